@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "console_code_page.h"
+#include "console_code_page_posix.h"
+#include "windows_1251.h"
+
+TEST(console_code_page_posix, converts_to_the_named_character_set) {
+  struct case_row {
+    const char* character_set;
+    std::string expected;
+  };
+  constexpr auto text = windows_1251(u8"Замена ёЁ ENTER\n");
+  const case_row rows[] = {
+      {"CP866", "\x87\xA0\xAC\xA5\xAD\xA0 \xF1\xF0 ENTER\n"},
+      {"KOI8-R", "\xFA\xC1\xCD\xC5\xCE\xC1 \xA3\xB3 ENTER\n"},
+      {"UTF-8", "Замена ёЁ ENTER\n"},
+      {"CP1251", std::string(text)},
+      // A character set iconv does not know: UTF-8, which most terminals show.
+      {"NO-SUCH-CHARACTER-SET", "Замена ёЁ ENTER\n"},
+  };
+  for (const case_row& row : rows)
+    EXPECT_EQ(convert_windows_1251_to(text, row.character_set), row.expected)
+        << row.character_set;
+}
+
+TEST(console_code_page_posix, ascii_keeps_what_it_can_show) {
+  const std::string shown = convert_windows_1251_to(windows_1251(u8"ENTER ж"), "ASCII");
+  EXPECT_EQ(shown.substr(0, 6), "ENTER ");
+  EXPECT_FALSE(shown.empty());
+}
+
+TEST(console_code_page_posix, plain_ascii_locales_mean_utf8) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string saved_value = saved ? saved : "";
+  for (const char* locale : {"C", "POSIX", "C.UTF-8"}) {
+    setenv("LC_ALL", locale, 1);
+    EXPECT_EQ(console_character_set_from_locale(), "UTF-8") << locale;
+  }
+  setenv("LC_ALL", "C.UTF-8", 1);
+  EXPECT_EQ(convert_to_console_code_page(windows_1251(u8"ёж")), "ёж");
+  if (saved)
+    setenv("LC_ALL", saved_value.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
+}

@@ -1,0 +1,112 @@
+#include "replacement_pair.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t not_found = std::string_view::npos;
+
+// Offset of the first occurrence of `needle` in [text, text + length), or not_found.
+std::size_t find_bytes(const char* text, std::size_t length, std::string_view needle) {
+#if HAVE_MEMMEM
+  const void* found = memmem(text, length, needle.data(), needle.size());
+  return found == nullptr ? not_found : static_cast<const char*>(found) - text;
+#else
+  return std::string_view(text, length).find(needle);
+#endif  // HAVE_MEMMEM
+}
+
+// The repeated rule, built in `buffer` while `line` stays as it was. Returns false when
+// the work bound is reached.
+//
+// `buffer` is a gap buffer: [0, done) is finished text, no occurrence can begin there;
+// [rest, size) is text still to be searched. After a replacement only the last
+// |search| - 1 finished bytes can begin a new occurrence together with the text put in,
+// so they go back in front of `rest` with the replacement, and the search goes on from
+// there instead of from the start of the line. That keeps the work linear.
+bool replace_leftmost_until_none_is_left(std::string_view line, std::string_view search,
+                                         std::string_view replacement, std::string& buffer) {
+  const std::size_t bound =
+      repeated_rewriting_work_bound(line.size(), search.size(), replacement.size());
+  std::size_t spent = 0;
+  buffer.assign(line);
+  std::size_t done = 0;
+  std::size_t rest = 0;
+  for (;;) {
+    char* data = buffer.data();
+    const std::size_t left = buffer.size() - rest;
+    const std::size_t found = find_bytes(data + rest, left, search);
+    if (found == not_found) {
+      std::memmove(data + done, data + rest, left);
+      buffer.resize(done + left);
+      return true;
+    }
+    spent += search.size() + replacement.size();
+    if (spent > bound) return false;
+
+    std::memmove(data + done, data + rest, found);
+    done += found;
+    rest += found + search.size();
+    if (rest - done < replacement.size()) {
+      // Open the gap by at least the text's own size, so that a growing line moves its
+      // unsearched part only a logarithmic number of times.
+      const std::size_t old_size = buffer.size();
+      const std::size_t text_size = done + (old_size - rest);
+      const std::size_t extra = std::max(replacement.size(), text_size);
+      buffer.resize(old_size + extra);
+      data = buffer.data();
+      std::memmove(data + rest + extra, data + rest, old_size - rest);
+      rest += extra;
+    }
+    rest -= replacement.size();
+    std::memcpy(data + rest, replacement.data(), replacement.size());
+    const std::size_t back = std::min(search.size() - 1, done);
+    rest -= back;
+    std::memmove(data + rest, data + done - back, back);
+    done -= back;
+  }
+}
+
+}  // namespace
+
+std::size_t repeated_rewriting_work_bound(std::size_t line_length, std::size_t search_length,
+                                          std::size_t replacement_length) {
+  return 16 * (line_length + search_length + replacement_length) + 65536;
+}
+
+void replace_each_occurrence_once(std::string& current_line, std::string_view search_text,
+                                  std::string_view replacement_text, std::string& scratch) {
+  std::size_t position = 0;
+  std::size_t found = find_bytes(current_line.data(), current_line.size(), search_text);
+  if (search_text.empty() || found == not_found) return;
+  scratch.clear();
+  while (found != not_found) {
+    scratch.append(current_line, position, found);
+    scratch.append(replacement_text);
+    position += found + search_text.size();
+    found = find_bytes(current_line.data() + position, current_line.size() - position,
+                       search_text);
+  }
+  scratch.append(current_line, position);
+  current_line.swap(scratch);
+}
+
+void apply_replacement_pair(std::string& current_line, std::string_view search_text,
+                            std::string_view replacement_text, std::string& scratch) {
+  if (search_text.empty()) return;
+  if (find_bytes(current_line.data(), current_line.size(), search_text) == not_found) return;
+  if (replacement_text.find(search_text) == not_found &&
+      replace_leftmost_until_none_is_left(current_line, search_text, replacement_text,
+                                          scratch)) {
+    current_line.swap(scratch);
+    return;
+  }
+  replace_each_occurrence_once(current_line, search_text, replacement_text, scratch);
+}
+
+void apply_replacement_pair(std::string& current_line, std::string_view search_text,
+                            std::string_view replacement_text) {
+  std::string scratch;
+  apply_replacement_pair(current_line, search_text, replacement_text, scratch);
+}

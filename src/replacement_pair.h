@@ -1,0 +1,38 @@
+// Rewriting one line with one replacement pair.
+#ifndef REPLACE_BY_LIST_REPLACEMENT_PAIR_H_
+#define REPLACE_BY_LIST_REPLACEMENT_PAIR_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Replaces the leftmost occurrence of `search_text` and searches again from the start of
+// the line, until the line no longer holds it: with aa -> a, "aaaa" becomes "a".
+// Pairs for which that never ends are handled so that it always does:
+// - an empty `search_text` leaves the line as it is;
+// - when `replacement_text` holds `search_text`, each occurrence in the line is replaced
+//   once, left to right (кот -> котик turns every кот into котик);
+// - any other pair may spend at most `repeated_rewriting_work_bound` (see below); when
+//   it would spend more, the pair is applied to the line as it was found, each
+//   occurrence once, left to right.
+// `scratch` is working space that callers keep from one call to the next, so that a
+// warmed-up pass allocates nothing.
+void apply_replacement_pair(std::string& current_line, std::string_view search_text,
+                            std::string_view replacement_text, std::string& scratch);
+
+void apply_replacement_pair(std::string& current_line, std::string_view search_text,
+                            std::string_view replacement_text);
+
+// Each replacement counts the length of the search text plus that of the replacement
+// text; the total on one line stays within 16 x (line + search + replacement lengths)
+// + 65,536. Rewriting that needs more (a rule that sorts the line, or one that grows it
+// without end) is not worth the time and memory it would take.
+std::size_t repeated_rewriting_work_bound(std::size_t line_length, std::size_t search_length,
+                                          std::size_t replacement_length);
+
+// The single left-to-right pass: each occurrence found is replaced once, and the text
+// put in is not searched again.
+void replace_each_occurrence_once(std::string& current_line, std::string_view search_text,
+                                  std::string_view replacement_text, std::string& scratch);
+
+#endif  // REPLACE_BY_LIST_REPLACEMENT_PAIR_H_

@@ -1,0 +1,111 @@
+#include "replacement_pass.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "temporary_folder.h"
+
+namespace {
+
+class replacement_pass : public in_temporary_folder {
+ protected:
+  // Runs the pass on the three files as the program opens them; returns output.txt.
+  std::string output_for(const std::string& input, const std::string& list) {
+    folder_.write("input.txt", input);
+    folder_.write("list.txt", list);
+    prepare_working_files();
+    working_files files = open_working_files();
+    failure_ = run_replacement_pass(files.input_stream, files.list_stream, files.output_stream);
+    EXPECT_EQ(folder_.read("input.txt"), input);
+    EXPECT_EQ(folder_.read("list.txt"), list);
+    return folder_.read("output.txt");
+  }
+
+  std::optional<working_file_failure> failure_;
+};
+
+struct pass_case {
+  const char* what;
+  std::string input;
+  std::string list;
+  std::string expected_output;
+};
+
+}  // namespace
+
+TEST_F(replacement_pass, reads_the_list_as_triples_of_lines) {
+  const pass_case rows[] = {
+      {"an empty list copies the text", "cat\nbird\n", "", "cat\nbird\n"},
+      {"a pair without a third line", "cat\n", "cat\ndog", "cat\n"},
+      {"a pair whose replacement line ends the file", "cat\n", "cat\ndog\n", "cat\n"},
+      {"an empty third line", "cat\n", "cat\ndog\n\n", "dog\n"},
+      {"a third line without a line end", "cat\n", "cat\ndog\nx", "dog\n"},
+      {"a separator holding text", "cat\n", "cat\ndog\nwhatever\n", "dog\n"},
+      {"a missing separator shifts the next pair", "cat bird fish\n",
+       "cat\ndog\nbird\nfish\n\n", "dog bird fish\n"},
+      {"two empty lines between pairs", "cat bird\n", "cat\ndog\n\n\nbird\nfish\n\n",
+       "dog bird\n"},
+      {"CR LF list on a LF text", "cat\n", "cat\r\ndog\r\n\r\n", "dog\n"},
+      {"a byte-order mark before the first pair", "cat\n", "\xEF\xBB\xBF" "cat\ndog\n\n", "dog\n"},
+      {"pairs in list order", "cat\n", "cat\ndog\n\ndog\ncow\n\n", "cow\n"},
+      {"pairs in the other order", "cat\n", "dog\ncow\n\ncat\ndog\n\n", "dog\n"},
+      {"the list applies to every line", "cat\ncat cat\n\ncat", "cat\ndog\n\n",
+       "dog\ndog dog\n\ndog\n"},
+      {"no occurrence across a line end", "ca\nt\n", "cat\ndog\n\n", "ca\nt\n"},
+      {"NUL bytes are bytes", std::string("a\0b\n", 4), std::string("\0\n-\n\n", 5), "a-b\n"},
+  };
+  for (const pass_case& row : rows) {
+    EXPECT_EQ(output_for(row.input, row.list), row.expected_output) << row.what;
+    EXPECT_FALSE(failure_) << row.what;
+  }
+}
+
+TEST_F(replacement_pass, writes_one_line_per_line_with_its_own_end) {
+  const pass_case rows[] = {
+      {"an empty text", "", "", ""},
+      {"LF lines", "a\nb\n", "", "a\nb\n"},
+      {"a last line without an end", "a\nb", "", "a\nb\n"},
+      {"a single line without an end", "a", "", "a\n"},
+      {"CR LF lines", "a\r\nb\r\n", "", "a\r\nb\r\n"},
+      {"a last CR LF line without an end", "a\r\nb", "", "a\r\nb\r\n"},
+      {"a last line ending in a lone CR", "a\r\nb\r", "", "a\r\nb\r\n"},
+      {"mixed ends", "a\nb\r\nc\n", "", "a\nb\r\nc\n"},
+      {"empty lines", "\n\r\n\n", "", "\n\r\n\n"},
+      {"a CR inside a line", "a\rb\n", "", "a\rb\n"},
+      {"a byte-order mark in the text stays", "\xEF\xBB\xBF" "cat\n", "cat\ndog\n\n",
+       "\xEF\xBB\xBF" "dog\n"},
+  };
+  for (const pass_case& row : rows) {
+    EXPECT_EQ(output_for(row.input, row.list), row.expected_output) << row.what;
+    EXPECT_FALSE(failure_) << row.what;
+  }
+}
+
+TEST_F(replacement_pass, a_list_that_cannot_be_read_stops_the_pass) {
+  folder_.write("input.txt", "cat\n");
+  ASSERT_EQ(symlink("/proc/self/mem", "list.txt"), 0);
+  working_files files = open_working_files();
+  const auto failure =
+      run_replacement_pass(files.input_stream, files.list_stream, files.output_stream);
+  ASSERT_TRUE(failure);
+  EXPECT_STREQ(failure->file_name, "list.txt");
+  EXPECT_EQ(failure->operation, working_file_operation::read);
+  EXPECT_EQ(failure->error_number, EIO);
+  EXPECT_EQ(folder_.read("output.txt"), "");
+}
+
+TEST_F(replacement_pass, a_full_disk_stops_the_pass) {
+  folder_.write("input.txt", "cat\n");
+  folder_.write("list.txt", "");
+  ASSERT_EQ(symlink("/dev/full", "output.txt"), 0);
+  working_files files = open_working_files();
+  const auto failure =
+      run_replacement_pass(files.input_stream, files.list_stream, files.output_stream);
+  ASSERT_TRUE(failure);
+  EXPECT_STREQ(failure->file_name, "output.txt");
+  EXPECT_EQ(failure->operation, working_file_operation::write);
+  EXPECT_EQ(failure->error_number, ENOSPC);
+}

@@ -1,0 +1,270 @@
+// Runs the built program in a temporary folder as a user would: files in, ENTER typed,
+// files and console bytes compared exactly.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "console_text.h"
+#include "program_run.h"
+#include "temporary_folder.h"
+
+namespace {
+
+std::string converted(const std::string& text, const char* from, const char* to) {
+  iconv_t converter = iconv_open(to, from);
+  std::string result(text.size() * 4 + 4, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t in_left = text.size();
+  char* out = result.data();
+  std::size_t out_left = result.size();
+  iconv(converter, &in, &in_left, &out, &out_left);
+  iconv_close(converter);
+  result.resize(result.size() - out_left);
+  return result;
+}
+
+std::string windows_1251(const std::string& utf8) { return converted(utf8, "UTF-8", "CP1251"); }
+
+const std::string whole_dialogue = instructions_on_screen + completion_on_screen;
+
+std::string error_on_screen(const std::string& what) { return "\n\nОшибка: " + what; }
+
+TEST(end_to_end, fresh_folder_gets_three_empty_files_and_all_fifteen_messages) {
+  temporary_folder folder;
+  const program_result result = run_program(folder.path());
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_output, whole_dialogue);
+  EXPECT_EQ(result.standard_error, "");
+  for (const char* name : {"input.txt", "output.txt", "list.txt"}) {
+    ASSERT_TRUE(folder.exists(name)) << name;
+    EXPECT_EQ(folder.read(name), "") << name;
+  }
+}
+
+TEST(end_to_end, russian_text_in_windows_1251_is_rewritten_byte_for_byte) {
+  temporary_folder folder;
+  const std::string input = windows_1251(
+      "Кот сидел на окне.\r\nКот и кошка ели ёжиков.\r\nКонкатенация котов\r\n");
+  const std::string list = windows_1251("Кот\r\nПёс\r\n\r\nёжиков\r\nЁЖИКОВ\r\n\r\n");
+  folder.write("input.txt", input);
+  folder.write("list.txt", list);
+  folder.write("output.txt", "an old, long result that must go\n");
+  const program_result result = run_program(folder.path());
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_output, whole_dialogue);
+  EXPECT_EQ(folder.read("output.txt"),
+            windows_1251("Пёс сидел на окне.\r\nПёс и кошка ели ЁЖИКОВ.\r\nКонкатенация котов\r\n"));
+  EXPECT_EQ(folder.read("input.txt"), input);
+  EXPECT_EQ(folder.read("list.txt"), list);
+}
+
+TEST(end_to_end, messages_follow_the_locale_and_plain_ascii_locales_get_utf8) {
+  struct case_row {
+    std::vector<std::string> environment;
+    std::string expected_output;
+  };
+  const case_row rows[] = {
+      {{}, whole_dialogue},
+      {{"LANG=C"}, whole_dialogue},
+      {{"LC_ALL=POSIX"}, whole_dialogue},
+      {{"LANG=C.UTF-8"}, whole_dialogue},
+  };
+  for (const case_row& row : rows) {
+    temporary_folder folder;
+    program_options options;
+    options.environment = row.environment;
+    const program_result result = run_program(folder.path(), options);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, row.expected_output)
+        << (row.environment.empty() ? "" : row.environment[0]);
+  }
+}
+
+// A locale of another character set, built into a folder of the test's own, shows that the
+// messages are converted to it: a Cyrillic locale in code page 866 gets exactly the bytes a
+// Russian Windows console gets, and one in Windows-1251 the bytes as the program holds them.
+TEST(end_to_end, messages_arrive_in_the_character_set_of_a_russian_locale) {
+  if (access("/usr/bin/localedef", X_OK) != 0) GTEST_SKIP() << "localedef is not installed";
+  temporary_folder locales;
+  struct case_row {
+    const char* character_set;
+    const char* iconv_name;
+  };
+  for (const case_row row : {case_row{"CP1251", "CP1251"}, case_row{"IBM866", "CP866"},
+                             case_row{"KOI8-R", "KOI8-R"}}) {
+    const std::string name = std::string("ru_RU.") + row.character_set;
+    const std::string command = "/usr/bin/localedef -i ru_RU -f " + std::string(row.character_set) +
+                                " " + locales.path_of(name) + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 && !locales.exists(name))
+      GTEST_SKIP() << "localedef could not build " << name;
+    temporary_folder folder;
+    program_options options;
+    options.environment = {"LOCPATH=" + locales.path(), "LC_ALL=" + name};
+    const program_result result = run_program(folder.path(), options);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, converted(whole_dialogue, "UTF-8", row.iconv_name)) << name;
+  }
+}
+
+TEST(end_to_end, working_file_failures_stop_the_pass_with_an_error_and_status_1) {
+  struct case_row {
+    const char* what;
+    void (*prepare)(const temporary_folder&);
+    bool as_unprivileged_user;
+    std::string expected_error;
+  };
+  const case_row rows[] = {
+      {"input.txt is a folder",
+       [](const temporary_folder& f) {
+         unlink(f.path_of("input.txt").c_str());
+         mkdir(f.path_of("input.txt").c_str(), 0777);
+       }, false,
+       "не удалось открыть файл \"input.txt\": под этим именем папка, а не файл."},
+      {"list.txt is a folder",
+       [](const temporary_folder& f) {
+         unlink(f.path_of("list.txt").c_str());
+         mkdir(f.path_of("list.txt").c_str(), 0777);
+       }, false,
+       "не удалось открыть файл \"list.txt\": под этим именем папка, а не файл."},
+      {"output.txt is a folder",
+       [](const temporary_folder& f) {
+         unlink(f.path_of("output.txt").c_str());
+         mkdir(f.path_of("output.txt").c_str(), 0777);
+       }, false,
+       "не удалось открыть для записи файл \"output.txt\": под этим именем папка, а не файл."},
+      {"list.txt is a dangling link",
+       [](const temporary_folder& f) {
+         unlink(f.path_of("list.txt").c_str());
+         symlink("gone.txt", f.path_of("list.txt").c_str());
+       },
+       false,
+       "не удалось открыть файл \"list.txt\": такого файла нет."},
+      {"list.txt may only be written",
+       [](const temporary_folder& f) { chmod(f.path_of("list.txt").c_str(), 0222); }, true,
+       "не удалось открыть файл \"list.txt\": нет доступа."},
+      {"input.txt may not be touched at all",
+       [](const temporary_folder& f) { chmod(f.path_of("input.txt").c_str(), 0); }, true,
+       "не удалось открыть файл \"input.txt\": нет доступа."},
+      {"output.txt may only be read",
+       [](const temporary_folder& f) { chmod(f.path_of("output.txt").c_str(), 0444); }, true,
+       "не удалось открыть для записи файл \"output.txt\": нет доступа."},
+      {"the disk is full",
+       [](const temporary_folder& f) {
+         unlink(f.path_of("output.txt").c_str());
+         symlink("/dev/full", f.path_of("output.txt").c_str());
+       },
+       false, "не удалось записать файл \"output.txt\": на диске не осталось места."},
+      {"input.txt cannot be read",
+       [](const temporary_folder& f) {
+         unlink(f.path_of("input.txt").c_str());
+         symlink("/proc/self/mem", f.path_of("input.txt").c_str());
+       },
+       false, "не удалось прочитать файл \"input.txt\": ошибка чтения или записи на диске."},
+  };
+  const std::string input = "кот\n";
+  const std::string list = "кот\nпёс\n\n";
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    temporary_folder folder;
+    folder.write("input.txt", input);
+    folder.write("list.txt", list);
+    folder.write("output.txt", "old\n");
+    if (row.as_unprivileged_user && geteuid() == 0)
+      for (const char* name : {"input.txt", "list.txt", "output.txt"})
+        ASSERT_EQ(chown(folder.path_of(name).c_str(), 65534, 65534), 0);
+    row.prepare(folder);
+    program_options options;
+    options.as_unprivileged_user = row.as_unprivileged_user;
+    const program_result result = run_program(folder.path(), options);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_output, instructions_on_screen);
+    EXPECT_EQ(result.standard_error, error_on_screen(row.expected_error));
+    // Nothing is lost: the two files the program reads are as they were.
+    chmod(folder.path_of("input.txt").c_str(), 0644);
+    chmod(folder.path_of("list.txt").c_str(), 0644);
+    if (std::string(row.what).find("input.txt") == std::string::npos)
+      EXPECT_EQ(folder.read("input.txt"), input);
+    if (std::string(row.what).find("list.txt") == std::string::npos ||
+        std::string(row.what).find("written") != std::string::npos)
+      EXPECT_EQ(folder.read("list.txt"), list);
+  }
+}
+
+TEST(end_to_end, existing_files_without_read_access_are_never_emptied) {
+  temporary_folder folder;
+  folder.write("input.txt", "text\n");
+  folder.write("list.txt", "a\nb\n\n");
+  chmod(folder.path_of("input.txt").c_str(), 0222);
+  chmod(folder.path_of("list.txt").c_str(), 0222);
+  program_options options;
+  options.as_unprivileged_user = true;
+  const program_result result = run_program(folder.path(), options);
+  EXPECT_EQ(result.exit_status, 1);
+  chmod(folder.path_of("input.txt").c_str(), 0644);
+  chmod(folder.path_of("list.txt").c_str(), 0644);
+  EXPECT_EQ(folder.read("input.txt"), "text\n");
+  EXPECT_EQ(folder.read("list.txt"), "a\nb\n\n");
+}
+
+TEST(end_to_end, read_only_input_and_list_are_processed_on_every_line) {
+  temporary_folder folder;
+  folder.write("input.txt", "cat one\ncat two\ncat three\n");
+  folder.write("list.txt", "cat\ndog\n\n");
+  chmod(folder.path_of("input.txt").c_str(), 0444);
+  chmod(folder.path_of("list.txt").c_str(), 0444);
+  program_options options;
+  options.as_unprivileged_user = true;
+  const program_result result = run_program(folder.path(), options);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_output, whole_dialogue);
+  EXPECT_EQ(folder.read("output.txt"), "dog one\ndog two\ndog three\n");
+}
+
+TEST(end_to_end, closing_at_the_first_wait_leaves_output_empty_and_the_rest_unchanged) {
+  temporary_folder folder;
+  folder.write("input.txt", "cat\n");
+  folder.write("list.txt", "cat\ndog\n\n");
+  folder.write("output.txt", "a long result of an earlier run\n");
+  program_options options;
+  options.standard_input = "";
+  options.keep_standard_input_open = true;
+  running_program program(program_command(), folder.path(), options);
+  EXPECT_EQ(program.read_standard_output_until(instructions_on_screen), instructions_on_screen);
+  program.kill_now();
+  const program_result result = program.finish();
+  EXPECT_EQ(result.exit_status, -1);
+  EXPECT_EQ(folder.read("output.txt"), "");
+  EXPECT_EQ(folder.read("input.txt"), "cat\n");
+  EXPECT_EQ(folder.read("list.txt"), "cat\ndog\n\n");
+}
+
+TEST(end_to_end, without_standard_input_the_waits_return_and_the_run_completes) {
+  temporary_folder folder;
+  folder.write("input.txt", "cat\n");
+  folder.write("list.txt", "cat\ndog\n\n");
+  program_options options;
+  options.standard_input = "";
+  const program_result result = run_program(folder.path(), options);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_output, whole_dialogue);
+  EXPECT_EQ(folder.read("output.txt"), "dog\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  std::vector<std::string> command(argv + 1, argv + argc);
+  if (command.empty()) {
+    std::fprintf(stderr, "usage: %s [gtest options] PROGRAM [ARGUMENTS]\n", argv[0]);
+    return 2;
+  }
+  // The program starts in a folder of its own, so a relative path would no longer lead to it.
+  command.front() = std::filesystem::absolute(command.front()).string();
+  set_program_command(command);
+  return RUN_ALL_TESTS();
+}

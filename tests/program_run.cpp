@@ -1,0 +1,154 @@
+#include "program_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+std::vector<std::string> the_program_command;
+
+// The build folder may lie where the user nobody cannot go (a clone under /root): such runs
+// start a copy of the program from a folder everybody can read.
+std::string copy_everybody_can_run(const std::string& program) {
+  static std::string copy;
+  if (copy.empty()) {
+    std::string folder = "/tmp/replace-by-list-program-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    chmod(folder.c_str(), 0755);
+    copy = folder + "/" + std::filesystem::path(program).filename().string();
+    std::filesystem::copy_file(program, copy);
+    chmod(copy.c_str(), 0755);
+  }
+  return copy;
+}
+
+void make_pipe(int ends[2]) {
+  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+}
+
+// Reads what is ready on `descriptor` into `into`; false once it is closed.
+bool read_some(int& descriptor, std::string& into) {
+  char buffer[65536];
+  const ssize_t count = read(descriptor, buffer, sizeof buffer);
+  if (count > 0) {
+    into.append(buffer, count);
+    return true;
+  }
+  if (count < 0 && errno == EINTR) return true;
+  close(descriptor);
+  descriptor = -1;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> program_command() { return the_program_command; }
+
+void set_program_command(std::vector<std::string> command) {
+  the_program_command = std::move(command);
+}
+
+running_program::running_program(const std::vector<std::string>& command,
+                                 const std::string& folder, const program_options& options) {
+  std::vector<std::string> arguments;
+  std::vector<std::string> program = command;
+  if (options.as_unprivileged_user && geteuid() == 0) {
+    arguments = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    program.front() = copy_everybody_can_run(program.front());
+  }
+  arguments.insert(arguments.end(), program.begin(), program.end());
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment = options.environment;
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
+  int input[2], output[2], error[2];
+  make_pipe(input);
+  make_pipe(output);
+  make_pipe(error);
+  signal(SIGPIPE, SIG_IGN);
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    dup2(input[0], 0);
+    dup2(output[1], 1);
+    dup2(error[1], 2);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(input[0]);
+  close(output[1]);
+  close(error[1]);
+  input_ = input[1];
+  output_ = output[0];
+  error_ = error[0];
+
+  const std::string& typed = options.standard_input;
+  for (std::size_t written = 0; written < typed.size();) {
+    const ssize_t count = write(input_, typed.data() + written, typed.size() - written);
+    if (count <= 0) break;
+    written += count;
+  }
+  if (!options.keep_standard_input_open) {
+    close(input_);
+    input_ = -1;
+  }
+}
+
+running_program::~running_program() {
+  if (pid_ > 0) {
+    kill_now();
+    finish();
+  }
+  for (int descriptor : {input_, output_, error_})
+    if (descriptor >= 0) close(descriptor);
+}
+
+std::string running_program::read_standard_output_until(const std::string& wanted) {
+  while (output_ >= 0 && output_read_.find(wanted) == std::string::npos)
+    read_some(output_, output_read_);
+  return output_read_;
+}
+
+void running_program::kill_now() {
+  if (pid_ > 0) ::kill(pid_, SIGKILL);
+}
+
+program_result running_program::finish() {
+  if (input_ >= 0) {
+    close(input_);
+    input_ = -1;
+  }
+  while (output_ >= 0 || error_ >= 0) {
+    pollfd watched[2] = {{output_, POLLIN, 0}, {error_, POLLIN, 0}};
+    if (poll(watched, 2, -1) < 0 && errno != EINTR) break;
+    if (output_ >= 0 && watched[0].revents != 0) read_some(output_, output_read_);
+    if (error_ >= 0 && watched[1].revents != 0) read_some(error_, error_read_);
+  }
+  program_result result;
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  result.standard_output = output_read_;
+  result.standard_error = error_read_;
+  return result;
+}
+
+program_result run_program(const std::string& folder, const program_options& options) {
+  running_program program(program_command(), folder, options);
+  return program.finish();
+}

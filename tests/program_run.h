@@ -1,0 +1,62 @@
+// Runs the built program in a folder, as a user would start it there, and collects what it
+// printed.
+#ifndef REPLACE_BY_LIST_TESTS_PROGRAM_RUN_H_
+#define REPLACE_BY_LIST_TESTS_PROGRAM_RUN_H_
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct program_options {
+  // What the user types; "\n\n" presses ENTER at both waits.
+  std::string standard_input = "\n\n";
+  // The whole environment: the program sees nothing else.
+  std::vector<std::string> environment = {"LC_ALL=C.UTF-8"};
+  // Runs as the user nobody, so that access rights count even when the tests run as root.
+  bool as_unprivileged_user = false;
+  // Keeps standard input open instead of closing it after `standard_input`.
+  bool keep_standard_input_open = false;
+};
+
+struct program_result {
+  int exit_status = -1;  // -1 unless the program exited by itself
+  std::string standard_output;
+  std::string standard_error;
+};
+
+// A started program with pipes on its three standard streams.
+class running_program {
+ public:
+  running_program(const std::vector<std::string>& command, const std::string& folder,
+                  const program_options& options);
+  ~running_program();
+  running_program(const running_program&) = delete;
+  running_program& operator=(const running_program&) = delete;
+
+  // Reads standard output until it holds `wanted` or the program closes it; returns all
+  // that was read.
+  std::string read_standard_output_until(const std::string& wanted);
+
+  void kill_now();
+
+  // Closes standard input, collects everything the program still prints and waits for it.
+  program_result finish();
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  int error_ = -1;
+  std::string output_read_;
+  std::string error_read_;
+};
+
+// The command that starts the program under test: the program's path, given to the test
+// binary on its command line.
+std::vector<std::string> program_command();
+void set_program_command(std::vector<std::string> command);
+
+program_result run_program(const std::string& folder, const program_options& options = {});
+
+#endif  // REPLACE_BY_LIST_TESTS_PROGRAM_RUN_H_

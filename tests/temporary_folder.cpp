@@ -1,0 +1,49 @@
+#include "temporary_folder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+temporary_folder::temporary_folder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "replace-by-list-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  chmod(path_.c_str(), 0777);
+}
+
+temporary_folder::~temporary_folder() {
+  std::error_code ignored;
+  // Restore rights a test took away, or the removal fails.
+  for (const auto& entry : std::filesystem::directory_iterator(path_, ignored))
+    if (!entry.is_symlink()) std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void temporary_folder::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream file(path_of(name), std::ios::binary | std::ios::trunc);
+  file << bytes;
+  if (!file) throw std::runtime_error("cannot write " + name);
+}
+
+std::string temporary_folder::read(const std::string& name) const {
+  std::ifstream file(path_of(name), std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read " + name);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool temporary_folder::exists(const std::string& name) const {
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(path_of(name), ignored));
+}
+
+void in_temporary_folder::SetUp() {
+  previous_folder_ = std::filesystem::current_path().string();
+  std::filesystem::current_path(folder_.path());
+}
+
+void in_temporary_folder::TearDown() { std::filesystem::current_path(previous_folder_); }
