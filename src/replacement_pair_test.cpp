@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+
+#include "literal_rewriting.h"
 
 namespace {
 
@@ -69,5 +72,28 @@ TEST(apply_replacement_pair, scratch_kept_between_calls_changes_nothing) {
     std::string line = row.line;
     apply_replacement_pair(line, row.search, row.replacement, scratch);
     EXPECT_EQ(line, row.expected) << row.line.substr(0, 40);
+  }
+}
+
+// Small alphabets make occurrences overlap, chain and reappear across the spot of a
+// replacement, which is where a rescan that resumes too late or too early goes wrong.
+TEST(apply_replacement_pair, agrees_with_the_literal_rule_on_generated_cases) {
+  std::mt19937 random(20261215);
+  std::string scratch;
+  const std::string alphabets[] = {"ab", "abc", std::string("a\r\0", 3), "xyz"};
+  auto random_text = [&](const std::string& alphabet, std::size_t max_length) {
+    std::string text(random() % (max_length + 1), ' ');
+    for (char& byte : text) byte = alphabet[random() % alphabet.size()];
+    return text;
+  };
+  for (int round = 0; round < 30000; ++round) {
+    const std::string& alphabet = alphabets[round % 4];
+    const std::string line = random_text(alphabet, round % 10 == 0 ? 400 : 24);
+    const std::string search = random_text(alphabet, 4);
+    const std::string replacement = random_text(alphabet, 5);
+    std::string fast = line;
+    apply_replacement_pair(fast, search, replacement, scratch);
+    ASSERT_EQ(fast, literally_rewritten(line, search, replacement))
+        << "line \"" << line << "\", \"" << search << "\" -> \"" << replacement << "\"";
   }
 }
