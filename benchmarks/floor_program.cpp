@@ -19,7 +19,7 @@ int main() {
     std::FILE* list = std::fopen("list.txt", "rb");
     if (list == nullptr) return 1;
     std::setvbuf(list, nullptr, _IONBF, 0);
-    while (std::fread(list_buffer.get(), 1, size, list) > 0) {
+    while (std::fread(list_buffer.get(), 1, size, list) > 0 && !std::feof(list)) {
     }
     std::fclose(list);
     std::fwrite(line, 1, length, output);

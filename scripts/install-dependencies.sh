@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when some are missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev tmux locales util-linux)
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev tmux locales util-linux)
 
 missing=()
 for package in "${packages[@]}"; do

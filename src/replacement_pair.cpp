@@ -25,14 +25,17 @@ std::size_t find_bytes(const char* text, std::size_t length, std::string_view ne
 // |search| - 1 finished bytes can begin a new occurrence together with the text put in,
 // so they go back in front of `rest` with the replacement, and the search goes on from
 // there instead of from the start of the line. That keeps the work linear.
-bool replace_leftmost_until_none_is_left(std::string_view line, std::string_view search,
-                                         std::string_view replacement, std::string& buffer) {
+// `first` is the offset of the first occurrence in `line`.
+bool replace_leftmost_until_none_is_left(std::string_view line, std::size_t first,
+                                         std::string_view search, std::string_view replacement,
+                                         std::string& buffer) {
   const std::size_t bound =
       repeated_rewriting_work_bound(line.size(), search.size(), replacement.size());
   std::size_t spent = 0;
   buffer.assign(line);
-  std::size_t done = 0;
-  std::size_t rest = 0;
+  // Nothing before the first occurrence needs searching again.
+  std::size_t done = first;
+  std::size_t rest = first;
   for (;;) {
     char* data = buffer.data();
     const std::size_t left = buffer.size() - rest;
@@ -92,21 +95,24 @@ void replace_each_occurrence_once(std::string& current_line, std::string_view se
   current_line.swap(scratch);
 }
 
-void apply_replacement_pair(std::string& current_line, std::string_view search_text,
+bool apply_replacement_pair(std::string& current_line, std::string_view search_text,
                             std::string_view replacement_text, std::string& scratch) {
-  if (search_text.empty()) return;
-  if (find_bytes(current_line.data(), current_line.size(), search_text) == not_found) return;
+  if (search_text.empty()) return false;
+  const std::size_t first =
+      find_bytes(current_line.data(), current_line.size(), search_text);
+  if (first == not_found) return false;
   if (replacement_text.find(search_text) == not_found &&
-      replace_leftmost_until_none_is_left(current_line, search_text, replacement_text,
+      replace_leftmost_until_none_is_left(current_line, first, search_text, replacement_text,
                                           scratch)) {
     current_line.swap(scratch);
-    return;
+    return true;
   }
   replace_each_occurrence_once(current_line, search_text, replacement_text, scratch);
+  return true;
 }
 
-void apply_replacement_pair(std::string& current_line, std::string_view search_text,
+bool apply_replacement_pair(std::string& current_line, std::string_view search_text,
                             std::string_view replacement_text) {
   std::string scratch;
-  apply_replacement_pair(current_line, search_text, replacement_text, scratch);
+  return apply_replacement_pair(current_line, search_text, replacement_text, scratch);
 }

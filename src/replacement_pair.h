@@ -16,11 +16,11 @@
 //   it would spend more, the pair is applied to the line as it was found, each
 //   occurrence once, left to right.
 // `scratch` is working space that callers keep from one call to the next, so that a
-// warmed-up pass allocates nothing.
-void apply_replacement_pair(std::string& current_line, std::string_view search_text,
+// warmed-up pass allocates nothing. Returns whether anything was replaced.
+bool apply_replacement_pair(std::string& current_line, std::string_view search_text,
                             std::string_view replacement_text, std::string& scratch);
 
-void apply_replacement_pair(std::string& current_line, std::string_view search_text,
+bool apply_replacement_pair(std::string& current_line, std::string_view search_text,
                             std::string_view replacement_text);
 
 // Each replacement counts the length of the search text plus that of the replacement

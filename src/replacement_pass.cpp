@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "byte_pair_filter.h"
 #include "line_reader.h"
+#include "replacement_list.h"
 #include "replacement_pair.h"
 
 namespace {
@@ -37,40 +39,36 @@ std::optional<working_file_failure> run_replacement_pass(working_file_stream& in
   if (output_stream.failure) return output_stream.failure;
   if (list_stream.failure) return list_stream.failure;
 
+  // Everything that holds text lives across lines, so that a warmed-up pass allocates
+  // nothing.
   line_reader input;
-  line_reader list;
-  input.start_reading(input_stream.file.get());
+  replacement_list list;
+  byte_pair_filter filter;
   std::string current_line;
-  std::string search_text;
-  std::string replacement_text;
-  std::string separator_line;
   std::string scratch;
+  input.start_reading(input_stream.file.get());
   line_end previous_end = line_end::line_feed;
   bool first_line = true;
 
   while (input.read_line(current_line)) {
     if (!first_line) {
-      // The list is read from the file again for every line: the streams of the first
-      // opening serve the first line only.
+      // The list is read from the file again for every line: the stream of the first
+      // opening serves the first line only.
       list_stream.file.reset();
-      list_stream = open_working_file_for_reading(list_txt);
+      list_stream = open_working_file_for_reading_again(list_txt);
       if (list_stream.failure) return list_stream.failure;
     }
     first_line = false;
 
-    list.start_reading(list_stream.file.get());
-    list.skip_utf8_byte_order_mark();
-    // A triple counts only when all three of its lines could be read: the last pair needs
-    // at least one byte after the line end of its replacement text.
-    for (;;) {
-      const bool search_read = list.read_line(search_text);
-      const bool replacement_read = list.read_line(replacement_text);
-      const bool separator_read = list.read_line(separator_line);
-      if (!(search_read && replacement_read && separator_read)) break;
-      apply_replacement_pair(current_line, search_text, replacement_text, scratch);
-    }
-    if (list.read_error() != 0)
-      return failure_of(list_txt, working_file_operation::read, list.read_error());
+    filter.forget_all();
+    filter.remember(current_line);
+    const int list_error = list.for_each_pair(
+        list_stream.file.get(), [&](std::string_view search_text, std::string_view replacement_text) {
+          if (filter.may_hold(search_text) &&
+              apply_replacement_pair(current_line, search_text, replacement_text, scratch))
+            filter.remember(current_line);
+        });
+    if (list_error != 0) return failure_of(list_txt, working_file_operation::read, list_error);
 
     const line_end end =
         input.end_of_last_line() == line_end::none ? previous_end : input.end_of_last_line();

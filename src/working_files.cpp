@@ -14,12 +14,12 @@ bool names_a_folder(const char* file_name) {
 }
 
 working_file_stream open_working_file(const char* file_name, const char* mode,
-                                      working_file_operation operation) {
+                                      working_file_operation operation, bool check_for_folder) {
   std::FILE* file = std::fopen(file_name, mode);
   int error_number = errno;
-  // Some systems open a folder for reading and only fail on the first read; saying so at
-  // the opening gives the same message everywhere.
-  if (names_a_folder(file_name)) {
+  // Some systems open a folder for reading and only fail on the first read, others fail
+  // with a vague error: saying so at the opening gives the same message everywhere.
+  if ((file == nullptr || check_for_folder) && names_a_folder(file_name)) {
     error_number = EISDIR;
     if (file != nullptr) std::fclose(file);
     file = nullptr;
@@ -35,18 +35,26 @@ void create_file_if_it_does_not_exist(const char* file_name) {
   if (descriptor >= 0) close(descriptor);
 }
 
-}  // namespace
-
-working_file_stream open_working_file_for_reading(const char* file_name) {
-  working_file_stream stream =
-      open_working_file(file_name, "rb", working_file_operation::open_for_reading);
-  // The reader keeps a large buffer of its own; a second one in stdio would only copy.
+working_file_stream open_for_reading(const char* file_name, bool check_for_folder) {
+  working_file_stream stream = open_working_file(
+      file_name, "rb", working_file_operation::open_for_reading, check_for_folder);
+  // The readers keep large buffers of their own; a second one in stdio would only copy.
   if (stream.file) std::setvbuf(stream.file.get(), nullptr, _IONBF, 0);
   return stream;
 }
 
+}  // namespace
+
+working_file_stream open_working_file_for_reading(const char* file_name) {
+  return open_for_reading(file_name, true);
+}
+
+working_file_stream open_working_file_for_reading_again(const char* file_name) {
+  return open_for_reading(file_name, false);
+}
+
 working_file_stream open_working_file_for_writing(const char* file_name) {
-  return open_working_file(file_name, "wb", working_file_operation::open_for_writing);
+  return open_working_file(file_name, "wb", working_file_operation::open_for_writing, true);
 }
 
 void create__input_txt__if_it_does_not_exist() { create_file_if_it_does_not_exist(input_txt); }

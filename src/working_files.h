@@ -28,6 +28,11 @@ struct working_file_stream {
 // Opens `file_name` for reading only.
 working_file_stream open_working_file_for_reading(const char* file_name);
 
+// The same for a file opened again on every input line: it leaves out the check for a
+// folder of that name, a system call per line; a folder that takes the file's place
+// during the run fails the first read instead.
+working_file_stream open_working_file_for_reading_again(const char* file_name);
+
 // Opens `file_name` for writing, creating it or emptying it.
 working_file_stream open_working_file_for_writing(const char* file_name);
 
