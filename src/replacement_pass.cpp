@@ -16,6 +16,19 @@ working_file_failure failure_of(const char* file_name, working_file_operation op
   return {file_name, operation, error_number != 0 ? error_number : EIO};
 }
 
+// A Windows program writes every line end as CR LF, as the C runtime's text mode would;
+// elsewhere each line keeps the end it had.
+#ifdef _WIN32
+constexpr bool every_line_ends_with_carriage_return_line_feed = true;
+#else
+constexpr bool every_line_ends_with_carriage_return_line_feed = false;
+#endif  // _WIN32
+
+line_end end_to_write(line_end end_read, line_end previous_end) {
+  if (every_line_ends_with_carriage_return_line_feed) return line_end::carriage_return_line_feed;
+  return end_read == line_end::none ? previous_end : end_read;
+}
+
 std::string_view text_of(line_end end) {
   return end == line_end::carriage_return_line_feed ? "\r\n" : "\n";
 }
@@ -70,8 +83,7 @@ std::optional<working_file_failure> run_replacement_pass(working_file_stream& in
         });
     if (list_error != 0) return failure_of(list_txt, working_file_operation::read, list_error);
 
-    const line_end end =
-        input.end_of_last_line() == line_end::none ? previous_end : input.end_of_last_line();
+    const line_end end = end_to_write(input.end_of_last_line(), previous_end);
     if (!write_line(output_stream.file.get(), current_line, end))
       return failure_of(output_txt, working_file_operation::write, errno);
     previous_end = end;

@@ -9,10 +9,10 @@
 
 // Reads input.txt line by line; for each line reads list.txt from its start as triples of
 // lines (search text, replacement text, an ignored separator), applies each whole triple in
-// list order, and writes the line to output.txt with the line end it had, flushed at once.
-// A last line without a line end gets the end of the line before it (a line feed when it is
-// the only one). list.txt is opened anew for every line after the first, so that the list
-// is never held in memory. A UTF-8 byte-order mark at the start of list.txt is skipped.
+// list order, and writes the line to output.txt with the line end it had (on Windows always
+// CR LF), flushed at once. A last line without a line end gets the end of the line before it
+// (a line feed when it is the only one). list.txt is opened anew for every line after the
+// first, so that the list is never held in memory.
 //
 // Stops at the first failure to open, read or write a working file and returns it; what
 // was written to output.txt by then stays. On success output.txt has been closed.

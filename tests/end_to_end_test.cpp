@@ -29,15 +29,37 @@ std::string converted(const std::string& text, const char* from, const char* to)
 
 std::string windows_1251(const std::string& utf8) { return converted(utf8, "UTF-8", "CP1251"); }
 
+// Every lone line feed made CR LF, as the Windows C runtime writes text.
+std::string with_carriage_returns(const std::string& text) {
+  std::string result;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result += '\r';
+    result += text[i];
+  }
+  return result;
+}
+
+// The bytes a console receives for `utf8_text`: UTF-8 on Linux under the tests' C.UTF-8
+// locale, code page 866 with CR LF line ends on a Russian Windows.
+std::string on_console(const std::string& utf8_text) {
+  if (!testing_a_windows_program()) return utf8_text;
+  return with_carriage_returns(converted(utf8_text, "UTF-8", "CP866"));
+}
+
+// output.txt as written on this platform: on Windows every line ends with CR LF.
+std::string as_written(const std::string& text) {
+  return testing_a_windows_program() ? with_carriage_returns(text) : text;
+}
+
 const std::string whole_dialogue = instructions_on_screen + completion_on_screen;
 
-std::string error_on_screen(const std::string& what) { return "\n\nОшибка: " + what; }
+std::string error_on_screen(const std::string& what) { return on_console("\n\nОшибка: " + what); }
 
 TEST(end_to_end, fresh_folder_gets_three_empty_files_and_all_fifteen_messages) {
   temporary_folder folder;
   const program_result result = run_program(folder.path());
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.standard_output, whole_dialogue);
+  EXPECT_EQ(result.standard_output, on_console(whole_dialogue));
   EXPECT_EQ(result.standard_error, "");
   for (const char* name : {"input.txt", "output.txt", "list.txt"}) {
     ASSERT_TRUE(folder.exists(name)) << name;
@@ -55,7 +77,7 @@ TEST(end_to_end, russian_text_in_windows_1251_is_rewritten_byte_for_byte) {
   folder.write("output.txt", "an old, long result that must go\n");
   const program_result result = run_program(folder.path());
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.standard_output, whole_dialogue);
+  EXPECT_EQ(result.standard_output, on_console(whole_dialogue));
   EXPECT_EQ(folder.read("output.txt"),
             windows_1251("Пёс сидел на окне.\r\nПёс и кошка ели ЁЖИКОВ.\r\nКонкатенация котов\r\n"));
   EXPECT_EQ(folder.read("input.txt"), input);
@@ -63,6 +85,7 @@ TEST(end_to_end, russian_text_in_windows_1251_is_rewritten_byte_for_byte) {
 }
 
 TEST(end_to_end, messages_follow_the_locale_and_plain_ascii_locales_get_utf8) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "Windows takes its code pages from the system";
   struct case_row {
     std::vector<std::string> environment;
     std::string expected_output;
@@ -88,6 +111,7 @@ TEST(end_to_end, messages_follow_the_locale_and_plain_ascii_locales_get_utf8) {
 // messages are converted to it: a Cyrillic locale in code page 866 gets exactly the bytes a
 // Russian Windows console gets, and one in Windows-1251 the bytes as the program holds them.
 TEST(end_to_end, messages_arrive_in_the_character_set_of_a_russian_locale) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "Windows takes its code pages from the system";
   if (access("/usr/bin/localedef", X_OK) != 0) GTEST_SKIP() << "localedef is not installed";
   temporary_folder locales;
   struct case_row {
@@ -169,6 +193,9 @@ TEST(end_to_end, working_file_failures_stop_the_pass_with_an_error_and_status_1)
   const std::string list = "кот\nпёс\n\n";
   for (const case_row& row : rows) {
     SCOPED_TRACE(row.what);
+    // Wine reports a failed read of that file in its own way.
+    if (testing_a_windows_program() && std::string(row.what) == "input.txt cannot be read")
+      continue;
     temporary_folder folder;
     folder.write("input.txt", input);
     folder.write("list.txt", list);
@@ -181,7 +208,7 @@ TEST(end_to_end, working_file_failures_stop_the_pass_with_an_error_and_status_1)
     options.as_unprivileged_user = row.as_unprivileged_user;
     const program_result result = run_program(folder.path(), options);
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.standard_output, instructions_on_screen);
+    EXPECT_EQ(result.standard_output, on_console(instructions_on_screen));
     EXPECT_EQ(result.standard_error, error_on_screen(row.expected_error));
     // Nothing is lost: the two files the program reads are as they were.
     chmod(folder.path_of("input.txt").c_str(), 0644);
@@ -220,8 +247,8 @@ TEST(end_to_end, read_only_input_and_list_are_processed_on_every_line) {
   options.as_unprivileged_user = true;
   const program_result result = run_program(folder.path(), options);
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.standard_output, whole_dialogue);
-  EXPECT_EQ(folder.read("output.txt"), "dog one\ndog two\ndog three\n");
+  EXPECT_EQ(result.standard_output, on_console(whole_dialogue));
+  EXPECT_EQ(folder.read("output.txt"), as_written("dog one\ndog two\ndog three\n"));
 }
 
 TEST(end_to_end, closing_at_the_first_wait_leaves_output_empty_and_the_rest_unchanged) {
@@ -233,7 +260,8 @@ TEST(end_to_end, closing_at_the_first_wait_leaves_output_empty_and_the_rest_unch
   options.standard_input = "";
   options.keep_standard_input_open = true;
   running_program program(program_command(), folder.path(), options);
-  EXPECT_EQ(program.read_standard_output_until(instructions_on_screen), instructions_on_screen);
+  EXPECT_EQ(program.read_standard_output_until(on_console(instructions_on_screen)),
+            on_console(instructions_on_screen));
   program.kill_now();
   const program_result result = program.finish();
   EXPECT_EQ(result.exit_status, -1);
@@ -250,21 +278,39 @@ TEST(end_to_end, without_standard_input_the_waits_return_and_the_run_completes) 
   options.standard_input = "";
   const program_result result = run_program(folder.path(), options);
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.standard_output, whole_dialogue);
-  EXPECT_EQ(folder.read("output.txt"), "dog\n");
+  EXPECT_EQ(result.standard_output, on_console(whole_dialogue));
+  EXPECT_EQ(folder.read("output.txt"), as_written("dog\n"));
+}
+
+// The Windows C runtime ends a text-mode file at the first Ctrl-Z: nothing after one may
+// be lost.
+TEST(end_to_end, ctrl_z_bytes_are_text_like_any_other) {
+  temporary_folder folder;
+  folder.write("input.txt", "cat\x1A cat\r\nafter \x1A\x1A the end\r\n\x1A");
+  folder.write("list.txt", "cat\r\ndog\r\n\r\n\x1A\r\n|\r\n\r\n");
+  const program_result result = run_program(folder.path());
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(folder.read("output.txt"), "dog| dog\r\nafter || the end\r\n|\r\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  std::vector<std::string> command(argv + 1, argv + argc);
-  if (command.empty()) {
-    std::fprintf(stderr, "usage: %s [gtest options] PROGRAM [ARGUMENTS]\n", argv[0]);
+  std::string wine_folder;
+  std::string program;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind("--wine=", 0) == 0)
+      wine_folder = argument.substr(7);
+    else
+      program = argument;
+  }
+  if (program.empty()) {
+    std::fprintf(stderr, "usage: %s [gtest options] [--wine=PREFIXES_FOLDER] PROGRAM\n", argv[0]);
     return 2;
   }
   // The program starts in a folder of its own, so a relative path would no longer lead to it.
-  command.front() = std::filesystem::absolute(command.front()).string();
-  set_program_command(command);
+  set_program_under_test(std::filesystem::absolute(program).string(), wine_folder);
   return RUN_ALL_TESTS();
 }

@@ -14,7 +14,16 @@
 
 namespace {
 
-std::vector<std::string> the_program_command;
+std::string the_program;
+std::string the_wine_folder;
+
+std::vector<std::string> environment_for(const program_options& options) {
+  if (the_wine_folder.empty()) return options.environment;
+  const std::string home =
+      the_wine_folder + (options.as_unprivileged_user && geteuid() == 0 ? "/nobody" : "/root");
+  return {"HOME=" + home, "WINEPREFIX=" + home + "/prefix", "WINEDEBUG=-all",
+          "LANG=ru_RU.UTF-8", "PATH=/usr/bin:/bin"};
+}
 
 // The build folder may lie where the user nobody cannot go (a clone under /root): such runs
 // start a copy of the program from a folder everybody can read.
@@ -51,10 +60,16 @@ bool read_some(int& descriptor, std::string& into) {
 
 }  // namespace
 
-std::vector<std::string> program_command() { return the_program_command; }
+void set_program_under_test(const std::string& program, const std::string& wine_folder) {
+  the_program = program;
+  the_wine_folder = wine_folder;
+}
 
-void set_program_command(std::vector<std::string> command) {
-  the_program_command = std::move(command);
+bool testing_a_windows_program() { return !the_wine_folder.empty(); }
+
+std::vector<std::string> program_command() {
+  if (testing_a_windows_program()) return {"/usr/lib/wine/wine64", the_program};
+  return {the_program};
 }
 
 running_program::running_program(const std::vector<std::string>& command,
@@ -63,13 +78,13 @@ running_program::running_program(const std::vector<std::string>& command,
   std::vector<std::string> program = command;
   if (options.as_unprivileged_user && geteuid() == 0) {
     arguments = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-    program.front() = copy_everybody_can_run(program.front());
+    program.back() = copy_everybody_can_run(program.back());
   }
   arguments.insert(arguments.end(), program.begin(), program.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  std::vector<std::string> environment = options.environment;
+  std::vector<std::string> environment = environment_for(options);
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);

@@ -52,10 +52,12 @@ class running_program {
   std::string error_read_;
 };
 
-// The command that starts the program under test: the program's path, given to the test
-// binary on its command line.
+// The program under test, given to the test binary on its command line. With a Wine
+// folder (see tests/wine_prefixes.sh) it is a Windows program, run by Wine in the prefix
+// of the user who runs it, with the Russian locale and nothing else in its environment.
+void set_program_under_test(const std::string& program, const std::string& wine_folder);
+bool testing_a_windows_program();
 std::vector<std::string> program_command();
-void set_program_command(std::vector<std::string> command);
 
 program_result run_program(const std::string& folder, const program_options& options = {});
 

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Makes build/replace-by-list-windows.zip for Windows users: the program, cross-built and
+# statically linked, and ПРОЧТИ.txt, the README's Russian instructions in Windows-1251
+# with CR LF line ends, as Notepad on a Russian Windows reads them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-dependencies.sh --windows
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+
+staging=build/windows-zip
+rm -rf "$staging" build/replace-by-list-windows.zip
+mkdir -p "$staging"
+cp build/windows/replace-by-list.exe "$staging/"
+# The section from its heading to the next one, without Markdown's marks.
+sed -n '/^## Как пользоваться/,/^## /p' README.md | sed '$d' |
+  sed -e 's/^## //' -e 's/\*\*//g' -e 's/`//g' |
+  iconv -f UTF-8 -t CP1251 | sed 's/$/\r/' > "$staging/ПРОЧТИ.txt"
+(cd "$staging" && cmake -E tar cf ../replace-by-list-windows.zip --format=zip replace-by-list.exe ПРОЧТИ.txt)
+echo "Made build/replace-by-list-windows.zip"

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Wine prefixes for running the Windows program in the end-to-end tests: one for root and,
+# since Wine run by root ignores access rights, one for the user nobody.
+#   wine_prefixes.sh prepare FOLDER   makes FOLDER/root/prefix and FOLDER/nobody/prefix
+#   wine_prefixes.sh stop FOLDER      stops the Wine servers they started
+set -euo pipefail
+verb=$1
+folder=$2
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+
+# Runs "$@" with the environment of user $1 ("root" or "nobody").
+as_user() {
+  local user=$1
+  shift
+  local environment=(env -i "HOME=$folder/$user" "WINEPREFIX=$folder/$user/prefix" WINEDEBUG=-all
+    LANG=ru_RU.UTF-8 PATH=/usr/bin:/bin)
+  if [ "$user" = nobody ]; then
+    setpriv --reuid=65534 --regid=65534 --clear-groups "${environment[@]}" "$@"
+  else
+    "${environment[@]}" "$@"
+  fi
+}
+
+users=(root)
+[ "$(id -u)" -eq 0 ] && users+=(nobody)
+
+case $verb in
+  prepare)
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    chmod 755 "$folder"
+    for user in "${users[@]}"; do
+      mkdir "$folder/$user"
+      [ "$user" = nobody ] && chown 65534:65534 "$folder/$user"
+      # A server that stays, with the services it starts, saves every run of the program
+      # the seconds of starting them. Started here, away from the tests' pipes, the services
+      # do not hold a test's standard output open after the program has ended.
+      as_user "$user" "$wine" wineboot --init </dev/null >/dev/null 2>&1
+      as_user "$user" "$wineserver" -w
+      as_user "$user" "$wineserver" -p
+      as_user "$user" "$wine" wineboot </dev/null >/dev/null 2>&1
+    done
+    echo "Wine prefixes ready in $folder"
+    ;;
+  stop)
+    for user in "${users[@]}"; do
+      [ -d "$folder/$user/prefix" ] && as_user "$user" "$wineserver" -k 2>/dev/null || true
+    done
+    ;;
+esac
