@@ -38,7 +38,7 @@ case $verb in
       # do not hold a test's standard output open after the program has ended.
       as_user "$user" "$wine" wineboot --init </dev/null >/dev/null 2>&1
       as_user "$user" "$wineserver" -w
-      as_user "$user" "$wineserver" -p
+      as_user "$user" "$wineserver" -p </dev/null >/dev/null 2>&1
       as_user "$user" "$wine" wineboot </dev/null >/dev/null 2>&1
     done
     echo "Wine prefixes ready in $folder"
