@@ -1,14 +1,13 @@
 // The console's character set on POSIX systems comes from the locale, and iconv does the
 // conversion.
-#include "console_code_page.h"
-
 #include <iconv.h>
 #include <langinfo.h>
 
-#include <clocale>
 #include <cerrno>
+#include <clocale>
 #include <string>
 
+#include "console_code_page.h"
 #include "console_code_page_posix.h"
 
 namespace {

@@ -21,8 +21,7 @@ TEST(console_code_page_posix, converts_to_the_named_character_set) {
       {"NO-SUCH-CHARACTER-SET", "Замена ёЁ ENTER\n"},
   };
   for (const case_row& row : rows)
-    EXPECT_EQ(convert_windows_1251_to(text, row.character_set), row.expected)
-        << row.character_set;
+    EXPECT_EQ(convert_windows_1251_to(text, row.character_set), row.expected) << row.character_set;
 }
 
 TEST(console_code_page_posix, ascii_keeps_what_it_can_show) {

@@ -1,10 +1,10 @@
 // On Windows the console shows the OEM code page (866 on a Russian system), while the
 // program holds its texts in the ANSI one (1251): CharToOemA translates between them.
-#include "console_code_page.h"
-
 #include <windows.h>
 
 #include <string>
+
+#include "console_code_page.h"
 
 std::string convert_to_console_code_page(std::string_view windows_1251_text) {
   // A std::string is NUL-terminated, as CharToOemA needs; the translation keeps the

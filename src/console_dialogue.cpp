@@ -14,10 +14,14 @@ std::string_view what_failed(working_file_operation operation) {
   static constexpr auto open_for_writing = windows_1251(u8"не удалось открыть для записи файл");
   static constexpr auto write = windows_1251(u8"не удалось записать файл");
   switch (operation) {
-    case working_file_operation::open_for_reading: return open_for_reading;
-    case working_file_operation::read: return read;
-    case working_file_operation::open_for_writing: return open_for_writing;
-    case working_file_operation::write: return write;
+    case working_file_operation::open_for_reading:
+      return open_for_reading;
+    case working_file_operation::read:
+      return read;
+    case working_file_operation::open_for_writing:
+      return open_for_writing;
+    case working_file_operation::write:
+      return write;
   }
   return read;
 }
@@ -32,18 +36,24 @@ std::string why_it_failed(int error_number) {
   static constexpr auto busy = windows_1251(u8"файл занят другой программой");
   static constexpr auto other = windows_1251(u8"системная ошибка номер ");
   switch (error_number) {
-    case ENOENT: return std::string(no_such_file);
+    case ENOENT:
+      return std::string(no_such_file);
     case EACCES:
-    case EPERM: return std::string(no_access);
-    case EISDIR: return std::string(a_folder);
+    case EPERM:
+      return std::string(no_access);
+    case EISDIR:
+      return std::string(a_folder);
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif  // EDQUOT
       return std::string(no_space);
-    case EROFS: return std::string(read_only_disk);
-    case EIO: return std::string(input_output);
-    case EBUSY: return std::string(busy);
+    case EROFS:
+      return std::string(read_only_disk);
+    case EIO:
+      return std::string(input_output);
+    case EBUSY:
+      return std::string(busy);
   }
   return std::string(other) + std::to_string(error_number);
 }
@@ -55,7 +65,9 @@ void print(std::FILE* stream, std::string_view windows_1251_text) {
 
 }  // namespace
 
-void oem(std::string_view text) { print(stdout, text); }
+void oem(std::string_view text) {
+  print(stdout, text);
+}
 
 void wait_for_enter() {
   std::fflush(stdout);

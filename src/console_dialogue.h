@@ -7,8 +7,8 @@
 
 #include "working_file_failure.h"
 
-// Prints a Windows-1251 message on standard output in the console's code page. The text
-// is taken by value: the caller's copy is never changed by the conversion.
+// Prints a Windows-1251 message on standard output in the console's code page. The
+// conversion works on a copy: the caller's text is never changed.
 void oem(std::string_view text);
 
 // Waits until the user presses ENTER: takes one character from standard input, after

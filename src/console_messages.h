@@ -12,6 +12,7 @@ namespace console_messages {
 
 // Spaces, line ends and the missing line end of message 14 are exact: users have seen
 // these texts for years, and the cursor stays behind the prompt of message 14.
+// clang-format off
 inline constexpr auto message_1 = windows_1251(u8"Здравствуйте! Я - программа для замены  текста в текстовом файле.\n");
 inline constexpr auto message_2 = windows_1251(u8"Я могу менять как слова, так и целые предложения.\n");
 inline constexpr auto message_3 = windows_1251(u8"Работать со мной нужно следующим образом:\n");
@@ -27,6 +28,7 @@ inline constexpr auto message_12 = windows_1251(u8"---- Сохраните и з
 inline constexpr auto message_13 = windows_1251(u8"---- Закройте программу и запустите её ещё раз. \nЗатем в файле \"output\" вы увидите обработанный текст :) \n");
 inline constexpr auto message_14 = windows_1251(u8"Нажмите ENTER, чтобы начать замену, или закройте это окно для выхода из программы.");
 inline constexpr auto message_15 = windows_1251(u8"\n\nЗамена произведена! Закройте это окно и откройте файл \"output\".");
+// clang-format on
 
 }  // namespace console_messages
 

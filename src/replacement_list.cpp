@@ -33,7 +33,8 @@ int replacement_list::start_reading(std::FILE* file) {
   std::size_t size = 0;
   errno = 0;
   while (size <= small_list_limit_) {
-    const std::size_t count = std::fread(block_.get() + size, 1, small_list_limit_ + 1 - size, file);
+    const std::size_t count =
+        std::fread(block_.get() + size, 1, small_list_limit_ + 1 - size, file);
     size += count;
     // Asking again at the end of the file would cost one more system call per line.
     if (count == 0 || std::feof(file)) break;

@@ -35,7 +35,8 @@ class replacement_list {
       for (const pair& each : pairs_) apply(each.search_text, each.replacement_text);
       return 0;
     }
-    while (next_streamed_pair()) apply(std::string_view(search_text_), std::string_view(replacement_text_));
+    while (next_streamed_pair())
+      apply(std::string_view(search_text_), std::string_view(replacement_text_));
     return streamed_.read_error();
   }
 

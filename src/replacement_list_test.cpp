@@ -21,9 +21,10 @@ std::FILE* file_holding(const std::string& bytes) {
 pairs pairs_of(replacement_list& list, const std::string& bytes) {
   std::FILE* file = file_holding(bytes);
   pairs found;
-  EXPECT_EQ(list.for_each_pair(file, [&](std::string_view search, std::string_view replacement) {
-              found.emplace_back(search, replacement);
-            }),
+  EXPECT_EQ(list.for_each_pair(file,
+                               [&](std::string_view search, std::string_view replacement) {
+                                 found.emplace_back(search, replacement);
+                               }),
             0);
   std::fclose(file);
   return found;
@@ -50,13 +51,19 @@ TEST(replacement_list, reads_triples_of_lines_read_whole_or_streamed) {
       {"two empty lines between pairs", "a\nb\n\n\nc\nd\n\n", {{"a", "b"}, {"", "c"}}},
       {"CR LF lines", "a\r\nb\r\n\r\nc\r\n\r\n\r\n", {{"a", "b"}, {"c", ""}}},
       {"a lone CR as the last separator", "a\r\nb\r\n\r", {{"a", "b"}}},
-      {"a byte-order mark", "\xEF\xBB\xBF" "a\nb\n\n", {{"a", "b"}}},
-      {"a byte-order mark later on is text", "a\nb\n\n\xEF\xBB\xBF\nc\n\n",
+      {"a byte-order mark",
+       "\xEF\xBB\xBF"
+       "a\nb\n\n",
+       {{"a", "b"}}},
+      {"a byte-order mark later on is text",
+       "a\nb\n\n\xEF\xBB\xBF\nc\n\n",
        {{"a", "b"}, {"\xEF\xBB\xBF", "c"}}},
-      {"texts longer than a block", long_text + "\n" + long_text + "y\n\n",
+      {"texts longer than a block",
+       long_text + "\n" + long_text + "y\n\n",
        {{long_text, long_text + "y"}}},
   };
-  for (const std::size_t small_list_limit : {std::size_t{0}, std::size_t{16}, replacement_list::default_small_list_limit}) {
+  for (const std::size_t small_list_limit :
+       {std::size_t{0}, std::size_t{16}, replacement_list::default_small_list_limit}) {
     replacement_list list(small_list_limit);
     for (const case_row& row : rows)
       EXPECT_EQ(pairs_of(list, row.bytes), row.expected)

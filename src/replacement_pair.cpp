@@ -88,8 +88,7 @@ void replace_each_occurrence_once(std::string& current_line, std::string_view se
     scratch.append(current_line, position, found);
     scratch.append(replacement_text);
     position += found + search_text.size();
-    found = find_bytes(current_line.data() + position, current_line.size() - position,
-                       search_text);
+    found = find_bytes(current_line.data() + position, current_line.size() - position, search_text);
   }
   scratch.append(current_line, position);
   current_line.swap(scratch);
@@ -98,8 +97,7 @@ void replace_each_occurrence_once(std::string& current_line, std::string_view se
 bool apply_replacement_pair(std::string& current_line, std::string_view search_text,
                             std::string_view replacement_text, std::string& scratch) {
   if (search_text.empty()) return false;
-  const std::size_t first =
-      find_bytes(current_line.data(), current_line.size(), search_text);
+  const std::size_t first = find_bytes(current_line.data(), current_line.size(), search_text);
   if (first == not_found) return false;
   if (replacement_text.find(search_text) == not_found &&
       replace_leftmost_until_none_is_left(current_line, first, search_text, replacement_text,

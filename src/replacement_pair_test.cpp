@@ -61,8 +61,8 @@ TEST(apply_replacement_pair, rewrites_as_the_table_says) {
   for (const rewriting_case& row : rewriting_cases) {
     std::string line = row.line;
     apply_replacement_pair(line, row.search, row.replacement);
-    EXPECT_EQ(line, row.expected)
-        << "line " << row.line.substr(0, 40) << ", " << row.search << " -> " << row.replacement;
+    EXPECT_EQ(line, row.expected) << "line " << row.line.substr(0, 40) << ", " << row.search
+                                  << " -> " << row.replacement;
   }
 }
 

@@ -76,7 +76,8 @@ std::optional<working_file_failure> run_replacement_pass(working_file_stream& in
     filter.forget_all();
     filter.remember(current_line);
     const int list_error = list.for_each_pair(
-        list_stream.file.get(), [&](std::string_view search_text, std::string_view replacement_text) {
+        list_stream.file.get(),
+        [&](std::string_view search_text, std::string_view replacement_text) {
           if (filter.may_hold(search_text) &&
               apply_replacement_pair(current_line, search_text, replacement_text, scratch))
             filter.remember(current_line);

@@ -44,12 +44,14 @@ TEST_F(replacement_pass, reads_the_list_as_triples_of_lines) {
       {"an empty third line", "cat\n", "cat\ndog\n\n", "dog\n"},
       {"a third line without a line end", "cat\n", "cat\ndog\nx", "dog\n"},
       {"a separator holding text", "cat\n", "cat\ndog\nwhatever\n", "dog\n"},
-      {"a missing separator shifts the next pair", "cat bird fish\n",
-       "cat\ndog\nbird\nfish\n\n", "dog bird fish\n"},
-      {"two empty lines between pairs", "cat bird\n", "cat\ndog\n\n\nbird\nfish\n\n",
-       "dog bird\n"},
+      {"a missing separator shifts the next pair", "cat bird fish\n", "cat\ndog\nbird\nfish\n\n",
+       "dog bird fish\n"},
+      {"two empty lines between pairs", "cat bird\n", "cat\ndog\n\n\nbird\nfish\n\n", "dog bird\n"},
       {"CR LF list on a LF text", "cat\n", "cat\r\ndog\r\n\r\n", "dog\n"},
-      {"a byte-order mark before the first pair", "cat\n", "\xEF\xBB\xBF" "cat\ndog\n\n", "dog\n"},
+      {"a byte-order mark before the first pair", "cat\n",
+       "\xEF\xBB\xBF"
+       "cat\ndog\n\n",
+       "dog\n"},
       {"pairs in list order", "cat\n", "cat\ndog\n\ndog\ncow\n\n", "cow\n"},
       {"pairs in the other order", "cat\n", "dog\ncow\n\ncat\ndog\n\n", "dog\n"},
       {"the list applies to every line", "cat\ncat cat\n\ncat", "cat\ndog\n\n",
@@ -75,8 +77,12 @@ TEST_F(replacement_pass, writes_one_line_per_line_with_its_own_end) {
       {"mixed ends", "a\nb\r\nc\n", "", "a\nb\r\nc\n"},
       {"empty lines", "\n\r\n\n", "", "\n\r\n\n"},
       {"a CR inside a line", "a\rb\n", "", "a\rb\n"},
-      {"a byte-order mark in the text stays", "\xEF\xBB\xBF" "cat\n", "cat\ndog\n\n",
-       "\xEF\xBB\xBF" "dog\n"},
+      {"a byte-order mark in the text stays",
+       "\xEF\xBB\xBF"
+       "cat\n",
+       "cat\ndog\n\n",
+       "\xEF\xBB\xBF"
+       "dog\n"},
   };
   for (const pass_case& row : rows) {
     EXPECT_EQ(output_for(row.input, row.list), row.expected_output) << row.what;

@@ -57,9 +57,13 @@ working_file_stream open_working_file_for_writing(const char* file_name) {
   return open_working_file(file_name, "wb", working_file_operation::open_for_writing, true);
 }
 
-void create__input_txt__if_it_does_not_exist() { create_file_if_it_does_not_exist(input_txt); }
+void create__input_txt__if_it_does_not_exist() {
+  create_file_if_it_does_not_exist(input_txt);
+}
 
-void create__list_txt__if_it_does_not_exist() { create_file_if_it_does_not_exist(list_txt); }
+void create__list_txt__if_it_does_not_exist() {
+  create_file_if_it_does_not_exist(list_txt);
+}
 
 void create__output_txt__if_it_does_not_exist() {
   open_working_file_for_writing(output_txt);

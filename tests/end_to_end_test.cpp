@@ -27,7 +27,9 @@ std::string converted(const std::string& text, const char* from, const char* to)
   return result;
 }
 
-std::string windows_1251(const std::string& utf8) { return converted(utf8, "UTF-8", "CP1251"); }
+std::string windows_1251(const std::string& utf8) {
+  return converted(utf8, "UTF-8", "CP1251");
+}
 
 // Every lone line feed made CR LF, as the Windows C runtime writes text.
 std::string with_carriage_returns(const std::string& text) {
@@ -53,7 +55,9 @@ std::string as_written(const std::string& text) {
 
 const std::string whole_dialogue = instructions_on_screen + completion_on_screen;
 
-std::string error_on_screen(const std::string& what) { return on_console("\n\nОшибка: " + what); }
+std::string error_on_screen(const std::string& what) {
+  return on_console("\n\nОшибка: " + what);
+}
 
 TEST(end_to_end, fresh_folder_gets_three_empty_files_and_all_fifteen_messages) {
   temporary_folder folder;
@@ -69,8 +73,8 @@ TEST(end_to_end, fresh_folder_gets_three_empty_files_and_all_fifteen_messages) {
 
 TEST(end_to_end, russian_text_in_windows_1251_is_rewritten_byte_for_byte) {
   temporary_folder folder;
-  const std::string input = windows_1251(
-      "Кот сидел на окне.\r\nКот и кошка ели ёжиков.\r\nКонкатенация котов\r\n");
+  const std::string input =
+      windows_1251("Кот сидел на окне.\r\nКот и кошка ели ёжиков.\r\nКонкатенация котов\r\n");
   const std::string list = windows_1251("Кот\r\nПёс\r\n\r\nёжиков\r\nЁЖИКОВ\r\n\r\n");
   folder.write("input.txt", input);
   folder.write("list.txt", list);
@@ -78,8 +82,9 @@ TEST(end_to_end, russian_text_in_windows_1251_is_rewritten_byte_for_byte) {
   const program_result result = run_program(folder.path());
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.standard_output, on_console(whole_dialogue));
-  EXPECT_EQ(folder.read("output.txt"),
-            windows_1251("Пёс сидел на окне.\r\nПёс и кошка ели ЁЖИКОВ.\r\nКонкатенация котов\r\n"));
+  EXPECT_EQ(
+      folder.read("output.txt"),
+      windows_1251("Пёс сидел на окне.\r\nПёс и кошка ели ЁЖИКОВ.\r\nКонкатенация котов\r\n"));
   EXPECT_EQ(folder.read("input.txt"), input);
   EXPECT_EQ(folder.read("list.txt"), list);
 }
@@ -118,8 +123,8 @@ TEST(end_to_end, messages_arrive_in_the_character_set_of_a_russian_locale) {
     const char* character_set;
     const char* iconv_name;
   };
-  for (const case_row row : {case_row{"CP1251", "CP1251"}, case_row{"IBM866", "CP866"},
-                             case_row{"KOI8-R", "KOI8-R"}}) {
+  for (const case_row row :
+       {case_row{"CP1251", "CP1251"}, case_row{"IBM866", "CP866"}, case_row{"KOI8-R", "KOI8-R"}}) {
     const std::string name = std::string("ru_RU.") + row.character_set;
     const std::string command = "/usr/bin/localedef -i ru_RU -f " + std::string(row.character_set) +
                                 " " + locales.path_of(name) + " >/dev/null 2>&1";
@@ -146,27 +151,27 @@ TEST(end_to_end, working_file_failures_stop_the_pass_with_an_error_and_status_1)
        [](const temporary_folder& f) {
          unlink(f.path_of("input.txt").c_str());
          mkdir(f.path_of("input.txt").c_str(), 0777);
-       }, false,
-       "не удалось открыть файл \"input.txt\": под этим именем папка, а не файл."},
+       },
+       false, "не удалось открыть файл \"input.txt\": под этим именем папка, а не файл."},
       {"list.txt is a folder",
        [](const temporary_folder& f) {
          unlink(f.path_of("list.txt").c_str());
          mkdir(f.path_of("list.txt").c_str(), 0777);
-       }, false,
-       "не удалось открыть файл \"list.txt\": под этим именем папка, а не файл."},
+       },
+       false, "не удалось открыть файл \"list.txt\": под этим именем папка, а не файл."},
       {"output.txt is a folder",
        [](const temporary_folder& f) {
          unlink(f.path_of("output.txt").c_str());
          mkdir(f.path_of("output.txt").c_str(), 0777);
-       }, false,
+       },
+       false,
        "не удалось открыть для записи файл \"output.txt\": под этим именем папка, а не файл."},
       {"list.txt is a dangling link",
        [](const temporary_folder& f) {
          unlink(f.path_of("list.txt").c_str());
          symlink("gone.txt", f.path_of("list.txt").c_str());
        },
-       false,
-       "не удалось открыть файл \"list.txt\": такого файла нет."},
+       false, "не удалось открыть файл \"list.txt\": такого файла нет."},
       {"list.txt may only be written",
        [](const temporary_folder& f) { chmod(f.path_of("list.txt").c_str(), 0222); }, true,
        "не удалось открыть файл \"list.txt\": нет доступа."},

@@ -8,7 +8,8 @@
 
 #include "replacement_pair.h"
 
-inline std::string literally_each_occurrence_once(const std::string& line, const std::string& search,
+inline std::string literally_each_occurrence_once(const std::string& line,
+                                                  const std::string& search,
                                                   const std::string& replacement) {
   std::string result;
   std::size_t position = 0;

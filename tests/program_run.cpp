@@ -3,10 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -21,8 +20,8 @@ std::vector<std::string> environment_for(const program_options& options) {
   if (the_wine_folder.empty()) return options.environment;
   const std::string home =
       the_wine_folder + (options.as_unprivileged_user && geteuid() == 0 ? "/nobody" : "/root");
-  return {"HOME=" + home, "WINEPREFIX=" + home + "/prefix", "WINEDEBUG=-all",
-          "LANG=ru_RU.UTF-8", "PATH=/usr/bin:/bin"};
+  return {"HOME=" + home, "WINEPREFIX=" + home + "/prefix", "WINEDEBUG=-all", "LANG=ru_RU.UTF-8",
+          "PATH=/usr/bin:/bin"};
 }
 
 // The build folder may lie where the user nobody cannot go (a clone under /root): such runs
@@ -65,15 +64,17 @@ void set_program_under_test(const std::string& program, const std::string& wine_
   the_wine_folder = wine_folder;
 }
 
-bool testing_a_windows_program() { return !the_wine_folder.empty(); }
+bool testing_a_windows_program() {
+  return !the_wine_folder.empty();
+}
 
 std::vector<std::string> program_command() {
   if (testing_a_windows_program()) return {"/usr/lib/wine/wine64", the_program};
   return {the_program};
 }
 
-running_program::running_program(const std::vector<std::string>& command,
-                                 const std::string& folder, const program_options& options) {
+running_program::running_program(const std::vector<std::string>& command, const std::string& folder,
+                                 const program_options& options) {
   std::vector<std::string> arguments;
   std::vector<std::string> program = command;
   if (options.as_unprivileged_user && geteuid() == 0) {

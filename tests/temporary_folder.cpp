@@ -10,7 +10,8 @@
 #include <stdexcept>
 
 temporary_folder::temporary_folder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "replace-by-list-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "replace-by-list-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
   chmod(path_.c_str(), 0777);
@@ -20,7 +21,8 @@ temporary_folder::~temporary_folder() {
   std::error_code ignored;
   // Restore rights a test took away, or the removal fails.
   for (const auto& entry : std::filesystem::directory_iterator(path_, ignored))
-    if (!entry.is_symlink()) std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
+    if (!entry.is_symlink())
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
   std::filesystem::remove_all(path_, ignored);
 }
 
@@ -46,4 +48,6 @@ void in_temporary_folder::SetUp() {
   std::filesystem::current_path(folder_.path());
 }
 
-void in_temporary_folder::TearDown() { std::filesystem::current_path(previous_folder_); }
+void in_temporary_folder::TearDown() {
+  std::filesystem::current_path(previous_folder_);
+}
