@@ -3,19 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "byte_search.h"
+
 namespace {
-
-constexpr std::size_t not_found = std::string_view::npos;
-
-// Offset of the first occurrence of `needle` in [text, text + length), or not_found.
-std::size_t find_bytes(const char* text, std::size_t length, std::string_view needle) {
-#if HAVE_MEMMEM
-  const void* found = memmem(text, length, needle.data(), needle.size());
-  return found == nullptr ? not_found : static_cast<const char*>(found) - text;
-#else
-  return std::string_view(text, length).find(needle);
-#endif  // HAVE_MEMMEM
-}
 
 // The repeated rule, built in `buffer` while `line` stays as it was. Returns false when
 // the work bound is reached.
@@ -39,7 +29,7 @@ bool replace_leftmost_until_none_is_left(std::string_view line, std::size_t firs
   for (;;) {
     char* data = buffer.data();
     const std::size_t left = buffer.size() - rest;
-    const std::size_t found = find_bytes(data + rest, left, search);
+    const std::size_t found = find_bytes(std::string_view(data + rest, left), search);
     if (found == not_found) {
       std::memmove(data + done, data + rest, left);
       buffer.resize(done + left);
@@ -80,15 +70,16 @@ std::size_t repeated_rewriting_work_bound(std::size_t line_length, std::size_t s
 
 void replace_each_occurrence_once(std::string& current_line, std::string_view search_text,
                                   std::string_view replacement_text, std::string& scratch) {
+  if (search_text.empty()) return;
   std::size_t position = 0;
-  std::size_t found = find_bytes(current_line.data(), current_line.size(), search_text);
-  if (search_text.empty() || found == not_found) return;
+  std::size_t found = find_bytes(current_line, search_text);
+  if (found == not_found) return;
   scratch.clear();
   while (found != not_found) {
     scratch.append(current_line, position, found);
     scratch.append(replacement_text);
     position += found + search_text.size();
-    found = find_bytes(current_line.data() + position, current_line.size() - position, search_text);
+    found = find_bytes(std::string_view(current_line).substr(position), search_text);
   }
   scratch.append(current_line, position);
   current_line.swap(scratch);
@@ -97,7 +88,7 @@ void replace_each_occurrence_once(std::string& current_line, std::string_view se
 bool apply_replacement_pair(std::string& current_line, std::string_view search_text,
                             std::string_view replacement_text, std::string& scratch) {
   if (search_text.empty()) return false;
-  const std::size_t first = find_bytes(current_line.data(), current_line.size(), search_text);
+  const std::size_t first = find_bytes(current_line, search_text);
   if (first == not_found) return false;
   if (replacement_text.find(search_text) == not_found &&
       replace_leftmost_until_none_is_left(current_line, first, search_text, replacement_text,
