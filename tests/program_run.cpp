@@ -25,19 +25,32 @@ std::vector<std::string> environment_for(const program_options& options) {
 }
 
 // The build folder may lie where the user nobody cannot go (a clone under /root): such runs
-// start a copy of the program from a folder everybody can read.
-std::string copy_everybody_can_run(const std::string& program) {
-  static std::string copy;
-  if (copy.empty()) {
-    std::string folder = "/tmp/replace-by-list-program-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    chmod(folder.c_str(), 0755);
-    copy = folder + "/" + std::filesystem::path(program).filename().string();
-    std::filesystem::copy_file(program, copy);
-    chmod(copy.c_str(), 0755);
+// start a copy of the program from a folder everybody can read, removed at the end.
+class program_copy_for_everybody {
+ public:
+  ~program_copy_for_everybody() {
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }
-  return copy;
-}
+
+  const std::string& of(const std::string& program) {
+    if (copy_.empty()) {
+      folder_ = "/tmp/replace-by-list-program-XXXXXX";
+      if (mkdtemp(folder_.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+      chmod(folder_.c_str(), 0755);
+      copy_ = folder_ + "/" + std::filesystem::path(program).filename().string();
+      std::filesystem::copy_file(program, copy_);
+      chmod(copy_.c_str(), 0755);
+    }
+    return copy_;
+  }
+
+ private:
+  std::string folder_;
+  std::string copy_;
+};
+
+program_copy_for_everybody copy_for_everybody;
 
 void make_pipe(int ends[2]) {
   if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -79,7 +92,7 @@ running_program::running_program(const std::vector<std::string>& command, const 
   std::vector<std::string> program = command;
   if (options.as_unprivileged_user && geteuid() == 0) {
     arguments = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-    program.back() = copy_everybody_can_run(program.back());
+    program.back() = copy_for_everybody.of(program.back());
   }
   arguments.insert(arguments.end(), program.begin(), program.end());
   std::vector<char*> argv;

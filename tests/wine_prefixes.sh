@@ -2,7 +2,7 @@
 # Wine prefixes for running the Windows program in the end-to-end tests: one for root and,
 # since Wine run by root ignores access rights, one for the user nobody.
 #   wine_prefixes.sh prepare FOLDER   makes FOLDER/root/prefix and FOLDER/nobody/prefix
-#   wine_prefixes.sh stop FOLDER      stops the Wine servers they started
+#   wine_prefixes.sh stop FOLDER      stops the Wine servers they started and removes FOLDER
 set -euo pipefail
 verb=$1
 folder=$2
@@ -45,7 +45,11 @@ case $verb in
     ;;
   stop)
     for user in "${users[@]}"; do
-      [ -d "$folder/$user/prefix" ] && as_user "$user" "$wineserver" -k 2>/dev/null || true
+      if [ -d "$folder/$user/prefix" ]; then
+        as_user "$user" "$wineserver" -k 2>/dev/null || true
+        as_user "$user" "$wineserver" -w 2>/dev/null || true
+      fi
     done
+    rm -rf "$folder"
     ;;
 esac
