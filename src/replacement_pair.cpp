@@ -61,13 +61,8 @@ bool replace_leftmost_until_none_is_left(std::string_view line, std::size_t firs
   }
 }
 
-}  // namespace
-
-std::size_t repeated_rewriting_work_bound(std::size_t line_length, std::size_t search_length,
-                                          std::size_t replacement_length) {
-  return 16 * (line_length + search_length + replacement_length) + 65536;
-}
-
+// The single left-to-right pass: each occurrence found is replaced once, and the text put
+// in is not searched again.
 void replace_each_occurrence_once(std::string& current_line, std::string_view search_text,
                                   std::string_view replacement_text, std::string& scratch) {
   if (search_text.empty()) return;
@@ -83,6 +78,13 @@ void replace_each_occurrence_once(std::string& current_line, std::string_view se
   }
   scratch.append(current_line, position);
   current_line.swap(scratch);
+}
+
+}  // namespace
+
+std::size_t repeated_rewriting_work_bound(std::size_t line_length, std::size_t search_length,
+                                          std::size_t replacement_length) {
+  return 16 * (line_length + search_length + replacement_length) + 65536;
 }
 
 bool apply_replacement_pair(std::string& current_line, std::string_view search_text,

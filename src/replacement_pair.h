@@ -30,9 +30,4 @@ bool apply_replacement_pair(std::string& current_line, std::string_view search_t
 std::size_t repeated_rewriting_work_bound(std::size_t line_length, std::size_t search_length,
                                           std::size_t replacement_length);
 
-// The single left-to-right pass: each occurrence found is replaced once, and the text
-// put in is not searched again.
-void replace_each_occurrence_once(std::string& current_line, std::string_view search_text,
-                                  std::string_view replacement_text, std::string& scratch);
-
 #endif  // REPLACE_BY_LIST_REPLACEMENT_PAIR_H_
