@@ -62,13 +62,12 @@ bool replace_leftmost_until_none_is_left(std::string_view line, std::size_t firs
 }
 
 // The single left-to-right pass: each occurrence found is replaced once, and the text put
-// in is not searched again.
-void replace_each_occurrence_once(std::string& current_line, std::string_view search_text,
-                                  std::string_view replacement_text, std::string& scratch) {
-  if (search_text.empty()) return;
+// in is not searched again. `first` is the offset of the first occurrence.
+void replace_each_occurrence_once(std::string& current_line, std::size_t first,
+                                  std::string_view search_text, std::string_view replacement_text,
+                                  std::string& scratch) {
   std::size_t position = 0;
-  std::size_t found = find_bytes(current_line, search_text);
-  if (found == not_found) return;
+  std::size_t found = first;
   scratch.clear();
   while (found != not_found) {
     scratch.append(current_line, position, found);
@@ -98,7 +97,7 @@ bool apply_replacement_pair(std::string& current_line, std::string_view search_t
     current_line.swap(scratch);
     return true;
   }
-  replace_each_occurrence_once(current_line, search_text, replacement_text, scratch);
+  replace_each_occurrence_once(current_line, first, search_text, replacement_text, scratch);
   return true;
 }
 
