@@ -35,7 +35,7 @@ double best_time(int times, Work work) {
 int main() {
   const std::string small = runs_of_a(256);
   const std::string expected = literally_rewritten(small, "aa", "a");
-  std::string scratch;
+  rewriting_scratch scratch;
   std::string fast_result;
   const double fast = best_time(5, [&] {
     fast_result = small;

@@ -4,13 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-dependencies.sh
-cmake --preset native >/dev/null
-cmake --build --preset native --target replace-by-list
+bash scripts/install-dependencies.sh --program
+cmake --preset program >/dev/null
+cmake --build --preset program
 rm -rf build/sample
 cp -r sample build/sample
 cd build/sample
-../native/replace-by-list
+../program/replace-by-list
 echo
 echo "--- build/sample/output.txt ---"
 cat output.txt

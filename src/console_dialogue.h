@@ -11,9 +11,9 @@
 // conversion works on a copy: the caller's text is never changed.
 void oem(std::string_view text);
 
-// Waits until the user presses ENTER: takes one character from standard input, after
-// flushing what was printed so that a prompt without a line end is visible. Returns at
-// once when standard input is at its end.
+// Waits until the user presses ENTER: takes the typed line from standard input, up to and
+// including its line feed, after flushing what was printed so that a prompt without a line
+// end is visible. Returns at once when standard input is at its end.
 void wait_for_enter();
 
 // The Russian error message, in Windows-1251, shown in place of the completion message:

@@ -38,9 +38,3 @@ TEST(console_messages, letters_get_their_windows_1251_bytes) {
   };
   for (const case_row& row : rows) EXPECT_EQ(row.converted, row.expected);
 }
-
-TEST(console_messages, texts_are_followed_by_a_terminating_nul) {
-  constexpr auto text = windows_1251(u8"ёж");
-  EXPECT_EQ(text.size, 2u);
-  EXPECT_EQ(text.bytes[2], '\0');
-}

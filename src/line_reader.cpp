@@ -1,7 +1,28 @@
 #include "line_reader.h"
 
-#include <cerrno>
 #include <cstring>
+
+#include "file_system.h"
+
+line_end cut_line_end(std::string_view line, bool ended_by_line_feed, std::size_t& length) {
+  length = line.size();
+  if (length == 0 || line.back() != '\r')
+    return ended_by_line_feed ? line_end::line_feed : line_end::none;
+  --length;
+  return ended_by_line_feed ? line_end::carriage_return_line_feed : line_end::none;
+}
+
+bool take_line(std::string_view& text, std::string_view& line) {
+  if (text.empty()) return false;
+  const std::size_t line_feed = text.find('\n');
+  const bool ended_by_line_feed = line_feed != std::string_view::npos;
+  line = ended_by_line_feed ? text.substr(0, line_feed) : text;
+  text.remove_prefix(ended_by_line_feed ? line_feed + 1 : text.size());
+  std::size_t length;
+  cut_line_end(line, ended_by_line_feed, length);
+  line = line.substr(0, length);
+  return true;
+}
 
 line_reader::line_reader() : buffer_(new char[buffer_size]) {}
 
@@ -9,32 +30,26 @@ void line_reader::start_reading(std::FILE* file) {
   file_ = file;
   begin_ = end_ = 0;
   end_of_last_line_ = line_end::none;
-  read_error_ = 0;
+  read_failed_ = false;
 }
 
 bool line_reader::refill() {
-  if (read_error_ != 0 || file_ == nullptr) return false;
-  errno = 0;
-  const std::size_t count = std::fread(buffer_.get(), 1, buffer_size, file_);
-  if (count == 0) {
-    if (std::ferror(file_)) read_error_ = errno != 0 ? errno : EIO;
+  if (read_failed_ || file_ == nullptr) return false;
+  forget_last_system_failure();
+  const long count = read_from_file(file_, buffer_.get(), buffer_size);
+  if (count <= 0) {
+    read_failed_ = count < 0;
     return false;
   }
   begin_ = 0;
-  end_ = count;
+  end_ = static_cast<std::size_t>(count);
   return true;
-}
-
-void line_reader::skip_utf8_byte_order_mark() {
-  if (begin_ == end_ && !refill()) return;
-  if (end_ - begin_ >= 3 && std::memcmp(buffer_.get() + begin_, "\xEF\xBB\xBF", 3) == 0)
-    begin_ += 3;
 }
 
 bool line_reader::read_line(std::string& line) {
   line.clear();
-  end_of_last_line_ = line_end::none;
   bool took_a_byte = false;
+  bool ended_by_line_feed = false;
   while (begin_ < end_ || refill()) {
     took_a_byte = true;
     const char* start = buffer_.get() + begin_;
@@ -44,20 +59,19 @@ bool line_reader::read_line(std::string& line) {
       const std::size_t length = static_cast<const char*>(line_feed) - start;
       line.append(start, length);
       begin_ += length + 1;
-      end_of_last_line_ = line_end::line_feed;
+      ended_by_line_feed = true;
       break;
     }
     line.append(start, available);
     begin_ = end_;
   }
-  if (read_error_ != 0) {
+  if (read_failed_) {
     line.clear();
+    end_of_last_line_ = line_end::none;
     return false;
   }
-  if (!line.empty() && line.back() == '\r') {
-    line.pop_back();
-    if (end_of_last_line_ == line_end::line_feed)
-      end_of_last_line_ = line_end::carriage_return_line_feed;
-  }
+  std::size_t length;
+  end_of_last_line_ = cut_line_end(line, ended_by_line_feed, length);
+  line.resize(length);
   return took_a_byte;
 }

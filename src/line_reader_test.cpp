@@ -1,6 +1,7 @@
 #include "line_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -21,18 +22,31 @@ std::FILE* file_holding(const std::string& bytes) {
   return file;
 }
 
-std::vector<read_line> all_lines(const std::string& bytes, bool skip_byte_order_mark = false) {
+std::vector<read_line> all_lines(const std::string& bytes) {
   std::FILE* file = file_holding(bytes);
   line_reader reader;
   reader.start_reading(file);
-  if (skip_byte_order_mark) reader.skip_utf8_byte_order_mark();
   std::vector<read_line> lines;
   std::string line = "left over";
   while (reader.read_line(line)) lines.push_back({line, reader.end_of_last_line()});
   EXPECT_EQ(line, "");
-  EXPECT_EQ(reader.read_error(), 0);
+  EXPECT_FALSE(reader.read_failed());
   std::fclose(file);
   return lines;
+}
+
+// The same text held whole, as the list is: the lines without their ends.
+std::vector<std::string> all_lines_taken(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (take_line(text, line)) lines.emplace_back(line);
+  return lines;
+}
+
+std::vector<std::string> texts_of(const std::vector<read_line>& lines) {
+  std::vector<std::string> texts;
+  for (const read_line& line : lines) texts.push_back(line.text);
+  return texts;
 }
 
 constexpr line_end lf = line_end::line_feed;
@@ -47,6 +61,10 @@ TEST(line_reader, lines_and_their_ends) {
     std::vector<read_line> expected;
   };
   const std::string long_line(200000, 'x');
+  // Reads come in blocks of 64 KiB: line ends that straddle a block's end.
+  const std::string block_less_one(65535, 'x');
+  const std::string block(65536, 'x');
+  const std::string block_and_one(65537, 'x');
   const case_row rows[] = {
       {"", {}},
       {"\n", {{"", lf}}},
@@ -60,16 +78,21 @@ TEST(line_reader, lines_and_their_ends) {
       {std::string("a\0b\n", 4), {{std::string("a\0b", 3), lf}}},
       {long_line + "\r\n" + long_line, {{long_line, crlf}, {long_line, none}}},
       {"\xEF\xBB\xBFx\n", {{"\xEF\xBB\xBFx", lf}}},
+      {block_less_one + "\r\nz", {{block_less_one, crlf}, {"z", none}}},
+      {block + "\r\nz", {{block, crlf}, {"z", none}}},
+      {block_and_one + "\r\nz", {{block_and_one, crlf}, {"z", none}}},
+      {block_less_one.substr(2) + "\r\n\r\n", {{block_less_one.substr(2), crlf}, {"", crlf}}},
+      {block_less_one + "\r", {{block_less_one, none}}},
+      {block + "\r", {{block, none}}},
+      {block_less_one + "\r\r\n", {{block_less_one + "\r", crlf}}},
   };
-  for (const case_row& row : rows)
-    EXPECT_EQ(all_lines(row.bytes), row.expected) << row.bytes.substr(0, 20);
-}
-
-TEST(line_reader, a_utf8_byte_order_mark_is_skipped_only_at_the_start) {
-  EXPECT_EQ(all_lines("\xEF\xBB\xBFx\n\xEF\xBB\xBFy", true),
-            (std::vector<read_line>{{"x", lf}, {"\xEF\xBB\xBFy", none}}));
-  EXPECT_EQ(all_lines("\xEF\xBB\xBF", true), std::vector<read_line>{});
-  EXPECT_EQ(all_lines("\xEF\xBB", true), (std::vector<read_line>{{"\xEF\xBB", none}}));
+  for (const case_row& row : rows) {
+    const std::vector<read_line> lines = all_lines(row.bytes);
+    EXPECT_EQ(lines, row.expected)
+        << row.bytes.substr(0, 20) << " (" << row.bytes.size() << " bytes)";
+    EXPECT_EQ(all_lines_taken(row.bytes), texts_of(row.expected))
+        << row.bytes.substr(0, 20) << " (" << row.bytes.size() << " bytes)";
+  }
 }
 
 TEST(line_reader, one_reader_serves_files_in_turn) {
@@ -97,7 +120,26 @@ TEST(line_reader, a_read_error_ends_the_lines_and_is_kept) {
   std::string line = "old";
   EXPECT_FALSE(reader.read_line(line));
   EXPECT_EQ(line, "");
-  EXPECT_NE(reader.read_error(), 0);
+  EXPECT_TRUE(reader.read_failed());
   EXPECT_FALSE(reader.read_line(line));
   std::fclose(folder);
+}
+
+TEST(line_reader, a_whole_line_from_a_pipe_is_taken_without_waiting_for_more) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::FILE* reading_end = fdopen(ends[0], "rb");
+  line_reader reader;
+  reader.start_reading(reading_end);
+  std::string line;
+  ASSERT_EQ(write(ends[1], "one\ntw", 6), 6);
+  // With the writing end still open, a reader that waited for a full block would hang here.
+  ASSERT_TRUE(reader.read_line(line));
+  EXPECT_EQ(line, "one");
+  ASSERT_EQ(write(ends[1], "o\n", 2), 2);
+  ASSERT_TRUE(reader.read_line(line));
+  EXPECT_EQ(line, "two");
+  close(ends[1]);
+  EXPECT_FALSE(reader.read_line(line));
+  std::fclose(reading_end);
 }

@@ -20,20 +20,17 @@ std::FILE* file_holding(const std::string& bytes) {
 
 pairs pairs_of(replacement_list& list, const std::string& bytes) {
   std::FILE* file = file_holding(bytes);
-  pairs found;
-  EXPECT_EQ(list.for_each_pair(file,
-                               [&](std::string_view search, std::string_view replacement) {
-                                 found.emplace_back(search, replacement);
-                               }),
-            0);
+  EXPECT_TRUE(list.read(file));
   std::fclose(file);
+  pairs found;
+  for (const replacement_list::pair& pair : list.pairs())
+    found.emplace_back(pair.search_text, pair.replacement_text);
   return found;
 }
 
 }  // namespace
 
-// The same cases for a list read in one go and for one streamed triple by triple.
-TEST(replacement_list, reads_triples_of_lines_read_whole_or_streamed) {
+TEST(replacement_list, reads_triples_of_lines) {
   struct case_row {
     const char* what;
     std::string bytes;
@@ -62,29 +59,29 @@ TEST(replacement_list, reads_triples_of_lines_read_whole_or_streamed) {
        long_text + "\n" + long_text + "y\n\n",
        {{long_text, long_text + "y"}}},
   };
-  for (const std::size_t small_list_limit :
-       {std::size_t{0}, std::size_t{16}, replacement_list::default_small_list_limit}) {
-    replacement_list list(small_list_limit);
-    for (const case_row& row : rows)
-      EXPECT_EQ(pairs_of(list, row.bytes), row.expected)
-          << row.what << ", lists up to " << small_list_limit << " bytes read whole";
+  for (const case_row& row : rows) {
+    replacement_list list;
+    EXPECT_EQ(pairs_of(list, row.bytes), row.expected) << row.what;
   }
 }
 
 TEST(replacement_list, a_changed_list_is_read_anew) {
   replacement_list list;
+  const std::string long_list = std::string(200000, 'x') + "\nlong\n\n";
   EXPECT_EQ(pairs_of(list, "a\nb\n\n"), (pairs{{"a", "b"}}));
   EXPECT_EQ(pairs_of(list, "a\nb\n\n"), (pairs{{"a", "b"}}));
   EXPECT_EQ(pairs_of(list, "a\nc\n\n"), (pairs{{"a", "c"}}));
+  EXPECT_EQ(pairs_of(list, long_list), (pairs{{std::string(200000, 'x'), "long"}}));
+  EXPECT_EQ(pairs_of(list, "a\nd\n\n"), (pairs{{"a", "d"}}));
   EXPECT_EQ(pairs_of(list, ""), pairs{});
 }
 
-TEST(replacement_list, a_read_error_is_returned) {
+TEST(replacement_list, a_read_error_keeps_the_pairs_of_the_last_reading) {
   std::FILE* folder = std::fopen("/", "rb");
   if (folder == nullptr) GTEST_SKIP() << "this system does not open folders as files";
   replacement_list list;
-  int calls = 0;
-  EXPECT_NE(list.for_each_pair(folder, [&](std::string_view, std::string_view) { ++calls; }), 0);
-  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(pairs_of(list, "a\nb\n\n"), (pairs{{"a", "b"}}));
+  EXPECT_FALSE(list.read(folder));
+  EXPECT_EQ(list.pairs().size(), 1u);
   std::fclose(folder);
 }

@@ -1,55 +1,61 @@
 #include "replacement_pair.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "byte_search.h"
 
 namespace {
 
-// The repeated rule, built in `buffer` while `line` stays as it was. Returns false when
-// the work bound is reached.
+// The repeated rule, built in scratch's gap buffer while `line` stays as it was. Returns
+// the length of the result, or not_found when the work bound is reached.
 //
-// `buffer` is a gap buffer: [0, done) is finished text, no occurrence can begin there;
+// The buffer is a gap buffer: [0, done) is finished text, no occurrence can begin there;
 // [rest, size) is text still to be searched. After a replacement only the last
 // |search| - 1 finished bytes can begin a new occurrence together with the text put in,
 // so they go back in front of `rest` with the replacement, and the search goes on from
 // there instead of from the start of the line. That keeps the work linear.
 // `first` is the offset of the first occurrence in `line`.
-bool replace_leftmost_until_none_is_left(std::string_view line, std::size_t first,
-                                         std::string_view search, std::string_view replacement,
-                                         std::string& buffer) {
+std::size_t replace_leftmost_until_none_is_left(std::string_view line, std::size_t first,
+                                                std::string_view search,
+                                                std::string_view replacement,
+                                                rewriting_scratch& scratch) {
   const std::size_t bound =
       repeated_rewriting_work_bound(line.size(), search.size(), replacement.size());
   std::size_t spent = 0;
-  buffer.assign(line);
+  std::size_t size = line.size();
+  char* data = scratch.gap_buffer(size);
+  std::memcpy(data, line.data(), size);
   // Nothing before the first occurrence needs searching again.
   std::size_t done = first;
   std::size_t rest = first;
   for (;;) {
-    char* data = buffer.data();
-    const std::size_t left = buffer.size() - rest;
+    const std::size_t left = size - rest;
     const std::size_t found = find_bytes(std::string_view(data + rest, left), search);
     if (found == not_found) {
       std::memmove(data + done, data + rest, left);
-      buffer.resize(done + left);
-      return true;
+      return done + left;
     }
     spent += search.size() + replacement.size();
-    if (spent > bound) return false;
+    if (spent > bound) return not_found;
 
     std::memmove(data + done, data + rest, found);
     done += found;
     rest += found + search.size();
     if (rest - done < replacement.size()) {
-      // Open the gap by at least the text's own size, so that a growing line moves its
-      // unsearched part only a logarithmic number of times.
-      const std::size_t old_size = buffer.size();
-      const std::size_t text_size = done + (old_size - rest);
-      const std::size_t extra = std::max(replacement.size(), text_size);
-      buffer.resize(old_size + extra);
-      data = buffer.data();
-      std::memmove(data + rest + extra, data + rest, old_size - rest);
+      // Open the gap by the text's own size, so that a growing line moves its unsearched
+      // part only a logarithmic number of times; but by no more than the bound lets the
+      // line still grow, so that memory stays near what the rule can need.
+      const std::size_t text_size = done + (size - rest);
+      const std::size_t replacements_left = (bound - spent) / (search.size() + replacement.size());
+      const std::size_t growth_left = replacements_left * (replacement.size() - search.size());
+      const std::size_t extra =
+          std::max(replacement.size(), std::min(text_size, growth_left + replacement.size()));
+      data = scratch.gap_buffer(size + extra);
+      std::memmove(data + rest + extra, data + rest, size - rest);
+      size += extra;
       rest += extra;
     }
     rest -= replacement.size();
@@ -61,22 +67,33 @@ bool replace_leftmost_until_none_is_left(std::string_view line, std::size_t firs
   }
 }
 
+// Makes `line` hold `text`, in a string of exactly that size when it has to grow: a string
+// that grows in place may double its capacity on top.
+void assign_exactly(std::string& line, std::string_view text) {
+  if (text.size() > line.capacity()) {
+    std::string exact;
+    exact.reserve(text.size());
+    line.swap(exact);
+  }
+  line.assign(text);
+}
+
 // The single left-to-right pass: each occurrence found is replaced once, and the text put
 // in is not searched again. `first` is the offset of the first occurrence.
 void replace_each_occurrence_once(std::string& current_line, std::size_t first,
                                   std::string_view search_text, std::string_view replacement_text,
-                                  std::string& scratch) {
+                                  std::string& result) {
   std::size_t position = 0;
   std::size_t found = first;
-  scratch.clear();
+  result.clear();
   while (found != not_found) {
-    scratch.append(current_line, position, found);
-    scratch.append(replacement_text);
+    result.append(current_line, position, found);
+    result.append(replacement_text);
     position += found + search_text.size();
     found = find_bytes(std::string_view(current_line).substr(position), search_text);
   }
-  scratch.append(current_line, position);
-  current_line.swap(scratch);
+  result.append(current_line, position);
+  current_line.swap(result);
 }
 
 }  // namespace
@@ -86,23 +103,52 @@ std::size_t repeated_rewriting_work_bound(std::size_t line_length, std::size_t s
   return 16 * (line_length + search_length + replacement_length) + 65536;
 }
 
+rewriting_scratch::~rewriting_scratch() {
+  std::free(gap_);
+}
+
+char* rewriting_scratch::gap_buffer(std::size_t size) {
+  if (size > gap_capacity_) {
+    // realloc moves a large block by remapping its pages, without a second copy beside it.
+    char* grown = static_cast<char*>(std::realloc(gap_, size));
+    if (grown == nullptr) throw std::bad_alloc();
+    gap_ = grown;
+    gap_capacity_ = size;
+  }
+  return gap_;
+}
+
+void rewriting_scratch::give_back_more_than(std::size_t usual) {
+  if (gap_capacity_ > usual) {
+    std::free(gap_);
+    gap_ = nullptr;
+    gap_capacity_ = 0;
+  }
+  if (single_pass_.capacity() > usual) std::string().swap(single_pass_);
+}
+
 bool apply_replacement_pair(std::string& current_line, std::string_view search_text,
-                            std::string_view replacement_text, std::string& scratch) {
+                            std::string_view replacement_text, rewriting_scratch& scratch) {
   if (search_text.empty()) return false;
   const std::size_t first = find_bytes(current_line, search_text);
   if (first == not_found) return false;
-  if (replacement_text.find(search_text) == not_found &&
-      replace_leftmost_until_none_is_left(current_line, first, search_text, replacement_text,
-                                          scratch)) {
-    current_line.swap(scratch);
-    return true;
+  if (replacement_text.find(search_text) == not_found) {
+    const std::size_t size = replace_leftmost_until_none_is_left(current_line, first, search_text,
+                                                                 replacement_text, scratch);
+    if (size != not_found) {
+      assign_exactly(current_line, std::string_view(scratch.gap(), size));
+      return true;
+    }
+    // What the bound stopped may have grown far past the line; it is of no more use.
+    scratch.give_back_more_than(2 * current_line.size());
   }
-  replace_each_occurrence_once(current_line, first, search_text, replacement_text, scratch);
+  replace_each_occurrence_once(current_line, first, search_text, replacement_text,
+                               scratch.single_pass_text());
   return true;
 }
 
 bool apply_replacement_pair(std::string& current_line, std::string_view search_text,
                             std::string_view replacement_text) {
-  std::string scratch;
+  rewriting_scratch scratch;
   return apply_replacement_pair(current_line, search_text, replacement_text, scratch);
 }

@@ -16,12 +16,40 @@
 //   it would spend more, the pair is applied to the line as it was found, each
 //   occurrence once, left to right.
 // `scratch` is working space that callers keep from one call to the next, so that a
-// warmed-up pass allocates nothing. Returns whether anything was replaced.
+// warmed-up pass allocates nothing. Returns whether anything was replaced. Throws
+// std::bad_alloc when the line does not fit in memory; the line is then as it was.
+class rewriting_scratch;
 bool apply_replacement_pair(std::string& current_line, std::string_view search_text,
-                            std::string_view replacement_text, std::string& scratch);
+                            std::string_view replacement_text, rewriting_scratch& scratch);
 
 bool apply_replacement_pair(std::string& current_line, std::string_view search_text,
                             std::string_view replacement_text);
+
+// The working space of the rewriting: a gap buffer that grows without holding a second copy
+// of itself beside it, and the text of a single pass.
+class rewriting_scratch {
+ public:
+  rewriting_scratch() = default;
+  ~rewriting_scratch();
+  rewriting_scratch(const rewriting_scratch&) = delete;
+  rewriting_scratch& operator=(const rewriting_scratch&) = delete;
+
+  // Frees what is larger than `usual` bytes: after a line that needed far more than the
+  // others, the memory goes back to the system.
+  void give_back_more_than(std::size_t usual);
+
+  // At least `size` bytes, of which those held before stay when it grows. Throws
+  // std::bad_alloc.
+  char* gap_buffer(std::size_t size);
+  const char* gap() const { return gap_; }
+
+  std::string& single_pass_text() { return single_pass_; }
+
+ private:
+  char* gap_ = nullptr;
+  std::size_t gap_capacity_ = 0;
+  std::string single_pass_;
+};
 
 // Each replacement counts the length of the search text plus that of the replacement
 // text; the total on one line stays within 16 x (line + search + replacement lengths)

@@ -53,6 +53,11 @@ const rewriting_case rewriting_cases[] = {
      repeated("a", 299) + "ba" + repeated("b", 299)},
     // Sorting a short line stays within the bound and ends as the repeated rule ends.
     {repeated("a", 40) + repeated("b", 40), "ab", "ba", repeated("b", 40) + repeated("a", 40)},
+    // 100 a and 175 b take 17,500 swaps of 4 bytes each: 70,000, exactly the bound
+    // 16 x (275 + 2 + 2) + 65,536. Landing on the bound is within it; one a more is past it.
+    {repeated("a", 100) + repeated("b", 175), "ab", "ba", repeated("b", 175) + repeated("a", 100)},
+    {repeated("a", 101) + repeated("b", 175), "ab", "ba",
+     repeated("a", 100) + "ba" + repeated("b", 174)},
 };
 
 }  // namespace
@@ -67,7 +72,9 @@ TEST(apply_replacement_pair, rewrites_as_the_table_says) {
 }
 
 TEST(apply_replacement_pair, scratch_kept_between_calls_changes_nothing) {
-  std::string scratch = "left over from an earlier line";
+  rewriting_scratch scratch;
+  std::string earlier_line = "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx";
+  apply_replacement_pair(earlier_line, "xx", "y", scratch);
   for (const rewriting_case& row : rewriting_cases) {
     std::string line = row.line;
     apply_replacement_pair(line, row.search, row.replacement, scratch);
@@ -79,7 +86,7 @@ TEST(apply_replacement_pair, scratch_kept_between_calls_changes_nothing) {
 // replacement, which is where a rescan that resumes too late or too early goes wrong.
 TEST(apply_replacement_pair, agrees_with_the_literal_rule_on_generated_cases) {
   std::mt19937 random(20261215);
-  std::string scratch;
+  rewriting_scratch scratch;
   const std::string alphabets[] = {"ab", "abc", std::string("a\r\0", 3), "xyz"};
   auto random_text = [&](const std::string& alphabet, std::size_t max_length) {
     std::string text(random() % (max_length + 1), ' ');

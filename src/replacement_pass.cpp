@@ -1,31 +1,20 @@
 #include "replacement_pass.h"
 
-#include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "byte_pair_filter.h"
+#include "file_system.h"
 #include "line_reader.h"
 #include "replacement_list.h"
 #include "replacement_pair.h"
 
 namespace {
 
-working_file_failure failure_of(const char* file_name, working_file_operation operation,
-                                int error_number) {
-  return {file_name, operation, error_number != 0 ? error_number : EIO};
-}
-
-// A Windows program writes every line end as CR LF, as the C runtime's text mode would;
-// elsewhere each line keeps the end it had.
-#ifdef _WIN32
-constexpr bool every_line_ends_with_carriage_return_line_feed = true;
-#else
-constexpr bool every_line_ends_with_carriage_return_line_feed = false;
-#endif  // _WIN32
-
-line_end end_to_write(line_end end_read, line_end previous_end) {
-  if (every_line_ends_with_carriage_return_line_feed) return line_end::carriage_return_line_feed;
+line_end end_to_write(output_line_ends line_ends, line_end end_read, line_end previous_end) {
+  if (line_ends == output_line_ends::carriage_return_line_feed)
+    return line_end::carriage_return_line_feed;
   return end_read == line_end::none ? previous_end : end_read;
 }
 
@@ -37,17 +26,32 @@ std::string_view text_of(line_end end) {
 // the window is closed in the middle of the pass.
 bool write_line(std::FILE* output, const std::string& line, line_end end) {
   const std::string_view end_text = text_of(end);
-  errno = 0;
+  forget_last_system_failure();
   return std::fwrite(line.data(), 1, line.size(), output) == line.size() &&
          std::fwrite(end_text.data(), 1, end_text.size(), output) == end_text.size() &&
          std::fflush(output) == 0;
+}
+
+working_file_failure out_of_memory(const char* file_name, working_file_operation operation,
+                                   std::size_t line_number) {
+  return {file_name, operation, failure_cause::out_of_memory, 0, nullptr, line_number};
+}
+
+// A line far longer than the others leaves buffers of its size behind; past this size they
+// go back to the system rather than staying for the rest of the pass.
+constexpr std::size_t usual_line_memory = std::size_t{1} << 22;
+
+void give_back_what_a_long_line_took(std::string& buffer) {
+  if (buffer.capacity() > usual_line_memory && buffer.capacity() > 4 * buffer.size())
+    std::string().swap(buffer);
 }
 
 }  // namespace
 
 std::optional<working_file_failure> run_replacement_pass(working_file_stream& input_stream,
                                                          working_file_stream& list_stream,
-                                                         working_file_stream& output_stream) {
+                                                         working_file_stream& output_stream,
+                                                         output_line_ends line_ends) {
   if (input_stream.failure) return input_stream.failure;
   if (output_stream.failure) return output_stream.failure;
   if (list_stream.failure) return list_stream.failure;
@@ -58,42 +62,56 @@ std::optional<working_file_failure> run_replacement_pass(working_file_stream& in
   replacement_list list;
   byte_pair_filter filter;
   std::string current_line;
-  std::string scratch;
+  rewriting_scratch scratch;
   input.start_reading(input_stream.file.get());
   line_end previous_end = line_end::line_feed;
-  bool first_line = true;
+  std::size_t line_number = 0;
 
-  while (input.read_line(current_line)) {
-    if (!first_line) {
+  for (;;) {
+    ++line_number;
+    try {
+      if (!input.read_line(current_line)) break;
+    } catch (const std::bad_alloc&) {
+      return out_of_memory(input_txt, working_file_operation::rewrite_line, line_number);
+    }
+    if (line_number > 1) {
       // The list is read from the file again for every line: the stream of the first
       // opening serves the first line only.
       list_stream.file.reset();
-      list_stream = open_working_file_for_reading_again(list_txt);
+      list_stream = open_working_file_for_reading(list_txt);
       if (list_stream.failure) return list_stream.failure;
     }
-    first_line = false;
 
-    filter.forget_all();
-    filter.remember(current_line);
-    const int list_error = list.for_each_pair(
-        list_stream.file.get(),
-        [&](std::string_view search_text, std::string_view replacement_text) {
-          if (filter.may_hold(search_text) &&
-              apply_replacement_pair(current_line, search_text, replacement_text, scratch))
-            filter.remember(current_line);
-        });
-    if (list_error != 0) return failure_of(list_txt, working_file_operation::read, list_error);
+    try {
+      if (!list.read(list_stream.file.get()))
+        return failure_of_last_call(list_txt, working_file_operation::read);
+    } catch (const std::bad_alloc&) {
+      return out_of_memory(list_txt, working_file_operation::read, line_number);
+    }
 
-    const line_end end = end_to_write(input.end_of_last_line(), previous_end);
+    try {
+      filter.forget_all();
+      filter.remember(current_line);
+      for (const replacement_list::pair& pair : list.pairs()) {
+        if (filter.may_hold(pair.search_text) &&
+            apply_replacement_pair(current_line, pair.search_text, pair.replacement_text, scratch))
+          filter.remember(current_line);
+      }
+    } catch (const std::bad_alloc&) {
+      return out_of_memory(input_txt, working_file_operation::rewrite_line, line_number);
+    }
+
+    const line_end end = end_to_write(line_ends, input.end_of_last_line(), previous_end);
     if (!write_line(output_stream.file.get(), current_line, end))
-      return failure_of(output_txt, working_file_operation::write, errno);
+      return failure_of_last_call(output_txt, working_file_operation::write);
     previous_end = end;
+    give_back_what_a_long_line_took(current_line);
+    scratch.give_back_more_than(usual_line_memory);
   }
-  if (input.read_error() != 0)
-    return failure_of(input_txt, working_file_operation::read, input.read_error());
+  if (input.read_failed()) return failure_of_last_call(input_txt, working_file_operation::read);
 
-  errno = 0;
+  forget_last_system_failure();
   if (std::fclose(output_stream.file.release()) != 0)
-    return failure_of(output_txt, working_file_operation::write, errno);
+    return failure_of_last_call(output_txt, working_file_operation::write);
   return std::nullopt;
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "temporary_folder.h"
@@ -13,12 +12,14 @@ namespace {
 class replacement_pass : public in_temporary_folder {
  protected:
   // Runs the pass on the three files as the program opens them; returns output.txt.
-  std::string output_for(const std::string& input, const std::string& list) {
+  std::string output_for(const std::string& input, const std::string& list,
+                         output_line_ends line_ends = output_line_ends::as_read) {
     folder_.write("input.txt", input);
     folder_.write("list.txt", list);
-    prepare_working_files();
-    working_files files = open_working_files();
-    failure_ = run_replacement_pass(files.input_stream, files.list_stream, files.output_stream);
+    working_files files = prepare_working_files();
+    open_working_files(files);
+    failure_ =
+        run_replacement_pass(files.input_stream, files.list_stream, files.output_stream, line_ends);
     EXPECT_EQ(folder_.read("input.txt"), input);
     EXPECT_EQ(folder_.read("list.txt"), list);
     return folder_.read("output.txt");
@@ -90,28 +91,56 @@ TEST_F(replacement_pass, writes_one_line_per_line_with_its_own_end) {
   }
 }
 
-TEST_F(replacement_pass, a_list_that_cannot_be_read_stops_the_pass) {
-  folder_.write("input.txt", "cat\n");
-  ASSERT_EQ(symlink("/proc/self/mem", "list.txt"), 0);
-  working_files files = open_working_files();
-  const auto failure =
-      run_replacement_pass(files.input_stream, files.list_stream, files.output_stream);
-  ASSERT_TRUE(failure);
-  EXPECT_STREQ(failure->file_name, "list.txt");
-  EXPECT_EQ(failure->operation, working_file_operation::read);
-  EXPECT_EQ(failure->error_number, EIO);
-  EXPECT_EQ(folder_.read("output.txt"), "");
+// The Windows rule, checked here on any platform: every line ends with CR LF, whatever it
+// ended with in input.txt.
+TEST_F(replacement_pass, can_end_every_line_with_carriage_return_line_feed) {
+  const pass_case rows[] = {
+      {"an empty text", "", "", ""},
+      {"LF lines", "cat\nb\n", "cat\ndog\n\n", "dog\r\nb\r\n"},
+      {"a last line without an end", "a\nb", "", "a\r\nb\r\n"},
+      {"CR LF lines", "a\r\nb\r\n", "", "a\r\nb\r\n"},
+      {"a lone CR at the end", "a\r", "", "a\r\n"},
+      {"a CR inside a line", "a\rb\n", "", "a\rb\r\n"},
+  };
+  for (const pass_case& row : rows) {
+    EXPECT_EQ(output_for(row.input, row.list, output_line_ends::carriage_return_line_feed),
+              row.expected_output)
+        << row.what;
+    EXPECT_FALSE(failure_) << row.what;
+  }
 }
 
-TEST_F(replacement_pass, a_full_disk_stops_the_pass) {
-  folder_.write("input.txt", "cat\n");
-  folder_.write("list.txt", "");
-  ASSERT_EQ(symlink("/dev/full", "output.txt"), 0);
-  working_files files = open_working_files();
-  const auto failure =
-      run_replacement_pass(files.input_stream, files.list_stream, files.output_stream);
-  ASSERT_TRUE(failure);
-  EXPECT_STREQ(failure->file_name, "output.txt");
-  EXPECT_EQ(failure->operation, working_file_operation::write);
-  EXPECT_EQ(failure->error_number, ENOSPC);
+TEST_F(replacement_pass, failures_stop_the_pass_and_name_the_file) {
+  struct case_row {
+    const char* what;
+    const char* link_name;
+    const char* link_target;
+    const char* file_name;
+    working_file_operation operation;
+    failure_cause cause;
+  };
+  const case_row rows[] = {
+      {"a list that cannot be read", "list.txt", "/proc/self/mem", "list.txt",
+       working_file_operation::read, failure_cause::input_output},
+      {"a text that cannot be read", "input.txt", "/proc/self/mem", "input.txt",
+       working_file_operation::read, failure_cause::input_output},
+      {"a full disk", "output.txt", "/dev/full", "output.txt", working_file_operation::write,
+       failure_cause::no_space},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const char* name : {"input.txt", "list.txt", "output.txt"}) unlink(name);
+    folder_.write("input.txt", "cat\n");
+    folder_.write("list.txt", "cat\ndog\n\n");
+    unlink(row.link_name);
+    ASSERT_EQ(symlink(row.link_target, row.link_name), 0);
+    working_files files = prepare_working_files();
+    open_working_files(files);
+    const auto failure = run_replacement_pass(files.input_stream, files.list_stream,
+                                              files.output_stream, output_line_ends::as_read);
+    ASSERT_TRUE(failure);
+    EXPECT_STREQ(failure->file_name, row.file_name);
+    EXPECT_EQ(failure->operation, row.operation);
+    EXPECT_EQ(failure->cause, row.cause);
+  }
 }

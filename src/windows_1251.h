@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
-// A Windows-1251 text of at most N - 1 bytes, always followed by a NUL, because the
-// Windows console conversion works on NUL-terminated strings.
+// A Windows-1251 text of at most N - 1 bytes (as many as the UTF-8 literal it came from
+// has, without its NUL): the bytes themselves and how many there are.
 template <std::size_t N>
 struct windows_1251_text {
   char bytes[N]{};

@@ -3,14 +3,37 @@
 #ifndef REPLACE_BY_LIST_WORKING_FILE_FAILURE_H_
 #define REPLACE_BY_LIST_WORKING_FILE_FAILURE_H_
 
-enum class working_file_operation { open_for_reading, read, open_for_writing, write };
+#include <cstddef>
+
+enum class working_file_operation { open_for_reading, read, open_for_writing, write, rewrite_line };
+
+// Why it failed, in terms of what the user has to do about it. Each platform maps its own
+// error numbers onto these.
+enum class failure_cause {
+  no_such_file,
+  no_access,
+  a_folder,
+  no_space,
+  read_only_disk,
+  input_output,
+  busy,
+  too_large,
+  out_of_memory,
+  same_file,
+  other,
+};
 
 struct working_file_failure {
   const char* file_name;
   working_file_operation operation;
-  // The errno value of the failed call; EISDIR whenever the name belongs to a folder,
-  // whatever the platform reported, since that is what the user has to fix.
-  int error_number;
+  failure_cause cause;
+  // The system's own number for the failure, shown when the cause is `other`.
+  long system_error = 0;
+  // For `same_file`: the working file that `file_name` turned out to be.
+  const char* other_file_name = nullptr;
+  // The line of input.txt being processed when it happened, counted from 1; 0 outside the
+  // line loop.
+  std::size_t line_number = 0;
 };
 
 #endif  // REPLACE_BY_LIST_WORKING_FILE_FAILURE_H_

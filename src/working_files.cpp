@@ -1,60 +1,39 @@
 #include "working_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "file_system.h"
 
-#include <cerrno>
+working_file_failure failure_of_last_call(const char* file_name, working_file_operation operation) {
+  const system_failure failure = last_system_failure();
+  // Some systems open a folder for reading and only fail on the first read, others fail
+  // with a vague error: looking at the name gives the same message everywhere.
+  if (names_a_folder(file_name))
+    return {file_name, operation, failure_cause::a_folder, failure.number};
+  return {file_name, operation, failure.cause, failure.number};
+}
 
 namespace {
 
-bool names_a_folder(const char* file_name) {
-  struct stat status;
-  return stat(file_name, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-working_file_stream open_working_file(const char* file_name, const char* mode,
-                                      working_file_operation operation, bool check_for_folder) {
-  std::FILE* file = std::fopen(file_name, mode);
-  int error_number = errno;
-  // Some systems open a folder for reading and only fail on the first read, others fail
-  // with a vague error: saying so at the opening gives the same message everywhere.
-  if ((file == nullptr || check_for_folder) && names_a_folder(file_name)) {
-    error_number = EISDIR;
+working_file_stream stream_or_failure(std::FILE* file, const char* file_name,
+                                      working_file_operation operation) {
+  if (file == nullptr || names_a_folder(file_name)) {
     if (file != nullptr) std::fclose(file);
-    file = nullptr;
+    return {nullptr, failure_of_last_call(file_name, operation)};
   }
-  if (file == nullptr) return {nullptr, working_file_failure{file_name, operation, error_number}};
   return {std::unique_ptr<std::FILE, file_closer>(file), std::nullopt};
-}
-
-void create_file_if_it_does_not_exist(const char* file_name) {
-  // O_EXCL makes the test for existence and the creation one step: a file that appears
-  // meanwhile, or one we may not open, is left alone.
-  const int descriptor = open(file_name, O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (descriptor >= 0) close(descriptor);
-}
-
-working_file_stream open_for_reading(const char* file_name, bool check_for_folder) {
-  working_file_stream stream = open_working_file(
-      file_name, "rb", working_file_operation::open_for_reading, check_for_folder);
-  // The readers keep large buffers of their own; a second one in stdio would only copy.
-  if (stream.file) std::setvbuf(stream.file.get(), nullptr, _IONBF, 0);
-  return stream;
 }
 
 }  // namespace
 
 working_file_stream open_working_file_for_reading(const char* file_name) {
-  return open_for_reading(file_name, true);
-}
-
-working_file_stream open_working_file_for_reading_again(const char* file_name) {
-  return open_for_reading(file_name, false);
+  forget_last_system_failure();
+  return stream_or_failure(open_file_for_reading(file_name), file_name,
+                           working_file_operation::open_for_reading);
 }
 
 working_file_stream open_working_file_for_writing(const char* file_name) {
-  return open_working_file(file_name, "wb", working_file_operation::open_for_writing, true);
+  forget_last_system_failure();
+  return stream_or_failure(open_file_for_writing(file_name), file_name,
+                           working_file_operation::open_for_writing);
 }
 
 void create__input_txt__if_it_does_not_exist() {
@@ -65,20 +44,28 @@ void create__list_txt__if_it_does_not_exist() {
   create_file_if_it_does_not_exist(list_txt);
 }
 
-void create__output_txt__if_it_does_not_exist() {
-  open_working_file_for_writing(output_txt);
+working_file_stream create__output_txt__if_it_does_not_exist() {
+  // Emptying output.txt through a link to one of the other two would destroy the user's text
+  // or list.
+  if (const auto output = identity_of_file(output_txt)) {
+    for (const char* other : {input_txt, list_txt}) {
+      if (identity_of_file(other) == output)
+        return {nullptr, working_file_failure{output_txt, working_file_operation::open_for_writing,
+                                              failure_cause::same_file, 0, other}};
+    }
+  }
+  return open_working_file_for_writing(output_txt);
 }
 
-void prepare_working_files() {
-  create__input_txt__if_it_does_not_exist();
-  create__output_txt__if_it_does_not_exist();
-  create__list_txt__if_it_does_not_exist();
-}
-
-working_files open_working_files() {
+working_files prepare_working_files() {
   working_files files;
-  files.input_stream = open_working_file_for_reading(input_txt);
-  files.output_stream = open_working_file_for_writing(output_txt);
-  files.list_stream = open_working_file_for_reading(list_txt);
+  create__input_txt__if_it_does_not_exist();
+  files.output_stream = create__output_txt__if_it_does_not_exist();
+  create__list_txt__if_it_does_not_exist();
   return files;
+}
+
+void open_working_files(working_files& files) {
+  files.input_stream = open_working_file_for_reading(input_txt);
+  files.list_stream = open_working_file_for_reading(list_txt);
 }

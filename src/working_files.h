@@ -1,5 +1,5 @@
 // The three working files in the current folder: their names, their preparation at start-up
-// and the streams that live for the whole run.
+// and their opening.
 #ifndef REPLACE_BY_LIST_WORKING_FILES_H_
 #define REPLACE_BY_LIST_WORKING_FILES_H_
 
@@ -21,17 +21,16 @@ struct file_closer {
 // way on every platform, and no byte of the text is ever swallowed by the runtime.
 struct working_file_stream {
   std::unique_ptr<std::FILE, file_closer> file;
-  // Set when the opening failed; `file` is then empty.
+  // Set when the opening failed, or was not made; `file` is then empty.
   std::optional<working_file_failure> failure;
 };
 
+// The failure of the last file call on `file_name`, by the platform's account of it; a
+// folder of that name is named as such, whatever the platform said.
+working_file_failure failure_of_last_call(const char* file_name, working_file_operation operation);
+
 // Opens `file_name` for reading only.
 working_file_stream open_working_file_for_reading(const char* file_name);
-
-// The same for a file opened again on every input line: it leaves out the check for a
-// folder of that name, a system call per line; a folder that takes the file's place
-// during the run fails the first read instead.
-working_file_stream open_working_file_for_reading_again(const char* file_name);
 
 // Opens `file_name` for writing, creating it or emptying it.
 working_file_stream open_working_file_for_writing(const char* file_name);
@@ -41,11 +40,10 @@ working_file_stream open_working_file_for_writing(const char* file_name);
 void create__input_txt__if_it_does_not_exist();
 void create__list_txt__if_it_does_not_exist();
 
-// Empties output.txt (or creates it): every run writes it anew.
-void create__output_txt__if_it_does_not_exist();
-
-// input.txt, then output.txt, then list.txt; failures show later, when the streams open.
-void prepare_working_files();
+// Empties output.txt (or creates it) and keeps it open: every run writes it anew. When
+// output.txt is input.txt or list.txt under another name (a link), nothing is emptied and
+// the stream carries that failure.
+working_file_stream create__output_txt__if_it_does_not_exist();
 
 // Members are declared in opening order so that they close in the reverse order.
 struct working_files {
@@ -54,6 +52,11 @@ struct working_files {
   working_file_stream list_stream;
 };
 
-working_files open_working_files();
+// Before the first message: input.txt and list.txt created when missing, output.txt emptied
+// and open. The files the program reads are not opened yet, as the user may still save them.
+working_files prepare_working_files();
+
+// After the first ENTER: opens input.txt and list.txt for reading, as they are now.
+void open_working_files(working_files& files);
 
 #endif  // REPLACE_BY_LIST_WORKING_FILES_H_

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cerrno>
+#include <cstdio>
 
 #include "temporary_folder.h"
 
 using working_files_in_folder = in_temporary_folder;
 
 TEST_F(working_files_in_folder, a_fresh_folder_gets_three_empty_files) {
-  prepare_working_files();
+  const working_files files = prepare_working_files();
+  EXPECT_FALSE(files.output_stream.failure);
   for (const char* name : {input_txt, output_txt, list_txt}) {
     ASSERT_TRUE(folder_.exists(name)) << name;
     EXPECT_EQ(folder_.read(name), "") << name;
@@ -30,14 +31,29 @@ TEST_F(working_files_in_folder, input_and_list_are_kept_and_output_is_emptied) {
 TEST_F(working_files_in_folder, openings_report_what_failed) {
   mkdir("input.txt", 0777);
   mkdir("output.txt", 0777);
-  prepare_working_files();
-  working_files files = open_working_files();
-  ASSERT_TRUE(files.input_stream.failure);
-  EXPECT_EQ(files.input_stream.failure->operation, working_file_operation::open_for_reading);
-  EXPECT_EQ(files.input_stream.failure->error_number, EISDIR);
+  working_files files = prepare_working_files();
   ASSERT_TRUE(files.output_stream.failure);
   EXPECT_EQ(files.output_stream.failure->operation, working_file_operation::open_for_writing);
-  EXPECT_EQ(files.output_stream.failure->error_number, EISDIR);
+  EXPECT_EQ(files.output_stream.failure->cause, failure_cause::a_folder);
+  open_working_files(files);
+  ASSERT_TRUE(files.input_stream.failure);
+  EXPECT_EQ(files.input_stream.failure->operation, working_file_operation::open_for_reading);
+  EXPECT_EQ(files.input_stream.failure->cause, failure_cause::a_folder);
   EXPECT_FALSE(files.list_stream.failure);
   EXPECT_NE(files.list_stream.file, nullptr);
+}
+
+TEST_F(working_files_in_folder, the_files_read_are_opened_as_they_are_after_the_wait) {
+  folder_.write("input.txt", "old text\n");
+  working_files files = prepare_working_files();
+  EXPECT_EQ(files.input_stream.file, nullptr);
+  EXPECT_EQ(files.list_stream.file, nullptr);
+  // An editor that saves by renaming a new file over the old one.
+  folder_.write("input.new", "new text\n");
+  ASSERT_EQ(rename("input.new", "input.txt"), 0);
+  open_working_files(files);
+  char bytes[16] = {};
+  ASSERT_NE(files.input_stream.file, nullptr);
+  EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, files.input_stream.file.get()), 9u);
+  EXPECT_STREQ(bytes, "new text\n");
 }

@@ -1,5 +1,6 @@
 // Runs the built program in a temporary folder as a user would: files in, ENTER typed,
 // files and console bytes compared exactly.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -296,6 +297,183 @@ TEST(end_to_end, ctrl_z_bytes_are_text_like_any_other) {
   const program_result result = run_program(folder.path());
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(folder.read("output.txt"), "dog| dog\r\nafter || the end\r\n|\r\n");
+}
+
+// A word typed before ENTER belongs to that ENTER: the second wait still waits.
+TEST(end_to_end, a_wait_takes_the_whole_typed_line) {
+  temporary_folder folder;
+  folder.write("input.txt", "cat\n");
+  folder.write("list.txt", "cat\ndog\n\n");
+  program_options options;
+  options.standard_input = "да\n";
+  options.keep_standard_input_open = true;
+  running_program program(program_command(), folder.path(), options);
+  EXPECT_EQ(program.read_standard_output_until(on_console(completion_on_screen)),
+            on_console(whole_dialogue));
+  EXPECT_TRUE(program.still_running_after(300)) << "the second wait did not wait";
+  program.type("\n");
+  const program_result result = program.finish();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(folder.read("output.txt"), as_written("dog\n"));
+}
+
+// Renames NAME.new over NAME.txt; under Wine the way a Windows editor does it.
+void save_over(const temporary_folder& folder, const std::string& name) {
+  const std::string from = name + ".new";
+  const std::string to = name + ".txt";
+  if (testing_a_windows_program()) {
+    const program_result moved =
+        run_command(windows_helper_command({"move", from, to}), folder.path());
+    EXPECT_EQ(moved.exit_status, 0) << moved.standard_output;
+  } else {
+    EXPECT_EQ(rename(folder.path_of(from).c_str(), folder.path_of(to).c_str()), 0);
+  }
+}
+
+// Editors save by writing a new file and renaming it over the old one; whatever is saved
+// while the program waits for ENTER is what it processes.
+TEST(end_to_end, files_saved_over_during_the_wait_are_the_files_processed) {
+  temporary_folder folder;
+  folder.write("input.txt", "OLD text\nOLD text\n");
+  folder.write("list.txt", "OLD\nold\n\n");
+  program_options options;
+  options.standard_input = "";
+  options.keep_standard_input_open = true;
+  running_program program(program_command(), folder.path(), options);
+  program.read_standard_output_until(on_console(instructions_on_screen));
+  folder.write("input.new", "NEW text\nNEW text\n");
+  folder.write("list.new", "NEW\nnew\n\n");
+  for (const char* name : {"input", "list"}) save_over(folder, name);
+  program.type("\n");
+  program.read_standard_output_until(on_console(completion_on_screen));
+  EXPECT_EQ(folder.read("output.txt"), as_written("new text\nnew text\n"));
+  if (testing_a_windows_program()) {
+    // The two files are still open at the second wait: others may write them, and rename
+    // or delete them, meanwhile.
+    for (const char* name : {"input.txt", "list.txt"}) {
+      const program_result shared =
+          run_command(windows_helper_command({"share", name}), folder.path());
+      EXPECT_EQ(shared.exit_status, 0) << name << ": " << shared.standard_output;
+    }
+  }
+  program.type("\n");
+  EXPECT_EQ(program.finish().exit_status, 0);
+}
+
+TEST(end_to_end, closed_standard_streams_do_not_take_the_files_place) {
+  struct case_row {
+    const char* what;
+    bool output_closed;
+  };
+  if (testing_a_windows_program()) GTEST_SKIP() << "Wine gives a Windows program its own streams";
+  const std::string input(11000, 'c');
+  for (const case_row row : {case_row{"standard input closed", false},
+                             case_row{"standard input and output closed", true}}) {
+    SCOPED_TRACE(row.what);
+    temporary_folder folder;
+    folder.write("input.txt", input + "\n");
+    folder.write("list.txt", "cc\nd\n\n");
+    program_options options;
+    options.standard_input_closed = true;
+    options.standard_output_closed = row.output_closed;
+    const program_result result = run_program(folder.path(), options);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, row.output_closed ? "" : whole_dialogue);
+    EXPECT_EQ(folder.read("output.txt"), std::string(5500, 'd') + "\n");
+  }
+}
+
+// A link from output.txt to one of the files the program reads: emptying it would destroy
+// the user's text or list.
+TEST(end_to_end, an_output_txt_that_is_input_txt_or_list_txt_is_left_alone) {
+  struct case_row {
+    const char* other;
+    bool symbolic;
+  };
+  const std::string input = "cat\n";
+  const std::string list = "cat\ndog\n\n";
+  for (const case_row row : {case_row{"input.txt", true}, case_row{"input.txt", false},
+                             case_row{"list.txt", true}, case_row{"list.txt", false}}) {
+    SCOPED_TRACE(std::string(row.other) + (row.symbolic ? ", symbolic link" : ", hard link"));
+    temporary_folder folder;
+    folder.write("input.txt", input);
+    folder.write("list.txt", list);
+    if (row.symbolic)
+      ASSERT_EQ(symlink(row.other, folder.path_of("output.txt").c_str()), 0);
+    else
+      ASSERT_EQ(link(folder.path_of(row.other).c_str(), folder.path_of("output.txt").c_str()), 0);
+    const program_result result = run_program(folder.path());
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_output, on_console(instructions_on_screen));
+    EXPECT_EQ(result.standard_error,
+              error_on_screen("не удалось открыть для записи файл \"output.txt\": это тот же файл, "
+                              "что и \"" +
+                              std::string(row.other) + "\"."));
+    EXPECT_EQ(folder.read("input.txt"), input);
+    EXPECT_EQ(folder.read("list.txt"), list);
+  }
+}
+
+// input.txt is a pipe fed a line at a time, so the test knows which line the program is at.
+TEST(end_to_end, a_list_deleted_during_the_pass_stops_it_at_that_line) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "a Windows program does not read a FIFO";
+  temporary_folder folder;
+  ASSERT_EQ(mkfifo(folder.path_of("input.txt").c_str(), 0666), 0);
+  folder.write("list.txt", "cat\ndog\n\n");
+  running_program program(program_command(), folder.path(), {});
+  const int text = open(folder.path_of("input.txt").c_str(), O_WRONLY);
+  ASSERT_GE(text, 0);
+  ASSERT_EQ(write(text, "cat one\n", 8), 8);
+  for (int waited = 0; waited < 500 && folder.read("output.txt").empty(); ++waited) usleep(10000);
+  EXPECT_EQ(folder.read("output.txt"), "dog one\n");
+  ASSERT_EQ(unlink(folder.path_of("list.txt").c_str()), 0);
+  ASSERT_EQ(write(text, "cat two\n", 8), 8);
+  close(text);
+  const program_result result = program.finish();
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_error,
+            error_on_screen("не удалось открыть файл \"list.txt\": такого файла нет."));
+  EXPECT_EQ(folder.read("output.txt"), "dog one\n");
+}
+
+TEST(end_to_end, a_write_that_fails_half_way_keeps_what_was_written) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "a file size limit is a Linux limit";
+  temporary_folder folder;
+  std::string input;
+  for (int line = 0; line < 1000; ++line) input += "line " + std::to_string(1000 + line) + "\n";
+  folder.write("input.txt", input);
+  program_options options;
+  options.file_size_limit = 5000;
+  const program_result result = run_program(folder.path(), options);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_error,
+            error_on_screen("не удалось записать файл \"output.txt\": файл стал слишком большим."));
+  EXPECT_EQ(folder.read("output.txt"), input.substr(0, 5000));
+}
+
+TEST(end_to_end, running_out_of_memory_is_reported) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "an address-space limit is a Linux limit";
+#if PROGRAM_UNDER_TEST_IS_SANITIZED
+  GTEST_SKIP() << "a sanitized program needs far more address space than any limit";
+#endif  // PROGRAM_UNDER_TEST_IS_SANITIZED
+  temporary_folder folder;
+  std::string long_line;
+  for (int i = 0; i < 4000000; ++i) long_line += "ab";
+  folder.write("input.txt", "first ab\n" + long_line + "\nlast\n");
+  // Each replacement makes the line longer and puts a new occurrence in: it would grow
+  // until the work bound, to several times the memory allowed.
+  folder.write("list.txt", "ab\nbbaa\n\n");
+  program_options options;
+  options.address_space_limit = 64 << 20;
+  const program_result result = run_program(folder.path(), options);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_output, instructions_on_screen);
+  EXPECT_EQ(
+      result.standard_error,
+      error_on_screen("не удалось обработать строку 2 файла \"input.txt\": не хватает памяти."));
+  const std::string output = folder.read("output.txt");
+  EXPECT_EQ(output.substr(0, 6), "first ");
+  EXPECT_EQ(output.find('\n'), output.size() - 1);
 }
 
 }  // namespace

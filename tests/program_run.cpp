@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -81,9 +84,34 @@ bool testing_a_windows_program() {
   return !the_wine_folder.empty();
 }
 
+// Wine's starter for 64-bit programs: wine64 on the PATH, or where Debian keeps it, or
+// else plain wine.
+std::string wine_command() {
+  std::string folders = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
+  folders += ":/usr/lib/wine";
+  for (const char* name : {"wine64", "wine"}) {
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+      const std::size_t end = std::min(folders.find(':', start), folders.size());
+      const std::string candidate = folders.substr(start, end - start) + "/" + name;
+      if (access(candidate.c_str(), X_OK) == 0) return candidate;
+      start = end + 1;
+    }
+  }
+  return "wine";
+}
+
 std::vector<std::string> program_command() {
-  if (testing_a_windows_program()) return {"/usr/lib/wine/wine64", the_program};
+  if (testing_a_windows_program()) return {wine_command(), the_program};
   return {the_program};
+}
+
+std::vector<std::string> windows_helper_command(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {
+      wine_command(),
+      std::filesystem::path(the_program).parent_path().string() + "/windows-file-helper.exe"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
 }
 
 running_program::running_program(const std::vector<std::string>& command, const std::string& folder,
@@ -114,6 +142,17 @@ running_program::running_program(const std::vector<std::string>& command, const 
     dup2(input[0], 0);
     dup2(output[1], 1);
     dup2(error[1], 2);
+    if (options.standard_input_closed) close(0);
+    if (options.standard_output_closed) close(1);
+    if (options.address_space_limit != 0) {
+      const rlimit limit{options.address_space_limit, options.address_space_limit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    if (options.file_size_limit != 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{options.file_size_limit, options.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     if (chdir(folder.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
@@ -152,8 +191,30 @@ std::string running_program::read_standard_output_until(const std::string& wante
   return output_read_;
 }
 
+void running_program::type(const std::string& text) {
+  for (std::size_t written = 0; input_ >= 0 && written < text.size();) {
+    const ssize_t count = write(input_, text.data() + written, text.size() - written);
+    if (count <= 0) break;
+    written += count;
+  }
+}
+
+bool running_program::still_running_after(int milliseconds) {
+  for (int waited = 0; !ended_; waited += 10) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      ended_ = true;
+      if (WIFEXITED(status)) exit_status_ = WEXITSTATUS(status);
+      break;
+    }
+    if (waited >= milliseconds) break;
+    usleep(10000);
+  }
+  return !ended_;
+}
+
 void running_program::kill_now() {
-  if (pid_ > 0) ::kill(pid_, SIGKILL);
+  if (pid_ > 0 && !ended_) ::kill(pid_, SIGKILL);
 }
 
 program_result running_program::finish() {
@@ -168,10 +229,14 @@ program_result running_program::finish() {
     if (error_ >= 0 && watched[1].revents != 0) read_some(error_, error_read_);
   }
   program_result result;
-  int status = 0;
-  waitpid(pid_, &status, 0);
+  if (!ended_) {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    if (WIFEXITED(status)) exit_status_ = WEXITSTATUS(status);
+    ended_ = true;
+  }
   pid_ = -1;
-  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  result.exit_status = exit_status_;
   result.standard_output = output_read_;
   result.standard_error = error_read_;
   return result;
@@ -179,5 +244,12 @@ program_result running_program::finish() {
 
 program_result run_program(const std::string& folder, const program_options& options) {
   running_program program(program_command(), folder, options);
+  return program.finish();
+}
+
+program_result run_command(const std::vector<std::string>& command, const std::string& folder) {
+  program_options options;
+  options.standard_input = "";
+  running_program program(command, folder, options);
   return program.finish();
 }

@@ -17,6 +17,13 @@ struct program_options {
   bool as_unprivileged_user = false;
   // Keeps standard input open instead of closing it after `standard_input`.
   bool keep_standard_input_open = false;
+  // Starts the program with these standard streams closed, as some schedulers do.
+  bool standard_input_closed = false;
+  bool standard_output_closed = false;
+  // Limits of the program's own, in bytes (0: none). Past the file size limit a write
+  // fails instead of ending the program.
+  unsigned long long address_space_limit = 0;
+  unsigned long long file_size_limit = 0;
 };
 
 struct program_result {
@@ -38,6 +45,12 @@ class running_program {
   // that was read.
   std::string read_standard_output_until(const std::string& wanted);
 
+  // Types `text` on standard input, which must have been kept open.
+  void type(const std::string& text);
+
+  // Whether the program is still running after waiting `milliseconds` for it to end.
+  bool still_running_after(int milliseconds);
+
   void kill_now();
 
   // Closes standard input, collects everything the program still prints and waits for it.
@@ -45,6 +58,8 @@ class running_program {
 
  private:
   pid_t pid_ = -1;
+  int exit_status_ = -1;
+  bool ended_ = false;
   int input_ = -1;
   int output_ = -1;
   int error_ = -1;
@@ -59,6 +74,12 @@ void set_program_under_test(const std::string& program, const std::string& wine_
 bool testing_a_windows_program();
 std::vector<std::string> program_command();
 
+// A helper program built beside the Windows program, run by Wine the same way.
+std::vector<std::string> windows_helper_command(const std::vector<std::string>& arguments);
+
 program_result run_program(const std::string& folder, const program_options& options = {});
+
+// Runs another command there, with the program's environment, and waits for it.
+program_result run_command(const std::vector<std::string>& command, const std::string& folder);
 
 #endif  // REPLACE_BY_LIST_TESTS_PROGRAM_RUN_H_

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string line(bytes + search_length + replacement_length,
                          size - 2 - search_length - replacement_length);
 
-  static std::string scratch;
+  static rewriting_scratch scratch;
   std::string fast = line;
   apply_replacement_pair(fast, search, replacement, scratch);
   if (fast != literally_rewritten(line, search, replacement)) std::abort();

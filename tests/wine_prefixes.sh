@@ -6,8 +6,13 @@
 set -euo pipefail
 verb=$1
 folder=$2
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
+# Wine's starter for 64-bit programs and its server: on the PATH, or where Debian keeps them.
+find_wine_command() {
+  command -v "$1" 2>/dev/null || { [ -x "/usr/lib/wine/$1" ] && echo "/usr/lib/wine/$1"; } ||
+    command -v "$2"
+}
+wine=$(find_wine_command wine64 wine)
+wineserver=$(find_wine_command wineserver wineserver64)
 
 # Runs "$@" with the environment of user $1 ("root" or "nobody").
 as_user() {

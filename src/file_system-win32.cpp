@@ -1,0 +1,158 @@
+// File calls on Windows: files are opened with CreateFileW, so that the sharing is the
+// program's choice and a failure keeps the system's own reason, and then handed to the C
+// runtime for reading and writing.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "file_system.h"
+
+namespace {
+
+// The working files' names are plain ASCII.
+std::wstring wide(const char* file_name) {
+  return std::wstring(file_name, file_name + std::char_traits<char>::length(file_name));
+}
+
+system_failure cause_of_windows_error(unsigned long error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return {failure_cause::no_such_file, static_cast<long>(error)};
+    case ERROR_ACCESS_DENIED:
+      return {failure_cause::no_access, static_cast<long>(error)};
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return {failure_cause::busy, static_cast<long>(error)};
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return {failure_cause::no_space, static_cast<long>(error)};
+    case ERROR_WRITE_PROTECT:
+      return {failure_cause::read_only_disk, static_cast<long>(error)};
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return {failure_cause::out_of_memory, static_cast<long>(error)};
+    case ERROR_FILE_TOO_LARGE:
+      return {failure_cause::too_large, static_cast<long>(error)};
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_IO_DEVICE:
+      return {failure_cause::input_output, static_cast<long>(error)};
+  }
+  return {failure_cause::other, static_cast<long>(error)};
+}
+
+system_failure cause_of_errno(int number) {
+  switch (number) {
+    case ENOENT:
+      return {failure_cause::no_such_file, number};
+    case EACCES:
+    case EPERM:
+      return {failure_cause::no_access, number};
+    case ENOSPC:
+      return {failure_cause::no_space, number};
+    case EROFS:
+      return {failure_cause::read_only_disk, number};
+    case EFBIG:
+      return {failure_cause::too_large, number};
+    case ENOMEM:
+      return {failure_cause::out_of_memory, number};
+  }
+  return {failure_cause::input_output, number};
+}
+
+// Hands an open handle to the C runtime as a binary stream.
+std::FILE* stream_of(HANDLE handle, int flags, const char* mode) {
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
+  if (descriptor == -1) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(descriptor, mode);
+  if (file == nullptr) _close(descriptor);
+  return file;
+}
+
+}  // namespace
+
+void forget_last_system_failure() {
+  errno = 0;
+  _doserrno = 0;
+  SetLastError(0);
+}
+
+system_failure last_system_failure() {
+  // The C runtime keeps the system's error of a failed read or write in _doserrno; the
+  // calls made here directly leave it in GetLastError.
+  const unsigned long error = _doserrno != 0 ? _doserrno : GetLastError();
+  if (error != 0) return cause_of_windows_error(error);
+  if (errno != 0) return cause_of_errno(errno);
+  return {failure_cause::input_output, 0};
+}
+
+std::FILE* open_file_for_reading(const char* file_name) {
+  const HANDLE handle = CreateFileW(wide(file_name).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return stream_of(handle, _O_RDONLY, "rb");
+}
+
+std::FILE* open_file_for_writing(const char* file_name) {
+  // Others may read the result while it grows, as with the C runtime's own fopen.
+  const HANDLE handle =
+      CreateFileW(wide(file_name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return stream_of(handle, _O_WRONLY, "wb");
+}
+
+void create_file_if_it_does_not_exist(const char* file_name) {
+  const HANDLE handle = CreateFileW(wide(file_name).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+}
+
+bool names_a_folder(const char* file_name) {
+  const DWORD attributes = GetFileAttributesW(wide(file_name).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<file_identity> identity_of_file(const char* file_name) {
+  // No access asked for: only the file's identity is read, whoever holds it open.
+  const HANDLE handle = CreateFileW(wide(file_name).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = GetFileInformationByHandle(handle, &information) != 0;
+  CloseHandle(handle);
+  if (!known) return std::nullopt;
+  return file_identity{
+      information.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
+long read_from_file(std::FILE* file, char* buffer, std::size_t size) {
+  const unsigned int most = 1u << 30;
+  return _read(_fileno(file), buffer, size < most ? static_cast<unsigned int>(size) : most);
+}
+
+void open_the_null_device_on_closed_standard_streams() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (_get_osfhandle(descriptor) != -1) continue;
+    const int null_device = _open("NUL", _O_RDWR | _O_BINARY);
+    if (null_device < 0 || null_device == descriptor) continue;
+    _dup2(null_device, descriptor);
+    _close(null_device);
+  }
+}
+
+output_line_ends output_line_ends_of_this_platform() {
+  return output_line_ends::carriage_return_line_feed;
+}

@@ -1,0 +1,58 @@
+// A Windows program for the tests of the Windows build, run under Wine beside it: it does to
+// the working files what other Windows programs do while the program runs.
+//   windows-file-helper move FROM TO      MoveFileExW with MOVEFILE_REPLACE_EXISTING, as an
+//                                         editor saves over a file
+//   windows-file-helper hold FILE SECONDS opens FILE without sharing, as a program that
+//                                         locks it, says "held" and keeps it that long
+//   windows-file-helper share FILE        opens FILE for writing and deleting, as an editor
+//                                         that saves in place, and closes it at once
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::wstring wide(const char* text) {
+  return std::wstring(text, text + std::char_traits<char>::length(text));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string verb = argc > 1 ? argv[1] : "";
+  if (verb == "move" && argc == 4) {
+    if (MoveFileExW(wide(argv[2]).c_str(), wide(argv[3]).c_str(), MOVEFILE_REPLACE_EXISTING))
+      return 0;
+    std::printf("MoveFileExW failed: %lu\n", GetLastError());
+    return 1;
+  }
+  if (verb == "hold" && argc == 4) {
+    const HANDLE handle = CreateFileW(wide(argv[2]).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      std::printf("CreateFileW failed: %lu\n", GetLastError());
+      return 1;
+    }
+    std::printf("held\n");
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(std::atoi(argv[3])) * 1000);
+    CloseHandle(handle);
+    return 0;
+  }
+  if (verb == "share" && argc == 3) {
+    const HANDLE handle = CreateFileW(wide(argv[2]).c_str(), GENERIC_WRITE | DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      std::printf("CreateFileW failed: %lu\n", GetLastError());
+      return 1;
+    }
+    CloseHandle(handle);
+    return 0;
+  }
+  std::fprintf(stderr,
+               "usage: windows-file-helper move FROM TO | hold FILE SECONDS | share FILE\n");
+  return 2;
+}
