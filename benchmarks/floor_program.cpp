@@ -1,27 +1,23 @@
-// The least any program must do that reads the list anew for every line and flushes every
-// output line: per line of input.txt, open list.txt, read it to its end and close it, then
-// write the line to output.txt and flush. It replaces nothing; the benchmark measures how
-// close the real program comes to it.
+// The least any program must do that gives every line the list of its moment and flushes
+// every output line: per line of input.txt, look at list.txt's metadata once (stat) and
+// write the line to output.txt at once. It replaces nothing; the benchmark measures how close
+// the real program comes to it.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstring>
-#include <memory>
+#include <cstdlib>
 
 int main() {
   std::FILE* input = std::fopen("input.txt", "rb");
   std::FILE* output = std::fopen("output.txt", "wb");
   if (input == nullptr || output == nullptr) return 1;
-  const std::size_t size = 1 << 16;
-  std::unique_ptr<char[]> list_buffer(new char[size]);
   char* line = nullptr;
   std::size_t capacity = 0;
   ssize_t length;
   while ((length = getline(&line, &capacity, input)) > 0) {
-    std::FILE* list = std::fopen("list.txt", "rb");
-    if (list == nullptr) return 1;
-    std::setvbuf(list, nullptr, _IONBF, 0);
-    while (std::fread(list_buffer.get(), 1, size, list) > 0 && !std::feof(list)) {
-    }
-    std::fclose(list);
+    struct stat status;
+    if (stat("list.txt", &status) != 0) return 1;
     std::fwrite(line, 1, length, output);
     std::fflush(output);
   }

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Measures the program side by side with GNU sed and with a floor program that does only
-# what reading the list anew for every line and flushing every line impose, and prints
-# the figures with their goals. Workloads are made under build/benchmark.
+# Measures the program side by side with GNU sed and with floor programs that do only what
+# giving every line the list of its moment and flushing every line impose (a look at
+# list.txt's metadata and one write per line), on Linux and, under Wine, on Windows, and
+# prints the figures with their goals. Workloads are made under build/benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-dependencies.sh --benchmark
+bash scripts/install-dependencies.sh --wine >/dev/null
 
 cmake --preset native >/dev/null
 cmake --build --preset native --target replace-by-list floor-program rewriting-benchmark >/dev/null
+cmake --preset windows >/dev/null
+cmake --build --preset windows >/dev/null
 program=$PWD/build/native/replace-by-list
 floor=$PWD/build/native/floor-program
+windows_program=$PWD/build/windows/replace-by-list.exe
+windows_floor=$PWD/build/windows/windows-floor-program.exe
+wine_prefixes=$PWD/tests/wine_prefixes.sh
 work=$PWD/build/benchmark
 rm -rf "$work"
 mkdir -p "$work"
@@ -30,31 +37,64 @@ best_time() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-# Text: Russian fortunes, about 4 MB, in Windows-1251.
-mkdir text
-find /usr/share/games/fortunes/ru -type f ! -name '*.dat' ! -name '*.u8' -print0 | sort -z |
-  xargs -0 cat | grep -v '^%$' > text/utf8.txt
-iconv -c -f UTF-8 -t CP1251 text/utf8.txt > text/all.txt
-while [ "$(stat -c %s text/all.txt)" -lt 4000000 ]; do cat text/all.txt text/all.txt > text/t && mv text/t text/all.txt; done
-head -c 4000000 text/all.txt | LC_ALL=C sed '$d' > text/input.txt
-# 200 frequent words with a lower-case letter, each replaced by its upper-case form in
-# brackets: a replacement that cannot hold its search text, so sed's s///g agrees.
-LC_ALL=C.UTF-8 grep -oE '[[:alpha:]]{2,}' text/utf8.txt | LC_ALL=C grep -v '[A-Za-z]' |
-  LC_ALL=C.UTF-8 grep '[[:lower:]]' |
-  sort | uniq -c | sort -k1,1nr -k2 | awk 'NR <= 200 { print $2 }' > text/words.txt
-LC_ALL=C.UTF-8 sed 's/.*/&\n[\U&]\n/' text/words.txt | iconv -f UTF-8 -t CP1251 > text/list.txt
-LC_ALL=C.UTF-8 sed 's/.*/s\/&\/[\U&\E]\/g/' text/words.txt | iconv -f UTF-8 -t CP1251 > text/list.sed
-rm text/utf8.txt text/all.txt
-cp -r text floor
+# A folder $1 with the first $2 bytes of whole lines of the Russian text, and a list of the
+# $3 most frequent words, each replaced by its upper-case form in brackets: a replacement
+# that cannot hold its search text or any other word of the list, so sed's s///g agrees.
+make_workload() {
+  local folder=$1 bytes=$2 pairs=$3
+  mkdir "$folder"
+  head -c "$bytes" all.txt | LC_ALL=C sed '$d' > "$folder/input.txt"
+  head -n "$pairs" words.txt > "$folder/words.txt"
+  LC_ALL=C.UTF-8 sed 's/.*/&\n[\U&]\n/' "$folder/words.txt" | iconv -f UTF-8 -t CP1251 > "$folder/list.txt"
+  LC_ALL=C.UTF-8 sed 's/.*/s\/&\/[\U&\E]\/g/' "$folder/words.txt" | iconv -f UTF-8 -t CP1251 > "$folder/list.sed"
+}
 
-"$program" >/dev/null </dev/null || true  # warm the binary
-(cd text && LC_ALL=C sed -f list.sed input.txt > sed-output.txt)
-(cd text && "$program" </dev/null >/dev/null)
-cmp -s text/output.txt text/sed-output.txt || { echo "the program and sed disagree on the text"; exit 1; }
+# Russian fortunes in Windows-1251, repeated to 4 MB, and their words, most frequent first.
+find /usr/share/games/fortunes/ru -type f ! -name '*.dat' ! -name '*.u8' -print0 | sort -z |
+  xargs -0 cat | grep -v '^%$' > utf8.txt
+iconv -c -f UTF-8 -t CP1251 utf8.txt > all.txt
+while [ "$(stat -c %s all.txt)" -lt 4000000 ]; do cat all.txt all.txt > t && mv t all.txt; done
+LC_ALL=C.UTF-8 grep -oE '[[:alpha:]]{2,}' utf8.txt | LC_ALL=C grep -v '[A-Za-z]' |
+  LC_ALL=C.UTF-8 grep '[[:lower:]]' |
+  sort | uniq -c | sort -k1,1nr -k2 | awk '{ print $2 }' > words.txt
+
+make_workload text 4000000 200
+make_workload pairs-2000 1000000 2000
+make_workload dictionary 600000 40000
+make_workload wine 1000000 200
+for folder in text pairs-2000 dictionary wine; do
+  cp -r "$folder" "$folder-floor"
+  (cd "$folder" && "$program" </dev/null >/dev/null)
+done
+# sed with 40,000 commands takes minutes: the dictionary is checked by the tests' literal
+# rule instead.
+for folder in text pairs-2000 wine; do
+  (cd "$folder" && LC_ALL=C sed -f list.sed input.txt > sed-output.txt)
+  cmp -s "$folder/output.txt" "$folder/sed-output.txt" ||
+    { echo "the program and sed disagree on $folder"; exit 1; }
+done
 
 text_program=$(best_time text "$program")
 text_sed=$(best_time text env LC_ALL=C sed -f list.sed -- input.txt)
-text_floor=$(best_time floor "$floor")
+text_floor=$(best_time text-floor "$floor")
+pairs_program=$(best_time pairs-2000 "$program")
+pairs_floor=$(best_time pairs-2000-floor "$floor")
+dictionary_program=$(best_time dictionary "$program")
+dictionary_floor=$(best_time dictionary-floor "$floor")
+
+# The Windows program and its floor under Wine, in a prefix of this run's own.
+bash "$wine_prefixes" prepare "$work/wine-prefixes" >/dev/null
+trap 'bash "$wine_prefixes" stop "$work/wine-prefixes" >/dev/null 2>&1 || true' EXIT
+wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || command -v wine)
+in_wine() {
+  env -i HOME="$work/wine-prefixes/root" WINEPREFIX="$work/wine-prefixes/root/prefix" WINEDEBUG=-all \
+    LANG=ru_RU.UTF-8 PATH=/usr/bin:/bin "$wine" "$@"
+}
+(cd wine && in_wine "$windows_program" </dev/null >/dev/null)
+sed 's/\r*$/\r/' wine/sed-output.txt | cmp -s - wine/output.txt ||
+  { echo "the Windows program and sed disagree"; exit 1; }
+wine_program=$(best_time wine in_wine "$windows_program")
+wine_floor=$(best_time wine-floor in_wine "$windows_floor")
 
 # One line of 4 MB with a million replacements.
 mkdir line
@@ -72,11 +112,22 @@ for _ in $(seq 16); do cat text/input.txt; done > memory/input.txt
 cp text/list.txt memory/list.txt
 memory_kb=$(cd memory && { /usr/bin/time -f %M "$program" </dev/null >/dev/null; } 2>&1 | tail -1)
 
+lines() { wc -l < "$1/input.txt"; }
+kilobytes() { echo $(($(stat -c %s "$1") / 1000)); }
 echo
-echo "Text, $(stat -c %s text/input.txt) bytes in $(wc -l < text/input.txt) lines, 200 pairs:"
+echo "Text, $(kilobytes text/input.txt) KB in $(lines text) lines, 200 pairs:"
 echo "  program ${text_program} s, sed ${text_sed} s, floor ${text_floor} s"
-echo "  program / sed   = $(ratio "$text_program" "$text_sed")   (goal: at most 0.5)"
+echo "  program / sed   = $(ratio "$text_program" "$text_sed")   (goal: at most 0.4)"
 echo "  program / floor = $(ratio "$text_program" "$text_floor")   (goal: at most 1.5)"
+echo "Text, $(kilobytes pairs-2000/input.txt) KB in $(lines pairs-2000) lines, 2000 pairs:"
+echo "  program ${pairs_program} s, floor ${pairs_floor} s"
+echo "  program / floor = $(ratio "$pairs_program" "$pairs_floor")   (goal: at most 2)"
+echo "Text, $(kilobytes dictionary/input.txt) KB in $(lines dictionary) lines, $(wc -l < dictionary/words.txt) pairs ($(kilobytes dictionary/list.txt) KB of list):"
+echo "  program ${dictionary_program} s, floor ${dictionary_floor} s"
+echo "  program / floor = $(ratio "$dictionary_program" "$dictionary_floor")   (goal: at most 10)"
+echo "The Windows program under Wine, $(kilobytes wine/input.txt) KB in $(lines wine) lines, 200 pairs:"
+echo "  program ${wine_program} s, Windows floor ${wine_floor} s"
+echo "  program / floor = $(ratio "$wine_program" "$wine_floor")   (goal: at most 1.5)"
 echo "One line of 4 MB, 1,000,000 replacements of bc -> X:"
 echo "  program ${line_program} s, sed ${line_sed} s"
 echo "  program / sed   = $(ratio "$line_program" "$line_sed")   (goal: at most 2)"

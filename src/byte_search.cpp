@@ -14,6 +14,9 @@ std::size_t find_bytes_portably(std::string_view text, std::string_view needle) 
 
 std::size_t find_bytes(std::string_view text, std::string_view needle) {
 #if HAVE_MEMMEM
+  // memmem prepares a search of its own on every call, which costs more than a short line's
+  // scan for the first byte.
+  if (needle.size() < 8 && text.size() < 256) return text.find(needle);
   const void* found = memmem(text.data(), text.size(), needle.data(), needle.size());
   return found == nullptr ? not_found : static_cast<const char*>(found) - text.data();
 #else

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "file_system.h"
 
@@ -60,6 +61,43 @@ bool names_a_folder(const char* file_name) {
   return stat(file_name, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+namespace {
+
+std::int64_t nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// The change time cannot be set by any program, and a rename over the name gives another
+// inode: together with the size and the modification time nothing that changes the content
+// goes unseen.
+file_stamp stamp_of(const struct stat& status) {
+  return {{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
+          static_cast<std::uint64_t>(status.st_size),
+          nanoseconds(status.st_mtim),
+          nanoseconds(status.st_ctim)};
+}
+
+}  // namespace
+
+std::optional<file_stamp> stamp_of_file(const char* file_name) {
+  struct stat status;
+  if (stat(file_name, &status) != 0) return std::nullopt;
+  return stamp_of(status);
+}
+
+std::optional<file_stamp> stamp_of_open_file(std::FILE* file) {
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0) return std::nullopt;
+  return stamp_of(status);
+}
+
+std::int64_t file_clock_now() {
+  // File times are taken from the coarse clock, which may lag the fine one by a tick.
+  timespec now;
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return nanoseconds(now);
+}
+
 std::optional<file_identity> identity_of_file(const char* file_name) {
   struct stat status;
   if (stat(file_name, &status) != 0) return std::nullopt;
@@ -72,6 +110,17 @@ long read_from_file(std::FILE* file, char* buffer, std::size_t size) {
     const ssize_t count = read(fileno(file), buffer, size);
     if (count >= 0 || errno != EINTR) return count;
   }
+}
+
+bool write_to_file(std::FILE* file, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t count = write(fileno(file), bytes, size);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    bytes += count;
+    size -= static_cast<std::size_t>(count);
+  }
+  return true;
 }
 
 void open_the_null_device_on_closed_standard_streams() {

@@ -5,6 +5,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -138,9 +139,61 @@ std::optional<file_identity> identity_of_file(const char* file_name) {
       (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
+namespace {
+
+std::int64_t time_of(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                   time.dwLowDateTime);
+}
+
+// What can be had without opening the file: no index and no change time. The creation time
+// stands in for the change time: a file saved over the list by a rename brings its own.
+file_stamp stamp_of(DWORD size_high, DWORD size_low, const FILETIME& written,
+                    const FILETIME& created) {
+  return {{0, 0},
+          (static_cast<std::uint64_t>(size_high) << 32) | size_low,
+          time_of(written),
+          time_of(created)};
+}
+
+}  // namespace
+
+std::optional<file_stamp> stamp_of_file(const char* file_name) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(wide(file_name).c_str(), GetFileExInfoStandard, &data))
+    return std::nullopt;
+  return stamp_of(data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime, data.ftCreationTime);
+}
+
+std::optional<file_stamp> stamp_of_open_file(std::FILE* file) {
+  BY_HANDLE_FILE_INFORMATION information;
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information))
+    return std::nullopt;
+  return stamp_of(information.nFileSizeHigh, information.nFileSizeLow, information.ftLastWriteTime,
+                  information.ftCreationTime);
+}
+
+std::int64_t file_clock_now() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return time_of(now);
+}
+
 long read_from_file(std::FILE* file, char* buffer, std::size_t size) {
   const unsigned int most = 1u << 30;
   return _read(_fileno(file), buffer, size < most ? static_cast<unsigned int>(size) : most);
+}
+
+bool write_to_file(std::FILE* file, const char* bytes, std::size_t size) {
+  const std::size_t most = std::size_t{1} << 30;
+  while (size > 0) {
+    const int count = _write(_fileno(file), bytes, static_cast<unsigned int>(std::min(size, most)));
+    if (count <= 0) return false;
+    bytes += count;
+    size -= static_cast<std::size_t>(count);
+  }
+  return true;
 }
 
 void open_the_null_device_on_closed_standard_streams() {

@@ -50,10 +50,34 @@ struct file_identity {
 // Empty when there is no file of that name (or it cannot be looked at).
 std::optional<file_identity> identity_of_file(const char* file_name);
 
+// What changes with a file's content, or with the file a name leads to, without opening it:
+// identity, size, and times in the platform's own units. See the POSIX and Windows halves for
+// what each platform can offer.
+struct file_stamp {
+  file_identity identity;
+  std::uint64_t size;
+  std::int64_t modified;
+  std::int64_t changed;
+  bool operator==(const file_stamp&) const = default;
+};
+
+// The stamp of the file of that name, empty when there is none (or it cannot be looked at),
+// and of a file that is open.
+std::optional<file_stamp> stamp_of_file(const char* file_name);
+std::optional<file_stamp> stamp_of_open_file(std::FILE* file);
+
+// The time of the clock that file times come from, in the stamps' units: a file changed from
+// now on gets a time no older than this.
+std::int64_t file_clock_now();
+
 // Reads what is there, up to `size` bytes, waiting only when nothing is: a line that came
 // through a pipe is processed at once. Returns the count, 0 at the end of the file, -1 on
 // a failure (see last_system_failure).
 long read_from_file(std::FILE* file, char* buffer, std::size_t size);
+
+// Writes all of `size` bytes at once, past any buffer of the C runtime: every output line
+// is on its way to the disk when this returns. False on a failure (see last_system_failure).
+bool write_to_file(std::FILE* file, const char* bytes, std::size_t size);
 
 // A program started with one of its standard streams closed would otherwise find the first
 // file it opens on that descriptor: the text read by a wait for ENTER, or the messages

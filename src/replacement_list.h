@@ -2,10 +2,14 @@
 #ifndef REPLACE_BY_LIST_REPLACEMENT_LIST_H_
 #define REPLACE_BY_LIST_REPLACEMENT_LIST_H_
 
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text_key_filter.h"
 
 // The list is a sequence of triples of lines: search text, replacement text, and a
 // separator that is ignored. A triple counts only when all three lines are there, so the
@@ -13,7 +17,9 @@
 // byte-order mark at the start of the file is skipped.
 //
 // The whole list is held in memory, with its pairs pointing into it; reading the file again
-// finds the pairs anew only when its bytes changed.
+// finds the pairs anew only when its bytes changed. The pairs are indexed by one key of
+// their search text (text_key_filter.h), the one that fewest search texts of the list share,
+// so that a line needs to look only at the pairs whose key it holds.
 class replacement_list {
  public:
   struct pair {
@@ -31,15 +37,39 @@ class replacement_list {
   // reading. Throws std::bad_alloc when the list does not fit in memory.
   bool read(std::FILE* file);
 
+  // Takes the list from `bytes`, the whole file.
+  void take_bytes(std::string_view bytes);
+
   // The pairs in list order.
   const std::vector<pair>& pairs() const { return pairs_; }
 
+  // The positions in pairs(), ascending, of the pairs indexed under `key` (see
+  // text_key_filter.h). A pair with an empty search text, which never applies, has no key.
+  // The kinds of key the search texts of the list need a line to be looked at for.
+  needed_keys needed() const { return needed_; }
+
+  // Whether any pair is indexed under `key`: a small table that stays in the cache, looked
+  // at before the large one.
+  bool has_pairs_with_key(unsigned key) const {
+    return (keys_with_pairs_[key >> 6] >> (key & 63)) & 1;
+  }
+
+  std::span<const std::uint32_t> pairs_with_key(unsigned key) const {
+    return {pairs_by_key_.data() + first_of_key_[key],
+            pairs_by_key_.data() + first_of_key_[key + 1]};
+  }
+
  private:
   void find_pairs();
+  void index_pairs();
 
   std::string bytes_read_;
   std::string bytes_;
   std::vector<pair> pairs_;
+  needed_keys needed_;
+  std::vector<std::uint32_t> first_of_key_ = std::vector<std::uint32_t>(text_key_count + 1, 0);
+  std::vector<std::uint32_t> pairs_by_key_;
+  std::vector<std::uint64_t> keys_with_pairs_ = std::vector<std::uint64_t>(text_key_count / 64, 0);
 };
 
 #endif  // REPLACE_BY_LIST_REPLACEMENT_LIST_H_

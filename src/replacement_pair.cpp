@@ -31,11 +31,17 @@ std::size_t replace_leftmost_until_none_is_left(std::string_view line, std::size
   // Nothing before the first occurrence needs searching again.
   std::size_t done = first;
   std::size_t rest = first;
+  // Where the result differs from the line: from the leftmost replacement to the end of the
+  // rightmost one (a later replacement can reach back before an earlier one), after which
+  // the line's own end is untouched.
+  std::size_t change_begin = first;
+  std::size_t untouched_end = line.size();
   for (;;) {
     const std::size_t left = size - rest;
     const std::size_t found = find_bytes(std::string_view(data + rest, left), search);
     if (found == not_found) {
       std::memmove(data + done, data + rest, left);
+      scratch.note_change(change_begin, done + left - untouched_end);
       return done + left;
     }
     spent += search.size() + replacement.size();
@@ -44,6 +50,7 @@ std::size_t replace_leftmost_until_none_is_left(std::string_view line, std::size
     std::memmove(data + done, data + rest, found);
     done += found;
     rest += found + search.size();
+    change_begin = std::min(change_begin, done);
     if (rest - done < replacement.size()) {
       // Open the gap by the text's own size, so that a growing line moves its unsearched
       // part only a logarithmic number of times; but by no more than the bound lets the
@@ -58,6 +65,7 @@ std::size_t replace_leftmost_until_none_is_left(std::string_view line, std::size
       size += extra;
       rest += extra;
     }
+    untouched_end = std::min(untouched_end, size - rest);
     rest -= replacement.size();
     std::memcpy(data + rest, replacement.data(), replacement.size());
     const std::size_t back = std::min(search.size() - 1, done);
@@ -79,10 +87,11 @@ void assign_exactly(std::string& line, std::string_view text) {
 }
 
 // The single left-to-right pass: each occurrence found is replaced once, and the text put
-// in is not searched again. `first` is the offset of the first occurrence.
-void replace_each_occurrence_once(std::string& current_line, std::size_t first,
-                                  std::string_view search_text, std::string_view replacement_text,
-                                  std::string& result) {
+// in is not searched again. `first` is the offset of the first occurrence. Returns where
+// the text put in last ends.
+std::size_t replace_each_occurrence_once(std::string& current_line, std::size_t first,
+                                         std::string_view search_text,
+                                         std::string_view replacement_text, std::string& result) {
   std::size_t position = 0;
   std::size_t found = first;
   result.clear();
@@ -92,8 +101,10 @@ void replace_each_occurrence_once(std::string& current_line, std::size_t first,
     position += found + search_text.size();
     found = find_bytes(std::string_view(current_line).substr(position), search_text);
   }
+  const std::size_t change_end = result.size();
   result.append(current_line, position);
   current_line.swap(result);
+  return change_end;
 }
 
 }  // namespace
@@ -142,8 +153,9 @@ bool apply_replacement_pair(std::string& current_line, std::string_view search_t
     // What the bound stopped may have grown far past the line; it is of no more use.
     scratch.give_back_more_than(2 * current_line.size());
   }
-  replace_each_occurrence_once(current_line, first, search_text, replacement_text,
-                               scratch.single_pass_text());
+  const std::size_t change_end = replace_each_occurrence_once(
+      current_line, first, search_text, replacement_text, scratch.single_pass_text());
+  scratch.note_change(first, change_end);
   return true;
 }
 

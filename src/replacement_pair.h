@@ -45,10 +45,21 @@ class rewriting_scratch {
 
   std::string& single_pass_text() { return single_pass_; }
 
+  // Where the last call that replaced something changed the line: outside [begin, end) of the
+  // new line, its bytes are those of the old line, in the same places from either end.
+  void note_change(std::size_t begin, std::size_t end) {
+    change_begin_ = begin;
+    change_end_ = end;
+  }
+  std::size_t change_begin() const { return change_begin_; }
+  std::size_t change_end() const { return change_end_; }
+
  private:
   char* gap_ = nullptr;
   std::size_t gap_capacity_ = 0;
   std::string single_pass_;
+  std::size_t change_begin_ = 0;
+  std::size_t change_end_ = 0;
 };
 
 // Each replacement counts the length of the search text plus that of the replacement

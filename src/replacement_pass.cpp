@@ -4,11 +4,10 @@
 #include <new>
 #include <string>
 
-#include "byte_pair_filter.h"
+#include "current_replacement_list.h"
 #include "file_system.h"
 #include "line_reader.h"
-#include "replacement_list.h"
-#include "replacement_pair.h"
+#include "line_rewriting.h"
 
 namespace {
 
@@ -22,19 +21,22 @@ std::string_view text_of(line_end end) {
   return end == line_end::carriage_return_line_feed ? "\r\n" : "\n";
 }
 
-// Writes the line and its end and flushes them, so that a line written is on disk even if
-// the window is closed in the middle of the pass.
-bool write_line(std::FILE* output, const std::string& line, line_end end) {
-  const std::string_view end_text = text_of(end);
+// Writes the line and its end at once, so that a line written is on disk even if the window
+// is closed in the middle of the pass. The end goes on the line for the moment, so that a
+// line costs one write.
+bool write_line(std::FILE* output, std::string& line, line_end end) {
+  const std::size_t length = line.size();
+  line += text_of(end);
   forget_last_system_failure();
-  return std::fwrite(line.data(), 1, line.size(), output) == line.size() &&
-         std::fwrite(end_text.data(), 1, end_text.size(), output) == end_text.size() &&
-         std::fflush(output) == 0;
+  const bool written = write_to_file(output, line.data(), line.size());
+  line.resize(length);
+  return written;
 }
 
-working_file_failure out_of_memory(const char* file_name, working_file_operation operation,
-                                   std::size_t line_number) {
-  return {file_name, operation, failure_cause::out_of_memory, 0, nullptr, line_number};
+working_file_failure out_of_memory(const char* file_name, std::size_t line_number) {
+  return {
+      file_name,  working_file_operation::rewrite_line, failure_cause::out_of_memory, 0, nullptr,
+      line_number};
 }
 
 // A line far longer than the others leaves buffers of its size behind; past this size they
@@ -59,10 +61,9 @@ std::optional<working_file_failure> run_replacement_pass(working_file_stream& in
   // Everything that holds text lives across lines, so that a warmed-up pass allocates
   // nothing.
   line_reader input;
-  replacement_list list;
-  byte_pair_filter filter;
+  current_replacement_list list;
+  line_rewriter rewriter;
   std::string current_line;
-  rewriting_scratch scratch;
   input.start_reading(input_stream.file.get());
   line_end previous_end = line_end::line_feed;
   std::size_t line_number = 0;
@@ -72,33 +73,16 @@ std::optional<working_file_failure> run_replacement_pass(working_file_stream& in
     try {
       if (!input.read_line(current_line)) break;
     } catch (const std::bad_alloc&) {
-      return out_of_memory(input_txt, working_file_operation::rewrite_line, line_number);
+      return out_of_memory(input_txt, line_number);
     }
-    if (line_number > 1) {
-      // The list is read from the file again for every line: the stream of the first
-      // opening serves the first line only.
-      list_stream.file.reset();
-      list_stream = open_working_file_for_reading(list_txt);
-      if (list_stream.failure) return list_stream.failure;
-    }
-
+    // Every line gets the list as list.txt holds it at this moment.
+    if (auto failure = list.bring_up_to_date(list_stream, line_number)) return failure;
     try {
-      if (!list.read(list_stream.file.get()))
-        return failure_of_last_call(list_txt, working_file_operation::read);
+      rewriter.rewrite(current_line, list.list());
+      // Room for the line end, which write_line puts on the line for a moment.
+      current_line.reserve(current_line.size() + 2);
     } catch (const std::bad_alloc&) {
-      return out_of_memory(list_txt, working_file_operation::read, line_number);
-    }
-
-    try {
-      filter.forget_all();
-      filter.remember(current_line);
-      for (const replacement_list::pair& pair : list.pairs()) {
-        if (filter.may_hold(pair.search_text) &&
-            apply_replacement_pair(current_line, pair.search_text, pair.replacement_text, scratch))
-          filter.remember(current_line);
-      }
-    } catch (const std::bad_alloc&) {
-      return out_of_memory(input_txt, working_file_operation::rewrite_line, line_number);
+      return out_of_memory(input_txt, line_number);
     }
 
     const line_end end = end_to_write(line_ends, input.end_of_last_line(), previous_end);
@@ -106,7 +90,7 @@ std::optional<working_file_failure> run_replacement_pass(working_file_stream& in
       return failure_of_last_call(output_txt, working_file_operation::write);
     previous_end = end;
     give_back_what_a_long_line_took(current_line);
-    scratch.give_back_more_than(usual_line_memory);
+    rewriter.give_back_more_than(usual_line_memory);
   }
   if (input.read_failed()) return failure_of_last_call(input_txt, working_file_operation::read);
 

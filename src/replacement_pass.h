@@ -8,12 +8,12 @@
 #include "working_file_failure.h"
 #include "working_files.h"
 
-// Reads input.txt line by line; for each line reads list.txt from its start as triples of
-// lines (search text, replacement text, an ignored separator), applies each whole triple in
-// list order, and writes the line to output.txt, flushed at once. With `as_read`, a last
-// line without a line end gets the end of the line before it (a line feed when it is the
-// only one). list.txt is opened anew for every line after the first, so that every line gets
-// the list as it is at that moment.
+// Reads input.txt line by line, each line as soon as it is whole; rewrites it by every pair
+// of list.txt (triples of lines: search text, replacement text, an ignored separator) in
+// list order, and writes it to output.txt, flushed at once. With `as_read`, a last line
+// without a line end gets the end of the line before it (a line feed when it is the only
+// one). Every line gets the list as list.txt holds it at that moment; the file is read again
+// only when it may have changed (see current_replacement_list).
 //
 // Stops at the first failure to open, read or write a working file, or to find the memory a
 // line or the list needs, and returns it; what was written to output.txt by then stays. On

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "console_text.h"
@@ -434,6 +435,83 @@ TEST(end_to_end, a_list_deleted_during_the_pass_stops_it_at_that_line) {
   EXPECT_EQ(result.standard_error,
             error_on_screen("не удалось открыть файл \"list.txt\": такого файла нет."));
   EXPECT_EQ(folder.read("output.txt"), "dog one\n");
+}
+
+// Every line gets the list as list.txt holds it when the line is processed, however it was
+// changed. input.txt is a pipe fed a line at a time, and the test waits for each line's
+// output before it changes the list.
+TEST(end_to_end, each_line_gets_the_list_of_its_moment) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "a Windows program does not read a FIFO";
+  temporary_folder folder;
+  ASSERT_EQ(mkfifo(folder.path_of("input.txt").c_str(), 0666), 0);
+  const std::string list_txt = folder.path_of("list.txt");
+  const auto modification_time = [&] {
+    struct stat status;
+    stat(list_txt.c_str(), &status);
+    return status.st_mtim;
+  };
+  const auto set_times = [](const std::string& name, timespec time) {
+    const timespec times[2] = {time, time};
+    utimensat(AT_FDCWD, name.c_str(), times, 0);
+  };
+  struct step {
+    const char* what;
+    std::function<void()> change;
+    std::string expected_line;
+  };
+  std::vector<step> steps = {
+      {"the first reading", [&] { folder.write("list.txt", "x\nA\n\n"); }, "A"},
+      {"the same size, right after the reading", [&] { folder.write("list.txt", "x\nB\n\n"); },
+       "B"},
+      {"the modification time put back",
+       [&] {
+         const timespec before = modification_time();
+         folder.write("list.txt", "x\nC\n\n");
+         set_times(list_txt, before);
+       },
+       "C"},
+      {"a file with the old times renamed over it",
+       [&] {
+         folder.write("list.new", "x\nD\n\n");
+         set_times(folder.path_of("list.new"), modification_time());
+         rename(folder.path_of("list.new").c_str(), list_txt.c_str());
+       },
+       "D"},
+      {"a longer list", [&] { folder.write("list.txt", "x\nEE\n\nE\nF\n\n"); }, "FF"},
+      {"an unchanged list", [] {}, "FF"},
+  };
+  for (const char* text : {"G", "H", "I", "J", "K", "L"})
+    steps.push_back(
+        {"one of many same-size edits in a row",
+         [&folder, text] { folder.write("list.txt", "x\n" + std::string(text) + "\n\n"); }, text});
+  steps.push_back({"an emptied list", [&] { folder.write("list.txt", ""); }, "x"});
+
+  steps[0].change();
+  running_program program(program_command(), folder.path(), {});
+  const int text = open(folder.path_of("input.txt").c_str(), O_WRONLY);
+  ASSERT_GE(text, 0);
+  std::string expected_output;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(steps[i].what);
+    if (i > 0) steps[i].change();
+    ASSERT_EQ(write(text, "x\n", 2), 2);
+    expected_output += steps[i].expected_line + "\n";
+    for (int waited = 0; waited < 500 && folder.read("output.txt").size() < expected_output.size();
+         ++waited)
+      usleep(2000);
+    ASSERT_EQ(folder.read("output.txt"), expected_output);
+  }
+  // A folder in the list's place: the error of a list that cannot be opened, at that line.
+  ASSERT_EQ(unlink(list_txt.c_str()), 0);
+  ASSERT_EQ(mkdir(list_txt.c_str(), 0777), 0);
+  ASSERT_EQ(write(text, "x\n", 2), 2);
+  close(text);
+  const program_result result = program.finish();
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(
+      result.standard_error,
+      error_on_screen("не удалось открыть файл \"list.txt\": под этим именем папка, а не файл."));
+  EXPECT_EQ(folder.read("output.txt"), expected_output);
 }
 
 TEST(end_to_end, a_write_that_fails_half_way_keeps_what_was_written) {

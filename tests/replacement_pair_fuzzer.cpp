@@ -1,20 +1,24 @@
-// libFuzzer target: the fast rewriting against the literal rule on arbitrary bytes.
+// libFuzzer target: the fast rewriting against the literal rule on arbitrary bytes, one pair
+// at a time and a whole list at a time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "line_rewriting.h"
 #include "literal_rewriting.h"
 #include "replacement_pair.h"
 
+namespace {
+
 // The first two bytes give the lengths of the search and replacement texts, which follow;
 // the rest is the line. Short texts keep occurrences frequent.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2 || size > 4096) return 0;
-  const std::size_t search_length = data[0] % 9;
-  const std::size_t replacement_length = data[1] % 12;
-  if (size < 2 + search_length + replacement_length) return 0;
-  const char* bytes = reinterpret_cast<const char*>(data) + 2;
+void check_one_pair(const char* bytes, std::size_t size) {
+  if (size < 2) return;
+  const std::size_t search_length = static_cast<unsigned char>(bytes[0]) % 9;
+  const std::size_t replacement_length = static_cast<unsigned char>(bytes[1]) % 12;
+  if (size < 2 + search_length + replacement_length) return;
+  bytes += 2;
   const std::string search(bytes, search_length);
   const std::string replacement(bytes + search_length, replacement_length);
   const std::string line(bytes + search_length + replacement_length,
@@ -24,5 +28,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string fast = line;
   apply_replacement_pair(fast, search, replacement, scratch);
   if (fast != literally_rewritten(line, search, replacement)) std::abort();
+}
+
+// The first byte gives the length of the list, which follows as list.txt holds it; the rest
+// is the line, without line feeds, as the pass reads it.
+void check_a_list(const char* bytes, std::size_t size) {
+  if (size < 1) return;
+  const std::size_t list_length = static_cast<unsigned char>(bytes[0]);
+  if (size < 1 + list_length) return;
+  const std::string list_bytes(bytes + 1, list_length);
+  std::string line(bytes + 1 + list_length, size - 1 - list_length);
+  for (char& byte : line)
+    if (byte == '\n') byte = ' ';
+
+  replacement_list list;
+  list.take_bytes(list_bytes);
+  static line_rewriter rewriter;
+  std::string fast = line;
+  rewriter.rewrite(fast, list);
+  if (fast != literally_rewritten_by_list(line, literally_parsed_list(list_bytes))) std::abort();
+}
+
+}  // namespace
+
+// The first byte chooses between the two.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1 || size > 4096) return 0;
+  const char* bytes = reinterpret_cast<const char*>(data) + 1;
+  if (data[0] & 1)
+    check_a_list(bytes, size - 1);
+  else
+    check_one_pair(bytes, size - 1);
   return 0;
 }
