@@ -65,6 +65,8 @@ std::string convert_windows_1251_to(std::string_view windows_1251_text,
   return converted;
 }
 
-std::string convert_to_console_code_page(std::string_view windows_1251_text) {
-  return convert_windows_1251_to(windows_1251_text, console_character_set_from_locale());
+void write_to_console(std::FILE* stream, std::string_view windows_1251_text) {
+  const std::string converted =
+      convert_windows_1251_to(windows_1251_text, console_character_set_from_locale());
+  std::fwrite(converted.data(), 1, converted.size(), stream);
 }

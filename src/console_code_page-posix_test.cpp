@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "console_code_page.h"
@@ -38,7 +39,13 @@ TEST(console_code_page_posix, plain_ascii_locales_mean_utf8) {
     EXPECT_EQ(console_character_set_from_locale(), "UTF-8") << locale;
   }
   setenv("LC_ALL", "C.UTF-8", 1);
-  EXPECT_EQ(convert_to_console_code_page(windows_1251(u8"ёж")), "ёж");
+  std::FILE* written = std::tmpfile();
+  write_to_console(written, windows_1251(u8"ёж"));
+  std::rewind(written);
+  char bytes[8] = {};
+  EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, written), 4u);
+  EXPECT_STREQ(bytes, "ёж");
+  std::fclose(written);
   if (saved)
     setenv("LC_ALL", saved_value.c_str(), 1);
   else

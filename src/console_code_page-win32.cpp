@@ -1,15 +1,68 @@
-// On Windows the console shows the OEM code page (866 on a Russian system), while the
-// program holds its texts in the ANSI one (1251): CharToOemA translates between them.
+// The program holds its texts in Windows-1251, whatever code pages the system has: they are
+// converted from 1251 itself. A console gets them as UTF-16, which it shows whatever its
+// code page; a file or a pipe gets the bytes a console program writes there, in the OEM
+// code page (866 on a Russian system), or in UTF-8 where that code page cannot show them.
+#include <io.h>
 #include <windows.h>
 
 #include <string>
 
 #include "console_code_page.h"
 
-std::string convert_to_console_code_page(std::string_view windows_1251_text) {
-  // A std::string is NUL-terminated, as CharToOemA needs; the translation keeps the
-  // length, so it is done in place on this copy.
-  std::string converted(windows_1251_text);
-  CharToOemA(converted.data(), converted.data());
-  return converted;
+namespace {
+
+constexpr UINT windows_1251 = 1251;
+
+std::wstring utf16_of(std::string_view windows_1251_text) {
+  const int size = static_cast<int>(windows_1251_text.size());
+  std::wstring wide(size, L'\0');
+  // Every byte of code page 1251 is one UTF-16 character.
+  const int count =
+      MultiByteToWideChar(windows_1251, 0, windows_1251_text.data(), size, wide.data(), size);
+  wide.resize(count > 0 ? count : 0);
+  return wide;
+}
+
+// The text in `code_page`; empty when the code page cannot show all of it.
+std::string in_code_page(const std::wstring& wide, UINT code_page, bool* fell_short) {
+  const int size = static_cast<int>(wide.size());
+  const bool can_fall_short = code_page != CP_UTF8;
+  BOOL used_default = FALSE;
+  const int length = WideCharToMultiByte(code_page, 0, wide.data(), size, nullptr, 0, nullptr,
+                                         can_fall_short ? &used_default : nullptr);
+  std::string bytes(length > 0 ? length : 0, '\0');
+  WideCharToMultiByte(code_page, 0, wide.data(), size, bytes.data(), length, nullptr,
+                      can_fall_short ? &used_default : nullptr);
+  *fell_short = used_default != FALSE || (size > 0 && length <= 0);
+  return bytes;
+}
+
+HANDLE handle_of(std::FILE* stream) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
+}  // namespace
+
+void write_to_console(std::FILE* stream, std::string_view windows_1251_text) {
+  const std::wstring wide = utf16_of(windows_1251_text);
+  const HANDLE handle = handle_of(stream);
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    // What the C runtime still holds goes first, so that nothing overtakes anything.
+    std::fflush(stream);
+    std::wstring with_carriage_returns;
+    for (const wchar_t character : wide) {
+      if (character == L'\n') with_carriage_returns += L'\r';
+      with_carriage_returns += character;
+    }
+    DWORD written = 0;
+    WriteConsoleW(handle, with_carriage_returns.data(),
+                  static_cast<DWORD>(with_carriage_returns.size()), &written, nullptr);
+    return;
+  }
+  // Through the C runtime's stream, which writes every line end as CR LF.
+  bool fell_short = false;
+  std::string bytes = in_code_page(wide, GetOEMCP(), &fell_short);
+  if (fell_short) bytes = in_code_page(wide, CP_UTF8, &fell_short);
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }

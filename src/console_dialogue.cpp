@@ -69,8 +69,7 @@ std::string why_it_failed(const working_file_failure& failure) {
 }
 
 void print(std::FILE* stream, std::string_view windows_1251_text) {
-  const std::string converted = convert_to_console_code_page(windows_1251_text);
-  std::fwrite(converted.data(), 1, converted.size(), stream);
+  write_to_console(stream, windows_1251_text);
 }
 
 }  // namespace

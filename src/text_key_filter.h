@@ -83,13 +83,16 @@ inline unsigned last_key_of(std::string_view search_text) {
 // given line; two lookups here rule most of them out for far less than a search costs.
 class text_key_filter {
  public:
-  text_key_filter() : bits_(text_key_count / 64, 0) {}
+  text_key_filter() : bits_(text_key_count / 64, 0), epochs_(text_key_count / 64, 0) {}
 
-  // Forgets all it was shown, at a cost that grows with what that was, not with the size of
-  // the filter: it is done for every line.
+  // Forgets all it was shown. It is done for every line, so it costs the same whatever the
+  // size of the filter: each word of bits counts only if it was written since.
   void forget_all() {
-    for (const unsigned key : held_) bits_[key >> 6] &= ~(std::uint64_t{1} << (key & 63));
-    held_.clear();
+    if (++epoch_ == 0) {
+      // Once in four billion lines.
+      std::fill(epochs_.begin(), epochs_.end(), 0);
+      epoch_ = 1;
+    }
   }
 
   // Adds the keys of `text` of the kinds needed; what was remembered before stays. Calls
@@ -117,22 +120,29 @@ class text_key_filter {
     return has(first_key_of(search_text)) && has(last_key_of(search_text));
   }
 
-  bool has(unsigned key) const { return (bits_[key >> 6] >> (key & 63)) & 1; }
+  bool has(unsigned key) const {
+    const unsigned word = key >> 6;
+    return epochs_[word] == epoch_ && ((bits_[word] >> (key & 63)) & 1);
+  }
 
  private:
   template <typename NewlyHeld>
   [[gnu::always_inline]] void hold(unsigned key, NewlyHeld& newly_held) {
-    std::uint64_t& word = bits_[key >> 6];
+    const unsigned word = key >> 6;
+    if (epochs_[word] != epoch_) {
+      epochs_[word] = epoch_;
+      bits_[word] = 0;
+    }
     const std::uint64_t bit = std::uint64_t{1} << (key & 63);
-    if (word & bit) return;
-    word |= bit;
-    held_.push_back(key);
+    if (bits_[word] & bit) return;
+    bits_[word] |= bit;
     newly_held(key);
   }
 
   std::vector<std::uint64_t> bits_;
-  // The keys set, so that forgetting them costs no more than remembering them did.
-  std::vector<unsigned> held_;
+  // The line each word of bits was last written for.
+  std::vector<std::uint32_t> epochs_;
+  std::uint32_t epoch_ = 1;
 };
 
 #endif  // REPLACE_BY_LIST_TEXT_KEY_FILTER_H_

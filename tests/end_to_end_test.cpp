@@ -300,6 +300,66 @@ TEST(end_to_end, ctrl_z_bytes_are_text_like_any_other) {
   EXPECT_EQ(folder.read("output.txt"), "dog| dog\r\nafter || the end\r\n|\r\n");
 }
 
+// On a Windows whose code pages have no Cyrillic, a file or a pipe gets the messages in
+// UTF-8, with the line ends of Windows.
+TEST(end_to_end, an_english_windows_gets_the_messages_in_utf8) {
+  if (!testing_a_windows_program()) GTEST_SKIP() << "the code pages of Windows";
+  program_options options;
+  options.english_windows = true;
+  temporary_folder folder;
+  folder.write("input.txt", "cat\n");
+  folder.write("list.txt", "cat\ndog\n\n");
+  program_result result = run_program(folder.path(), options);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_output, with_carriage_returns(whole_dialogue));
+  EXPECT_EQ(result.standard_error, "");
+  EXPECT_EQ(folder.read("output.txt"), "dog\r\n");
+
+  unlink(folder.path_of("input.txt").c_str());
+  mkdir(folder.path_of("input.txt").c_str(), 0777);
+  result = run_program(folder.path(), options);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_output, with_carriage_returns(instructions_on_screen));
+  EXPECT_EQ(result.standard_error,
+            with_carriage_returns("\n\nОшибка: не удалось открыть файл \"input.txt\": под этим "
+                                  "именем папка, а не файл."));
+}
+
+// Another Windows program holds the file open without sharing it.
+TEST(end_to_end, a_file_held_by_another_program_is_named_as_busy) {
+  if (!testing_a_windows_program()) GTEST_SKIP() << "sharing modes are those of Windows";
+  struct case_row {
+    const char* file;
+    std::string expected_error;
+  };
+  const case_row rows[] = {
+      {"output.txt",
+       "не удалось открыть для записи файл \"output.txt\": файл занят другой программой."},
+      {"input.txt", "не удалось открыть файл \"input.txt\": файл занят другой программой."},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.file);
+    temporary_folder folder;
+    const std::string input = "cat\n";
+    const std::string list = "cat\ndog\n\n";
+    folder.write("input.txt", input);
+    folder.write("list.txt", list);
+    program_options holding;
+    holding.standard_input = "";
+    holding.keep_standard_input_open = true;
+    running_program holder(windows_helper_command({"hold", row.file, "60"}), folder.path(),
+                           holding);
+    ASSERT_NE(holder.read_standard_output_until("held").find("held"), std::string::npos);
+    const program_result result = run_program(folder.path());
+    holder.kill_now();
+    holder.finish();
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_error, error_on_screen(row.expected_error));
+    EXPECT_EQ(folder.read("input.txt"), input);
+    EXPECT_EQ(folder.read("list.txt"), list);
+  }
+}
+
 // A word typed before ENTER belongs to that ENTER: the second wait still waits.
 TEST(end_to_end, a_wait_takes_the_whole_typed_line) {
   temporary_folder folder;

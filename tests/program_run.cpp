@@ -22,9 +22,11 @@ std::string the_wine_folder;
 std::vector<std::string> environment_for(const program_options& options) {
   if (the_wine_folder.empty()) return options.environment;
   const std::string home =
-      the_wine_folder + (options.as_unprivileged_user && geteuid() == 0 ? "/nobody" : "/root");
-  return {"HOME=" + home, "WINEPREFIX=" + home + "/prefix", "WINEDEBUG=-all", "LANG=ru_RU.UTF-8",
-          "PATH=/usr/bin:/bin"};
+      the_wine_folder + (options.english_windows                          ? "/english"
+                         : options.as_unprivileged_user && geteuid() == 0 ? "/nobody"
+                                                                          : "/root");
+  return {"HOME=" + home, "WINEPREFIX=" + home + "/prefix", "WINEDEBUG=-all",
+          options.english_windows ? "LANG=en_US.UTF-8" : "LANG=ru_RU.UTF-8", "PATH=/usr/bin:/bin"};
 }
 
 // The build folder may lie where the user nobody cannot go (a clone under /root): such runs

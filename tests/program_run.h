@@ -15,6 +15,9 @@ struct program_options {
   std::vector<std::string> environment = {"LC_ALL=C.UTF-8"};
   // Runs as the user nobody, so that access rights count even when the tests run as root.
   bool as_unprivileged_user = false;
+  // For a Windows program: an English Windows (code pages 1252 and 437) instead of a Russian
+  // one.
+  bool english_windows = false;
   // Keeps standard input open instead of closing it after `standard_input`.
   bool keep_standard_input_open = false;
   // Starts the program with these standard streams closed, as some schedulers do.

@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
 # Drives the program in a real terminal as a person would: reads the screen, presses ENTER
 # twice, and checks what the screen shows, the files and the exit status.
+#   terminal_dialogue_test.sh PROGRAM
+#   terminal_dialogue_test.sh --wine WINE_HOME LANG PROGRAM.exe   the Windows program in
+#       Wine's console, with the prefix in WINE_HOME (see wine_prefixes.sh) and that locale
 set -euo pipefail
 
+wine_home=""
+language=C.UTF-8
+if [ "$1" = --wine ]; then
+  wine_home=$2
+  language=$3
+  shift 3
+fi
 program=$(realpath "$1")
 folder=$(mktemp -d)
 session="replace-by-list-$$"
@@ -13,8 +23,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-printf 'кот сидит\nкот спит\n' > "$folder/input.txt"
-printf 'кот\nпёс\n\n' > "$folder/list.txt"
+mkdir "$folder/work"
+printf 'кот сидит\nкот спит\n' > "$folder/work/input.txt"
+printf 'кот\nпёс\n\n' > "$folder/work/list.txt"
+if [ -n "$wine_home" ]; then
+  wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || command -v wine)
+  command="env -i HOME='$wine_home' WINEPREFIX='$wine_home/prefix' WINEDEBUG=-all LANG=$language TERM=xterm PATH=/usr/bin:/bin '$wine' '$program'"
+  printf 'пёс сидит\r\nпёс спит\r\n' > "$folder/expected.txt"
+else
+  command="env -i LANG=$language TERM=xterm '$program'"
+  printf 'пёс сидит\nпёс спит\n' > "$folder/expected.txt"
+fi
 
 fail() {
   echo "FAIL: $1"
@@ -25,7 +44,7 @@ fail() {
 
 # Waits until the screen shows $1.
 wait_for_screen() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF -- "$1"; then return 0; fi
     sleep 0.1
   done
@@ -33,22 +52,26 @@ wait_for_screen() {
 }
 
 tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 200 -y 50 \
-  "cd '$folder' && env -i LANG=C.UTF-8 TERM=xterm '$program'; echo \"exit status \$?\"; sleep 60"
+  "cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
 
 wait_for_screen "Нажмите ENTER, чтобы начать замену, или закройте это окно для выхода из программы."
-wait_for_screen "Здравствуйте! Я - программа для замены  текста в текстовом файле."
+for line in "Здравствуйте! Я - программа для замены  текста в текстовом файле." \
+  "      - Третью строку оставить пустой (то есть нажать ENTER ещё раз для перехода на следующую строку)." \
+  "Затем в файле \"output\" вы увидите обработанный текст :)"; do
+  wait_for_screen "$line"
+done
 if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "Замена произведена"; then
   fail "the program went on before ENTER was pressed"
 fi
-[ ! -s "$folder/output.txt" ] || fail "output.txt was written before ENTER was pressed"
+[ ! -s "$folder/work/output.txt" ] || fail "output.txt was written before ENTER was pressed"
 
 tmux -S "$socket" send-keys -t "$session" Enter
 wait_for_screen "Замена произведена! Закройте это окно и откройте файл \"output\"."
 if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "exit status"; then
   fail "the program ended before the second ENTER"
 fi
-[ "$(cat "$folder/output.txt")" = "$(printf 'пёс сидит\nпёс спит')" ] || fail "output.txt is wrong"
+cmp -s "$folder/work/output.txt" "$folder/expected.txt" || fail "output.txt is wrong"
 
 tmux -S "$socket" send-keys -t "$session" Enter
 wait_for_screen "exit status 0"
-echo "the dialogue in a terminal went as a user expects"
+echo "the dialogue in a terminal went as a user expects (${wine_home:+Wine, }$language)"

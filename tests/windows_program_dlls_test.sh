@@ -7,7 +7,7 @@ dlls=$(x86_64-w64-mingw32-objdump -p "$program" | awk '/DLL Name:/ { print $3 }'
 echo "imports: $(echo $dlls)"
 for dll in $dlls; do
   case ${dll^^} in
-    KERNEL32.DLL | USER32.DLL | MSVCRT.DLL) ;;
+    KERNEL32.DLL | MSVCRT.DLL) ;;
     *) echo "FAIL: $program needs $dll, which Windows does not have"; exit 1 ;;
   esac
 done

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Wine prefixes for running the Windows program in the end-to-end tests: one for root and,
-# since Wine run by root ignores access rights, one for the user nobody.
-#   wine_prefixes.sh prepare FOLDER   makes FOLDER/root/prefix and FOLDER/nobody/prefix
+# since Wine run by root ignores access rights, one for the user nobody, both Russian (code
+# pages 1251 and 866); and one English (1252 and 437), as a Russian speaker may have.
+#   wine_prefixes.sh prepare FOLDER   makes FOLDER/root/prefix, FOLDER/nobody/prefix and
+#                                     FOLDER/english/prefix
 #   wine_prefixes.sh stop FOLDER      stops the Wine servers they started and removes FOLDER
 set -euo pipefail
 verb=$1
@@ -14,12 +16,14 @@ find_wine_command() {
 wine=$(find_wine_command wine64 wine)
 wineserver=$(find_wine_command wineserver wineserver64)
 
-# Runs "$@" with the environment of user $1 ("root" or "nobody").
+# Runs "$@" with the environment of user $1 ("root", "nobody" or "english", which is root
+# with an English locale).
 as_user() {
-  local user=$1
+  local user=$1 language=ru_RU.UTF-8
   shift
+  [ "$user" = english ] && language=en_US.UTF-8
   local environment=(env -i "HOME=$folder/$user" "WINEPREFIX=$folder/$user/prefix" WINEDEBUG=-all
-    LANG=ru_RU.UTF-8 PATH=/usr/bin:/bin)
+    "LANG=$language" PATH=/usr/bin:/bin)
   if [ "$user" = nobody ]; then
     setpriv --reuid=65534 --regid=65534 --clear-groups "${environment[@]}" "$@"
   else
@@ -27,7 +31,7 @@ as_user() {
   fi
 }
 
-users=(root)
+users=(root english)
 [ "$(id -u)" -eq 0 ] && users+=(nobody)
 
 case $verb in
