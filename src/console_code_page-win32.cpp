@@ -66,3 +66,8 @@ void write_to_console(std::FILE* stream, std::string_view windows_1251_text) {
   if (fell_short) bytes = in_code_page(wide, CP_UTF8, &fell_short);
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
+
+bool standard_output_is_a_terminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(handle_of(stdout), &mode) != 0;
+}

@@ -12,4 +12,8 @@
 // here; the working files are never converted.
 void write_to_console(std::FILE* stream, std::string_view windows_1251_text);
 
+// Whether standard output is a terminal (on Windows, a console) that a person reads, rather
+// than a file or a pipe.
+bool standard_output_is_a_terminal();
+
 #endif  // REPLACE_BY_LIST_CONSOLE_CODE_PAGE_H_

@@ -1,5 +1,6 @@
 #include "console_dialogue.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "console_code_page.h"
@@ -40,6 +41,9 @@ std::string why_it_failed(const working_file_failure& failure) {
   static constexpr auto too_large = windows_1251(u8"файл стал слишком большим");
   static constexpr auto out_of_memory = windows_1251(u8"не хватает памяти");
   static constexpr auto same_file = windows_1251(u8"это тот же файл, что и ");
+  static constexpr auto utf16 = windows_1251(
+      u8"он в кодировке UTF-16 (\"Юникод\" в списке кодировок Блокнота), сохраните его в "
+      u8"кодировке UTF-8 или ANSI");
   static constexpr auto other = windows_1251(u8"системная ошибка номер ");
   switch (failure.cause) {
     case failure_cause::no_such_file:
@@ -62,6 +66,8 @@ std::string why_it_failed(const working_file_failure& failure) {
       return std::string(out_of_memory);
     case failure_cause::same_file:
       return std::string(same_file) + '"' + failure.other_file_name + '"';
+    case failure_cause::utf16:
+      return std::string(utf16);
     case failure_cause::other:
       break;
   }
@@ -109,4 +115,119 @@ void report_working_file_failure(const working_file_failure& failure) {
   std::fflush(stdout);
   print(stderr, describe_working_file_failure(failure));
   std::fflush(stderr);
+}
+
+namespace {
+
+// A text of the user's list, shown inside a message held in Windows-1251: a list in UTF-8
+// has its Russian letters converted, and what Windows-1251 cannot show becomes '?'.
+std::string shown_in_windows_1251(std::string_view text, text_encoding encoding) {
+  if (encoding != text_encoding::utf8) return std::string(text);
+  std::string shown;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    length = std::min(length, text.size() - i);
+    unsigned code_point = lead;
+    if (length == 2)
+      code_point = (lead & 0x1F) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
+    if (code_point < 0x80)
+      shown += static_cast<char>(code_point);
+    else if (code_point >= 0x410 && code_point <= 0x44F)
+      shown += static_cast<char>(0xC0 + (code_point - 0x410));
+    else if (code_point == 0x401)
+      shown += '\xA8';
+    else if (code_point == 0x451)
+      shown += '\xB8';
+    else
+      shown += '?';
+    i += length;
+  }
+  return shown;
+}
+
+std::string line_of_list(std::size_t line_number) {
+  static constexpr auto warning = windows_1251(u8"Внимание: \"list.txt\", строка ");
+  return std::string(warning) + std::to_string(line_number) + ": ";
+}
+
+}  // namespace
+
+std::string describe_what_the_user_should_know(const pass_report& report) {
+  static constexpr auto unapplied_1 = windows_1251(u8"после пары \"");
+  static constexpr auto unapplied_2 = windows_1251(
+      u8"\" нет ни одного символа, и программа её не применила. Поставьте после неё пустую "
+      u8"строку (нажмите ENTER в конце списка).");
+  static constexpr auto empty_search = windows_1251(
+      u8"пустая строка на месте заменяемого текста. Похоже, между парами две пустые строки, и "
+      u8"все пары начиная с этой сдвинуты. Между парами нужна ровно одна пустая строка.");
+  static constexpr auto separator = windows_1251(
+      u8"третья строка пары не пустая, а должна быть пустой. Если выше пропущена строка, все "
+      u8"пары начиная с этой сдвинуты. Если это заметка для себя, всё в порядке.");
+  static constexpr auto encodings_1 = windows_1251(u8"Внимание: \"");
+  static constexpr auto encodings_2 = windows_1251(u8"\" в кодировке UTF-8, а \"");
+  static constexpr auto encodings_3 = windows_1251(
+      u8"\" в другой (вероятно, Windows-1251): заменяемые тексты с русскими буквами не "
+      u8"найдутся. Сохраните оба файла в одной кодировке.");
+  std::string warnings;
+  const list_findings& mistakes = report.list_mistakes;
+  if (mistakes.last_pair_unapplied) {
+    const auto& pair = *mistakes.last_pair_unapplied;
+    warnings += '\n';
+    warnings += line_of_list(pair.line_number) + std::string(unapplied_1) +
+                shown_in_windows_1251(pair.search_text, report.list_encoding) + "\" -> \"" +
+                shown_in_windows_1251(pair.replacement_text, report.list_encoding) +
+                std::string(unapplied_2);
+  }
+  if (mistakes.empty_search_line) {
+    warnings += '\n';
+    warnings += line_of_list(*mistakes.empty_search_line) + std::string(empty_search);
+  }
+  if (mistakes.separator_with_text) {
+    warnings += '\n';
+    warnings += line_of_list(*mistakes.separator_with_text) + std::string(separator);
+  }
+  if (encodings_differ(report.text_encoding_seen, report.list_encoding)) {
+    const bool text_in_utf8 = report.text_encoding_seen == text_encoding::utf8;
+    warnings += '\n';
+    warnings += std::string(encodings_1) + (text_in_utf8 ? "input.txt" : "list.txt") +
+                std::string(encodings_2) + (text_in_utf8 ? "list.txt" : "input.txt") +
+                std::string(encodings_3);
+  }
+  // After an empty line, one per line.
+  if (!warnings.empty()) warnings.insert(0, 1, '\n');
+  return warnings;
+}
+
+void tell_what_the_user_should_know(const pass_report& report) {
+  const std::string warnings = describe_what_the_user_should_know(report);
+  if (warnings.empty()) return;
+  std::fflush(stdout);
+  print(stderr, warnings);
+  std::fflush(stderr);
+}
+
+std::string describe_summary(const pass_report& report) {
+  static constexpr auto replacements = windows_1251(u8"\n\nЗамен: ");
+  static constexpr auto lines_changed = windows_1251(u8", изменено строк: ");
+  static constexpr auto of = windows_1251(u8" из ");
+  return std::string(replacements) + std::to_string(report.replacements) +
+         std::string(lines_changed) + std::to_string(report.lines_changed) + std::string(of) +
+         std::to_string(report.lines) + ".";
+}
+
+void show_summary(const pass_report& report) {
+  print(stdout, describe_summary(report));
+}
+
+void show_progress(unsigned percent) {
+  std::string text = "\r";
+  text += std::to_string(percent);
+  text += " %";
+  print(stdout, text);
+  std::fflush(stdout);
+}
+
+void clear_progress() {
+  print(stdout, "\r      \r");
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "pass_report.h"
 #include "working_file_failure.h"
 
 // Prints a Windows-1251 message on standard output in the console's code page. The
@@ -22,5 +23,22 @@ std::string describe_working_file_failure(const working_file_failure& failure);
 
 // Prints that message on standard error in the console's code page.
 void report_working_file_failure(const working_file_failure& failure);
+
+// Warnings about what the pass found, in Windows-1251: likely mistakes in list.txt (the
+// first of each kind, with its line) and files in encodings that cannot match. Empty when
+// there is nothing to say; otherwise an empty line, then one warning per line.
+std::string describe_what_the_user_should_know(const pass_report& report);
+
+// Prints those warnings, if any, on standard error in the console's code page.
+void tell_what_the_user_should_know(const pass_report& report);
+
+// «Замен: 57, изменено строк: 12 из 40.», after an empty line, in Windows-1251; and shown on
+// standard output.
+std::string describe_summary(const pass_report& report);
+void show_summary(const pass_report& report);
+
+// The progress of a long pass, one line rewritten in place, and its removal.
+void show_progress(unsigned percent);
+void clear_progress();
 
 #endif  // REPLACE_BY_LIST_CONSOLE_DIALOGUE_H_

@@ -1,5 +1,6 @@
 #include "line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "file_system.h"
@@ -31,6 +32,7 @@ void line_reader::start_reading(std::FILE* file) {
   begin_ = end_ = 0;
   end_of_last_line_ = line_end::none;
   read_failed_ = false;
+  bytes_read_ = 0;
 }
 
 bool line_reader::refill() {
@@ -43,7 +45,13 @@ bool line_reader::refill() {
   }
   begin_ = 0;
   end_ = static_cast<std::size_t>(count);
+  bytes_read_ += end_;
   return true;
+}
+
+std::string_view line_reader::peek(std::size_t count) {
+  if (begin_ == end_) refill();
+  return std::string_view(buffer_.get() + begin_, std::min(count, end_ - begin_));
 }
 
 bool line_reader::read_line(std::string& line) {

@@ -3,6 +3,7 @@
 #define REPLACE_BY_LIST_LINE_READER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -37,6 +38,13 @@ class line_reader {
   // empty, when not a single byte was left, or on a read error (see `read_failed`).
   bool read_line(std::string& line);
 
+  // The bytes at the current position, up to `count` of them, reading the file if nothing
+  // is there yet; fewer at the end of the file.
+  std::string_view peek(std::size_t count);
+
+  // How many bytes have been read from the file so far.
+  std::uint64_t bytes_read() const { return bytes_read_; }
+
   // How the line last read ended.
   line_end end_of_last_line() const { return end_of_last_line_; }
 
@@ -54,6 +62,7 @@ class line_reader {
   std::size_t end_ = 0;
   line_end end_of_last_line_ = line_end::none;
   bool read_failed_ = false;
+  std::uint64_t bytes_read_ = 0;
 };
 
 #endif  // REPLACE_BY_LIST_LINE_READER_H_

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-bool line_rewriter::rewrite(std::string& line, const replacement_list& list) {
+std::size_t line_rewriter::rewrite(std::string& line, const replacement_list& list) {
   filter_.forget_all();
   candidates_.clear();
   // A key the line holds for the first time brings in the pairs indexed under it that come
@@ -21,16 +21,17 @@ bool line_rewriter::rewrite(std::string& line, const replacement_list& list) {
   };
   filter_.remember(line, list.needed(), bring_in);
 
-  bool rewritten = false;
+  std::size_t replacements = 0;
   while (!candidates_.empty()) {
     std::pop_heap(candidates_.begin(), candidates_.end(), std::greater<>());
     const std::uint32_t position = candidates_.back();
     candidates_.pop_back();
     const replacement_list::pair& pair = list.pairs()[position];
-    if (!filter_.may_hold(pair.search_text) ||
-        !apply_replacement_pair(line, pair.search_text, pair.replacement_text, scratch_))
-      continue;
-    rewritten = true;
+    if (!filter_.may_hold(pair.search_text)) continue;
+    const std::size_t replaced =
+        apply_replacement_pair(line, pair.search_text, pair.replacement_text, scratch_);
+    if (replaced == 0) continue;
+    replacements += replaced;
     first_to_bring = position + 1;
     // Only pieces that reach into the changed part of the line can be new.
     const std::size_t reach = long_piece - 1;
@@ -38,5 +39,5 @@ bool line_rewriter::rewrite(std::string& line, const replacement_list& list) {
     const std::size_t end = std::min(line.size(), scratch_.change_end() + reach);
     filter_.remember(std::string_view(line).substr(begin, end - begin), list.needed(), bring_in);
   }
-  return rewritten;
+  return replacements;
 }

@@ -17,8 +17,8 @@
 // Keeps its working space from line to line.
 class line_rewriter {
  public:
-  // Returns whether any pair replaced anything. Throws std::bad_alloc.
-  bool rewrite(std::string& line, const replacement_list& list);
+  // Returns how many occurrences the pairs replaced. Throws std::bad_alloc.
+  std::size_t rewrite(std::string& line, const replacement_list& list);
 
   // Frees working space larger than `usual` bytes (see rewriting_scratch).
   void give_back_more_than(std::size_t usual) { scratch_.give_back_more_than(usual); }

@@ -1,8 +1,10 @@
 // replace-by-list: rewrites input.txt into output.txt by the replacement pairs of list.txt,
 // after explaining the three files to the user.
+#include "console_code_page.h"
 #include "console_dialogue.h"
 #include "console_messages.h"
 #include "file_system.h"
+#include "progress_line.h"
 #include "replacement_pass.h"
 #include "working_files.h"
 
@@ -14,13 +16,22 @@ int main() {
   wait_for_enter();
 
   open_working_files(files);
-  const std::optional<working_file_failure> failure =
-      run_replacement_pass(files.input_stream, files.list_stream, files.output_stream,
-                           output_line_ends_of_this_platform());
-  if (failure)
+  // What is said beyond the dialogue in a terminal only: redirected, it stays the dialogue.
+  const bool in_a_terminal = standard_output_is_a_terminal();
+  progress_line progress(in_a_terminal);
+  pass_report report;
+  const std::optional<working_file_failure> failure = run_replacement_pass(
+      files.input_stream, files.list_stream, files.output_stream,
+      output_line_ends_of_this_platform(), report,
+      [&](std::uint64_t done, std::uint64_t in_all) { progress.update(done, in_all); });
+  progress.clear();
+  if (failure) {
     report_working_file_failure(*failure);
-  else
+  } else {
+    tell_what_the_user_should_know(report);
+    if (in_a_terminal) show_summary(report);
     oem(completion_message);
+  }
   wait_for_enter();
   return failure ? 1 : 0;
 }

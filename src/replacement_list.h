@@ -40,6 +40,9 @@ class replacement_list {
   // Takes the list from `bytes`, the whole file.
   void take_bytes(std::string_view bytes);
 
+  // The whole list as last read.
+  std::string_view bytes() const { return bytes_; }
+
   // The pairs in list order.
   const std::vector<pair>& pairs() const { return pairs_; }
 

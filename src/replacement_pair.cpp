@@ -41,7 +41,8 @@ std::size_t replace_leftmost_until_none_is_left(std::string_view line, std::size
     const std::size_t found = find_bytes(std::string_view(data + rest, left), search);
     if (found == not_found) {
       std::memmove(data + done, data + rest, left);
-      scratch.note_change(change_begin, done + left - untouched_end);
+      scratch.note_change(change_begin, done + left - untouched_end,
+                          spent / (search.size() + replacement.size()));
       return done + left;
     }
     spent += search.size() + replacement.size();
@@ -87,15 +88,18 @@ void assign_exactly(std::string& line, std::string_view text) {
 }
 
 // The single left-to-right pass: each occurrence found is replaced once, and the text put
-// in is not searched again. `first` is the offset of the first occurrence. Returns where
-// the text put in last ends.
-std::size_t replace_each_occurrence_once(std::string& current_line, std::size_t first,
-                                         std::string_view search_text,
-                                         std::string_view replacement_text, std::string& result) {
+// in is not searched again. `first` is the offset of the first occurrence. Notes the change
+// in `scratch`.
+void replace_each_occurrence_once(std::string& current_line, std::size_t first,
+                                  std::string_view search_text, std::string_view replacement_text,
+                                  rewriting_scratch& scratch) {
+  std::string& result = scratch.single_pass_text();
   std::size_t position = 0;
   std::size_t found = first;
+  std::size_t replacements = 0;
   result.clear();
   while (found != not_found) {
+    ++replacements;
     result.append(current_line, position, found);
     result.append(replacement_text);
     position += found + search_text.size();
@@ -104,7 +108,7 @@ std::size_t replace_each_occurrence_once(std::string& current_line, std::size_t 
   const std::size_t change_end = result.size();
   result.append(current_line, position);
   current_line.swap(result);
-  return change_end;
+  scratch.note_change(first, change_end, replacements);
 }
 
 }  // namespace
@@ -138,29 +142,27 @@ void rewriting_scratch::give_back_more_than(std::size_t usual) {
   if (single_pass_.capacity() > usual) std::string().swap(single_pass_);
 }
 
-bool apply_replacement_pair(std::string& current_line, std::string_view search_text,
-                            std::string_view replacement_text, rewriting_scratch& scratch) {
-  if (search_text.empty()) return false;
+std::size_t apply_replacement_pair(std::string& current_line, std::string_view search_text,
+                                   std::string_view replacement_text, rewriting_scratch& scratch) {
+  if (search_text.empty()) return 0;
   const std::size_t first = find_bytes(current_line, search_text);
-  if (first == not_found) return false;
+  if (first == not_found) return 0;
   if (replacement_text.find(search_text) == not_found) {
     const std::size_t size = replace_leftmost_until_none_is_left(current_line, first, search_text,
                                                                  replacement_text, scratch);
     if (size != not_found) {
       assign_exactly(current_line, std::string_view(scratch.gap(), size));
-      return true;
+      return scratch.replacements();
     }
     // What the bound stopped may have grown far past the line; it is of no more use.
     scratch.give_back_more_than(2 * current_line.size());
   }
-  const std::size_t change_end = replace_each_occurrence_once(
-      current_line, first, search_text, replacement_text, scratch.single_pass_text());
-  scratch.note_change(first, change_end);
-  return true;
+  replace_each_occurrence_once(current_line, first, search_text, replacement_text, scratch);
+  return scratch.replacements();
 }
 
-bool apply_replacement_pair(std::string& current_line, std::string_view search_text,
-                            std::string_view replacement_text) {
+std::size_t apply_replacement_pair(std::string& current_line, std::string_view search_text,
+                                   std::string_view replacement_text) {
   rewriting_scratch scratch;
   return apply_replacement_pair(current_line, search_text, replacement_text, scratch);
 }

@@ -16,14 +16,15 @@
 //   it would spend more, the pair is applied to the line as it was found, each
 //   occurrence once, left to right.
 // `scratch` is working space that callers keep from one call to the next, so that a
-// warmed-up pass allocates nothing. Returns whether anything was replaced. Throws
+// warmed-up pass allocates nothing. Returns how many occurrences were replaced, each step
+// of the repeated rule counting one. Throws
 // std::bad_alloc when the line does not fit in memory; the line is then as it was.
 class rewriting_scratch;
-bool apply_replacement_pair(std::string& current_line, std::string_view search_text,
-                            std::string_view replacement_text, rewriting_scratch& scratch);
+std::size_t apply_replacement_pair(std::string& current_line, std::string_view search_text,
+                                   std::string_view replacement_text, rewriting_scratch& scratch);
 
-bool apply_replacement_pair(std::string& current_line, std::string_view search_text,
-                            std::string_view replacement_text);
+std::size_t apply_replacement_pair(std::string& current_line, std::string_view search_text,
+                                   std::string_view replacement_text);
 
 // The working space of the rewriting: a gap buffer that grows without holding a second copy
 // of itself beside it, and the text of a single pass.
@@ -47,10 +48,12 @@ class rewriting_scratch {
 
   // Where the last call that replaced something changed the line: outside [begin, end) of the
   // new line, its bytes are those of the old line, in the same places from either end.
-  void note_change(std::size_t begin, std::size_t end) {
+  void note_change(std::size_t begin, std::size_t end, std::size_t replacements) {
     change_begin_ = begin;
     change_end_ = end;
+    replacements_ = replacements;
   }
+  std::size_t replacements() const { return replacements_; }
   std::size_t change_begin() const { return change_begin_; }
   std::size_t change_end() const { return change_end_; }
 
@@ -60,6 +63,7 @@ class rewriting_scratch {
   std::string single_pass_;
   std::size_t change_begin_ = 0;
   std::size_t change_end_ = 0;
+  std::size_t replacements_ = 0;
 };
 
 // Each replacement counts the length of the search text plus that of the replacement

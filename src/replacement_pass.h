@@ -2,11 +2,16 @@
 #ifndef REPLACE_BY_LIST_REPLACEMENT_PASS_H_
 #define REPLACE_BY_LIST_REPLACEMENT_PASS_H_
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "line_reader.h"
+#include "pass_report.h"
 #include "working_file_failure.h"
 #include "working_files.h"
+
+using pass_progress = std::function<void(std::uint64_t bytes_done, std::uint64_t bytes_in_all)>;
 
 // Reads input.txt line by line, each line as soon as it is whole; rewrites it by every pair
 // of list.txt (triples of lines: search text, replacement text, an ignored separator) in
@@ -15,12 +20,19 @@
 // one). Every line gets the list as list.txt holds it at that moment; the file is read again
 // only when it may have changed (see current_replacement_list).
 //
+// A file that starts with a UTF-16 byte-order mark is refused before anything is written.
+// `report` gets the counts, the list's likely mistakes and the encodings seen; `progress`,
+// when given, is told after each line how many bytes of input.txt have been read, of how
+// many (0 when the size is not known).
+//
 // Stops at the first failure to open, read or write a working file, or to find the memory a
 // line or the list needs, and returns it; what was written to output.txt by then stays. On
 // success output.txt has been closed.
 std::optional<working_file_failure> run_replacement_pass(working_file_stream& input_stream,
                                                          working_file_stream& list_stream,
                                                          working_file_stream& output_stream,
-                                                         output_line_ends line_ends);
+                                                         output_line_ends line_ends,
+                                                         pass_report& report,
+                                                         const pass_progress& progress = {});
 
 #endif  // REPLACE_BY_LIST_REPLACEMENT_PASS_H_

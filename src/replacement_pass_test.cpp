@@ -18,14 +18,15 @@ class replacement_pass : public in_temporary_folder {
     folder_.write("list.txt", list);
     working_files files = prepare_working_files();
     open_working_files(files);
-    failure_ =
-        run_replacement_pass(files.input_stream, files.list_stream, files.output_stream, line_ends);
+    failure_ = run_replacement_pass(files.input_stream, files.list_stream, files.output_stream,
+                                    line_ends, report_);
     EXPECT_EQ(folder_.read("input.txt"), input);
     EXPECT_EQ(folder_.read("list.txt"), list);
     return folder_.read("output.txt");
   }
 
   std::optional<working_file_failure> failure_;
+  pass_report report_;
 };
 
 struct pass_case {
@@ -136,11 +137,33 @@ TEST_F(replacement_pass, failures_stop_the_pass_and_name_the_file) {
     ASSERT_EQ(symlink(row.link_target, row.link_name), 0);
     working_files files = prepare_working_files();
     open_working_files(files);
-    const auto failure = run_replacement_pass(files.input_stream, files.list_stream,
-                                              files.output_stream, output_line_ends::as_read);
+    pass_report report;
+    const auto failure =
+        run_replacement_pass(files.input_stream, files.list_stream, files.output_stream,
+                             output_line_ends::as_read, report);
     ASSERT_TRUE(failure);
     EXPECT_STREQ(failure->file_name, row.file_name);
     EXPECT_EQ(failure->operation, row.operation);
     EXPECT_EQ(failure->cause, row.cause);
+  }
+}
+
+TEST_F(replacement_pass, counts_replacements_and_changed_lines) {
+  EXPECT_EQ(output_for("cat cat\nbird\ncaat\n", "aa\na\n\ncat\ndog\n\n"), "dog dog\nbird\ndog\n");
+  EXPECT_EQ(report_.replacements, 4u);
+  EXPECT_EQ(report_.lines_changed, 2u);
+  EXPECT_EQ(report_.lines, 3u);
+}
+
+TEST_F(replacement_pass, refuses_a_file_in_utf16_before_writing_anything) {
+  for (const char* mark : {"\xFF\xFE", "\xFE\xFF"}) {
+    EXPECT_EQ(output_for(std::string(mark) + "c\0a\0t\0\n\0", "cat\ndog\n\n"), "");
+    ASSERT_TRUE(failure_);
+    EXPECT_STREQ(failure_->file_name, "input.txt");
+    EXPECT_EQ(failure_->cause, failure_cause::utf16);
+    EXPECT_EQ(output_for("cat\n", std::string(mark) + "c\0a\0t\0\n\0"), "");
+    ASSERT_TRUE(failure_);
+    EXPECT_STREQ(failure_->file_name, "list.txt");
+    EXPECT_EQ(failure_->cause, failure_cause::utf16);
   }
 }

@@ -20,6 +20,7 @@ enum class failure_cause {
   too_large,
   out_of_memory,
   same_file,
+  utf16,
   other,
 };
 

@@ -360,6 +360,147 @@ TEST(end_to_end, a_file_held_by_another_program_is_named_as_busy) {
   }
 }
 
+std::string warnings_on_screen(const std::vector<std::string>& warnings) {
+  std::string text = "\n";
+  for (const std::string& warning : warnings) text += "\n" + warning;
+  return on_console(text);
+}
+
+std::string list_warning(int line, const std::string& text) {
+  return "Внимание: \"list.txt\", строка " + std::to_string(line) + ": " + text;
+}
+
+const std::string two_empty_lines =
+    "пустая строка на месте заменяемого текста. Похоже, между парами две пустые строки, и все "
+    "пары начиная с этой сдвинуты. Между парами нужна ровно одна пустая строка.";
+const std::string separator_with_text =
+    "третья строка пары не пустая, а должна быть пустой. Если выше пропущена строка, все пары "
+    "начиная с этой сдвинуты. Если это заметка для себя, всё в порядке.";
+
+std::string unapplied(const std::string& search, const std::string& replacement) {
+  return "после пары \"" + search + "\" -> \"" + replacement +
+         "\" нет ни одного символа, и программа её не применила. Поставьте после неё пустую "
+         "строку (нажмите ENTER в конце списка).";
+}
+
+std::string encodings_warning(const std::string& in_utf8, const std::string& other) {
+  return "Внимание: \"" + in_utf8 + "\" в кодировке UTF-8, а \"" + other +
+         "\" в другой (вероятно, Windows-1251): заменяемые тексты с русскими буквами не "
+         "найдутся. Сохраните оба файла в одной кодировке.";
+}
+
+// The list is read as it always was; what is added is a word on standard error when the
+// list or the encodings are likely wrong, and nothing when they are right.
+TEST(end_to_end, a_list_that_is_likely_wrong_gets_a_warning) {
+  struct case_row {
+    const char* what;
+    std::string input;
+    std::string list;
+    std::string expected_output;
+    std::vector<std::string> expected_warnings;
+  };
+  const case_row rows[] = {
+      {"a correct list", "кот и пёс\n", "кот\nтигр\n\nпёс\nволк\n\n", "тигр и волк\n", {}},
+      {"the last line of the list without a line end, as Notepad saves it",
+       "кот\n",
+       "кот\r\nтигр",
+       "кот\n",
+       {list_warning(1, unapplied("кот", "тигр"))}},
+      {"two empty lines between pairs",
+       "a c\n",
+       "a\nb\n\n\nc\nd\n\n",
+       "b c\n",
+       {list_warning(4, two_empty_lines), list_warning(6, separator_with_text)}},
+      {"a missing empty line",
+       "a c d\n",
+       "a\nb\nc\nd\n\n",
+       "b c d\n",
+       {list_warning(4, unapplied("d", "")), list_warning(3, separator_with_text)}},
+      {"a list in UTF-8 beside a text in Windows-1251",
+       windows_1251("кот\n"),
+       "кот\nпёс\n\n",
+       windows_1251("кот\n"),
+       {encodings_warning("list.txt", "input.txt")}},
+      {"a text in UTF-8 beside a list in Windows-1251",
+       "кот\n",
+       windows_1251("кот\nпёс\n\n"),
+       "кот\n",
+       {encodings_warning("input.txt", "list.txt")}},
+      {"both in Windows-1251",
+       windows_1251("кот\n"),
+       windows_1251("кот\nпёс\n\n"),
+       windows_1251("пёс\n"),
+       {}},
+      {"a plain ASCII list beside a text in Windows-1251",
+       windows_1251("кот cat\n"),
+       "cat\ndog\n\n",
+       windows_1251("кот dog\n"),
+       {}},
+      {"a plain ASCII text beside a list in UTF-8",
+       "cat\n",
+       "кот\nпёс\n\ncat\ndog\n\n",
+       "dog\n",
+       {}},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    temporary_folder folder;
+    folder.write("input.txt", row.input);
+    folder.write("list.txt", row.list);
+    const program_result result = run_program(folder.path());
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, on_console(whole_dialogue));
+    EXPECT_EQ(result.standard_error,
+              row.expected_warnings.empty() ? "" : warnings_on_screen(row.expected_warnings));
+    EXPECT_EQ(folder.read("output.txt"), as_written(row.expected_output));
+  }
+}
+
+// Piped, a run long enough for the progress line gives exactly the dialogue.
+TEST(end_to_end, redirected_output_stays_the_dialogue_on_a_long_run) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "long runs under Wine take too long";
+  temporary_folder folder;
+  std::string input;
+  for (int line = 0; line < 400000; ++line) input += "кот сидит на окне\n";
+  folder.write("input.txt", input);
+  folder.write("list.txt", "кот\nпёс\n\n");
+  const program_result result = run_program(folder.path());
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_output, whole_dialogue);
+  EXPECT_EQ(result.standard_error, "");
+}
+
+// Notepad's «Юникод»: rewriting such a file line by line would break it apart.
+TEST(end_to_end, a_file_in_utf16_is_refused_and_nothing_is_written) {
+  const std::string utf16_le = std::string(
+      "\xFF\xFE"
+      "c\0a\0t\0\r\0\n\0",
+      12);
+  const std::string utf16_be = std::string(
+      "\xFE\xFF"
+      "\0c\0a\0t\0\r\0\n",
+      12);
+  for (const std::string& utf16 : {utf16_le, utf16_be}) {
+    for (const char* name : {"input.txt", "list.txt"}) {
+      SCOPED_TRACE(std::string(name) + (utf16 == utf16_le ? ", little endian" : ", big endian"));
+      temporary_folder folder;
+      const std::string input = name == std::string("input.txt") ? utf16 : "cat\n";
+      const std::string list = name == std::string("list.txt") ? utf16 : "cat\ndog\n\n";
+      folder.write("input.txt", input);
+      folder.write("list.txt", list);
+      const program_result result = run_program(folder.path());
+      EXPECT_EQ(result.exit_status, 1);
+      EXPECT_EQ(result.standard_error,
+                error_on_screen("не удалось прочитать файл \"" + std::string(name) +
+                                "\": он в кодировке UTF-16 (\"Юникод\" в списке кодировок "
+                                "Блокнота), сохраните его в кодировке UTF-8 или ANSI."));
+      EXPECT_EQ(folder.read("output.txt"), "");
+      EXPECT_EQ(folder.read("input.txt"), input);
+      EXPECT_EQ(folder.read("list.txt"), list);
+    }
+  }
+}
+
 // A word typed before ENTER belongs to that ENTER: the second wait still waits.
 TEST(end_to_end, a_wait_takes_the_whole_typed_line) {
   temporary_folder folder;

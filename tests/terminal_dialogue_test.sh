@@ -67,6 +67,8 @@ fi
 
 tmux -S "$socket" send-keys -t "$session" Enter
 wait_for_screen "Замена произведена! Закройте это окно и откройте файл \"output\"."
+# In a terminal, and only there, a summary comes before the completion message.
+wait_for_screen "Замен: 2, изменено строк: 2 из 2."
 if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "exit status"; then
   fail "the program ended before the second ENTER"
 fi
@@ -75,3 +77,28 @@ cmp -s "$folder/work/output.txt" "$folder/expected.txt" || fail "output.txt is w
 tmux -S "$socket" send-keys -t "$session" Enter
 wait_for_screen "exit status 0"
 echo "the dialogue in a terminal went as a user expects (${wine_home:+Wine, }$language)"
+[ -z "$wine_home" ] || exit 0
+
+# A long run shows how far it has come, on one line, and takes that line away at the end.
+tmux -S "$socket" kill-server
+awk 'BEGIN { for (i = 0; i < 600000; i++) print "кот сидит на окне и смотрит во двор" }' \
+  > "$folder/work/input.txt"
+tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 200 -y 50 \
+  "cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
+wait_for_screen "Нажмите ENTER, чтобы начать замену"
+tmux -S "$socket" send-keys -t "$session" Enter
+progress_seen=""
+for _ in $(seq 1 600); do
+  screen=$(tmux -S "$socket" capture-pane -p -t "$session")
+  if grep -qE '^[0-9]{1,2} %$' <<<"$screen"; then progress_seen=yes; fi
+  if grep -qF "Замена произведена" <<<"$screen"; then break; fi
+  sleep 0.05
+done
+[ -n "$progress_seen" ] || fail "no progress was shown during a long run"
+wait_for_screen "Замен: 600000, изменено строк: 600000 из 600000."
+if tmux -S "$socket" capture-pane -p -t "$session" | grep -qE '^[0-9]{1,2} %'; then
+  fail "the progress line was left on the screen"
+fi
+tmux -S "$socket" send-keys -t "$session" Enter
+wait_for_screen "exit status 0"
+echo "a long run showed its progress and took it away"
