@@ -1,26 +1,10 @@
 #include "console_dialogue.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 
-namespace {
-
-std::string utf8_to_windows_1251(std::string text) {
-  iconv_t converter = iconv_open("CP1251", "UTF-8");
-  std::string result(text.size(), '\0');
-  char* in = text.data();
-  std::size_t in_left = text.size();
-  char* out = result.data();
-  std::size_t out_left = result.size();
-  iconv(converter, &in, &in_left, &out, &out_left);
-  iconv_close(converter);
-  result.resize(result.size() - out_left);
-  return result;
-}
-
-}  // namespace
+#include "text_conversion.h"
 
 TEST(console_dialogue, failures_are_described_in_plain_russian) {
   struct case_row {
@@ -57,6 +41,6 @@ TEST(console_dialogue, failures_are_described_in_plain_russian) {
   };
   for (const case_row& row : rows)
     EXPECT_EQ(describe_working_file_failure(row.failure),
-              "\n\n" + utf8_to_windows_1251("Ошибка: ") +
-                  utf8_to_windows_1251(std::string(row.expected.begin(), row.expected.end())));
+              "\n\n" + windows_1251_of("Ошибка: ") +
+                  windows_1251_of(std::string(row.expected.begin(), row.expected.end())));
 }

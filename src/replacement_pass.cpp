@@ -101,7 +101,9 @@ std::optional<working_file_failure> run_replacement_pass(working_file_stream& in
     } catch (const std::bad_alloc&) {
       return out_of_memory(input_txt, line_number);
     }
-    text_encoding.look_at(current_line);
+    // Only a list with bytes of 0x80 or more can match in one encoding and not the other.
+    if (report.list_encoding != text_encoding::ascii && !text_encoding.decided())
+      text_encoding.look_at(current_line);
     // Every line gets the list as list.txt holds it at this moment.
     if (auto failure = list.bring_up_to_date(list_stream, line_number)) return failure;
     try {

@@ -57,6 +57,7 @@ void text_encoding_watch::look_at(std::string_view piece) {
       return;
     }
     encoding_ = text_encoding::utf8;
+    ++utf8_characters_;
     i += length;
   }
 }

@@ -38,6 +38,18 @@ TEST(text_encoding, a_watch_decides_once_and_then_stops_looking) {
   EXPECT_EQ(watch.encoding(), text_encoding::not_utf8);
 }
 
+TEST(text_encoding, a_long_text_in_utf8_is_decided_without_reading_it_all) {
+  text_encoding_watch watch;
+  std::string line;
+  for (std::size_t i = 0; i < text_encoding_watch::enough_to_decide / 3; ++i) line += "кот";
+  watch.look_at(line);
+  EXPECT_FALSE(watch.decided());
+  watch.look_at("кот");
+  EXPECT_TRUE(watch.decided());
+  watch.look_at("\xEA\xEE\xF2");
+  EXPECT_EQ(watch.encoding(), text_encoding::utf8);
+}
+
 TEST(text_encoding, only_utf8_beside_an_8_bit_code_page_differs) {
   using e = text_encoding;
   EXPECT_TRUE(encodings_differ(e::utf8, e::not_utf8));

@@ -2,7 +2,6 @@
 // files and console bytes compared exactly.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,24 +12,12 @@
 #include "console_text.h"
 #include "program_run.h"
 #include "temporary_folder.h"
+#include "text_conversion.h"
 
 namespace {
 
-std::string converted(const std::string& text, const char* from, const char* to) {
-  iconv_t converter = iconv_open(to, from);
-  std::string result(text.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(text.data());
-  std::size_t in_left = text.size();
-  char* out = result.data();
-  std::size_t out_left = result.size();
-  iconv(converter, &in, &in_left, &out, &out_left);
-  iconv_close(converter);
-  result.resize(result.size() - out_left);
-  return result;
-}
-
 std::string windows_1251(const std::string& utf8) {
-  return converted(utf8, "UTF-8", "CP1251");
+  return windows_1251_of(utf8);
 }
 
 // Every lone line feed made CR LF, as the Windows C runtime writes text.
