@@ -35,6 +35,27 @@ best_time() {
   done
   echo "$best"
 }
+# The best times of two commands, each run in its own folder, taken in turns so that a change
+# in the machine's speed falls on both alike: "folder command" pairs given as two quoted
+# strings of words. Prints the two bests.
+best_times_in_turns() {
+  local best_a="" best_b="" start end t
+  local -a a=($1) b=($2)
+  for _ in 1 2 3; do
+    for side in a b; do
+      start=$EPOCHREALTIME
+      if [ $side = a ]; then (cd "${a[0]}" && "${a[@]:1}" </dev/null >/dev/null); else (cd "${b[0]}" && "${b[@]:1}" </dev/null >/dev/null); fi
+      end=$EPOCHREALTIME
+      t=$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')
+      if [ $side = a ]; then
+        best_a=$(awk -v t="$t" -v b="$best_a" 'BEGIN { print (b == "" || t < b) ? t : b }')
+      else
+        best_b=$(awk -v t="$t" -v b="$best_b" 'BEGIN { print (b == "" || t < b) ? t : b }')
+      fi
+    done
+  done
+  echo "$best_a $best_b"
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # A folder $1 with the first $2 bytes of whole lines of the Russian text, and a list of the
@@ -74,13 +95,10 @@ for folder in text pairs-2000 wine; do
     { echo "the program and sed disagree on $folder"; exit 1; }
 done
 
-text_program=$(best_time text "$program")
+read -r text_program text_floor < <(best_times_in_turns "text $program" "text-floor $floor")
 text_sed=$(best_time text env LC_ALL=C sed -f list.sed -- input.txt)
-text_floor=$(best_time text-floor "$floor")
-pairs_program=$(best_time pairs-2000 "$program")
-pairs_floor=$(best_time pairs-2000-floor "$floor")
-dictionary_program=$(best_time dictionary "$program")
-dictionary_floor=$(best_time dictionary-floor "$floor")
+read -r pairs_program pairs_floor < <(best_times_in_turns "pairs-2000 $program" "pairs-2000-floor $floor")
+read -r dictionary_program dictionary_floor < <(best_times_in_turns "dictionary $program" "dictionary-floor $floor")
 
 # The Windows program and its floor under Wine, in a prefix of this run's own.
 bash "$wine_prefixes" prepare "$work/wine-prefixes" >/dev/null
@@ -93,8 +111,7 @@ in_wine() {
 (cd wine && in_wine "$windows_program" </dev/null >/dev/null)
 sed 's/\r*$/\r/' wine/sed-output.txt | cmp -s - wine/output.txt ||
   { echo "the Windows program and sed disagree"; exit 1; }
-wine_program=$(best_time wine in_wine "$windows_program")
-wine_floor=$(best_time wine-floor in_wine "$windows_floor")
+read -r wine_program wine_floor < <(best_times_in_turns "wine in_wine $windows_program" "wine-floor in_wine $windows_floor")
 
 # One line of 4 MB with a million replacements.
 mkdir line
