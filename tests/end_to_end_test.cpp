@@ -537,8 +537,8 @@ TEST(end_to_end, files_saved_over_during_the_wait_are_the_files_processed) {
   program.read_standard_output_until(on_console(completion_on_screen));
   EXPECT_EQ(folder.read("output.txt"), as_written("new text\nnew text\n"));
   if (testing_a_windows_program()) {
-    // The two files are still open at the second wait: others may write them, and rename
-    // or delete them, meanwhile.
+    // input.txt is still open at the second wait (list.txt is closed between readings):
+    // others may write either, and rename or delete it, meanwhile.
     for (const char* name : {"input.txt", "list.txt"}) {
       const program_result shared =
           run_command(windows_helper_command({"share", name}), folder.path());
