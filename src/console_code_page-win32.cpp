@@ -23,7 +23,7 @@ std::wstring utf16_of(std::string_view windows_1251_text) {
   return wide;
 }
 
-// The text in `code_page`; empty when the code page cannot show all of it.
+// The text in `code_page`; `fell_short` tells whether the code page could not show all of it.
 std::string in_code_page(const std::wstring& wide, UINT code_page, bool* fell_short) {
   const int size = static_cast<int>(wide.size());
   const bool can_fall_short = code_page != CP_UTF8;

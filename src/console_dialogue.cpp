@@ -74,14 +74,10 @@ std::string why_it_failed(const working_file_failure& failure) {
   return std::string(other) + std::to_string(failure.system_error);
 }
 
-void print(std::FILE* stream, std::string_view windows_1251_text) {
-  write_to_console(stream, windows_1251_text);
-}
-
 }  // namespace
 
 void oem(std::string_view text) {
-  print(stdout, text);
+  write_to_console(stdout, text);
 }
 
 void wait_for_enter() {
@@ -113,7 +109,7 @@ std::string describe_working_file_failure(const working_file_failure& failure) {
 
 void report_working_file_failure(const working_file_failure& failure) {
   std::fflush(stdout);
-  print(stderr, describe_working_file_failure(failure));
+  write_to_console(stderr, describe_working_file_failure(failure));
   std::fflush(stderr);
 }
 
@@ -203,7 +199,7 @@ void tell_what_the_user_should_know(const pass_report& report) {
   const std::string warnings = describe_what_the_user_should_know(report);
   if (warnings.empty()) return;
   std::fflush(stdout);
-  print(stderr, warnings);
+  write_to_console(stderr, warnings);
   std::fflush(stderr);
 }
 
@@ -217,17 +213,17 @@ std::string describe_summary(const pass_report& report) {
 }
 
 void show_summary(const pass_report& report) {
-  print(stdout, describe_summary(report));
+  write_to_console(stdout, describe_summary(report));
 }
 
 void show_progress(unsigned percent) {
   std::string text = "\r";
   text += std::to_string(percent);
   text += " %";
-  print(stdout, text);
+  write_to_console(stdout, text);
   std::fflush(stdout);
 }
 
 void clear_progress() {
-  print(stdout, "\r      \r");
+  write_to_console(stdout, "\r      \r");
 }
