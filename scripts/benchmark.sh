@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-dependencies.sh --benchmark
-bash scripts/install-dependencies.sh --wine >/dev/null
+bash scripts/install-dependencies.sh --all >/dev/null
 
 cmake --preset native >/dev/null
 cmake --build --preset native --target replace-by-list floor-program rewriting-benchmark >/dev/null

@@ -1,41 +1,75 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when some are missing.
-#   install-dependencies.sh             the Linux build and its tests
 #   install-dependencies.sh --program   only what building the program takes
-#   install-dependencies.sh --windows   the Linux build, its tests and the Windows cross build
-#   install-dependencies.sh --wine      all that, and Wine to test the Windows program
+#   install-dependencies.sh --linux     the Linux build and its unit, end-to-end and terminal
+#                                       tests
+#   install-dependencies.sh --windows   that, and the Windows cross build
+#   install-dependencies.sh --all       that, Wine to test the Windows program, clang with its
+#                                       sanitizers, and g++ 11 (the default)
 #   install-dependencies.sh --benchmark the Linux build, and the benchmarks' text and tools
+# Run as root, or as a user with sudo; without either it names what is missing and stops.
 set -euo pipefail
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+what=${1:---all}
+case $what in
+  --program | --linux | --windows | --all | --benchmark) ;;
+  --wine) what=--all ;;  # the name it had before
+  *)
+    echo "usage: $0 [--program | --linux | --windows | --all | --benchmark]" >&2
+    exit 2
+    ;;
+esac
+
+# How to run a command as root: directly, or through sudo. Without either, stops and says
+# what is missing and the command ($1) that root should run.
+root=""
+need_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    root=""
+  elif command -v sudo >/dev/null 2>&1; then
+    root=sudo
+  else
+    echo "Missing: $2" >&2
+    echo "Installing it needs root, and sudo is not installed. As root, run:" >&2
+    echo "  $1" >&2
+    exit 1
+  fi
+}
 
 install_missing() {
   local missing=() package
+  if ! command -v dpkg-query >/dev/null 2>&1; then
+    echo "Not a Debian or Ubuntu system: make sure these are installed (Debian's names): $*" >&2
+    return 0
+  fi
   for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("$package")
   done
   if [ ${#missing[@]} -gt 0 ]; then
+    need_root "apt-get install ${missing[*]}" "the Debian packages ${missing[*]}"
     echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    $root apt-get update -qq
+    $root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+      "${missing[@]}"
   fi
 }
 
-program=(cmake ninja-build g++)
-if [ "${1:-}" = --program ]; then
-  install_missing "${program[@]}"
+packages=(cmake ninja-build g++)
+if [ "$what" = --program ]; then
+  install_missing "${packages[@]}"
   exit 0
 fi
 
-packages=("${program[@]}" clang libgtest-dev tmux locales util-linux)
-case ${1:-} in
+# setpriv, which runs a test as an unprivileged user, comes with util-linux.
+packages+=(libgtest-dev tmux util-linux)
+case $what in
   --windows) packages+=(g++-mingw-w64-x86-64) ;;
-  --wine) packages+=(g++-mingw-w64-x86-64 wine wine64) ;;
+  --all) packages+=(g++-mingw-w64-x86-64 wine wine64 clang g++-11 locales) ;;
   --benchmark) packages+=(fortunes-ru time) ;;
 esac
 install_missing "${packages[@]}"
+[ "$what" = --all ] || exit 0
 
 # The sanitizers' and libFuzzer's runtime of the clang that is installed, whatever its version.
 clang_version=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
@@ -43,10 +77,9 @@ install_missing "libclang-rt-${clang_version}-dev"
 
 # Wine takes its code pages from the locale: ru_RU.UTF-8 gives it those of a Russian
 # Windows (ANSI 1251, OEM 866), en_US.UTF-8 those of an English one (1252, 437).
-if [ "${1:-}" = --wine ]; then
-  for locale in ru_RU en_US; do
-    if ! locale -a 2>/dev/null | grep -qix "${locale}.utf8"; then
-      $sudo localedef -i "$locale" -f UTF-8 "${locale}.UTF-8"
-    fi
-  done
-fi
+for locale in ru_RU en_US; do
+  if ! locale -a 2>/dev/null | grep -qix "${locale}.utf8"; then
+    need_root "localedef -i $locale -f UTF-8 ${locale}.UTF-8" "the locale ${locale}.UTF-8"
+    $root localedef -i "$locale" -f UTF-8 "${locale}.UTF-8"
+  fi
+done

@@ -73,8 +73,13 @@ std::int64_t nanoseconds(const timespec& time) {
 file_stamp stamp_of(const struct stat& status) {
   return {{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
           static_cast<std::uint64_t>(status.st_size),
+#ifdef __APPLE__
+          nanoseconds(status.st_mtimespec),
+          nanoseconds(status.st_ctimespec)};
+#else
           nanoseconds(status.st_mtim),
           nanoseconds(status.st_ctim)};
+#endif  // __APPLE__
 }
 
 }  // namespace
@@ -92,9 +97,13 @@ std::optional<file_stamp> stamp_of_open_file(std::FILE* file) {
 }
 
 std::int64_t file_clock_now() {
-  // File times are taken from the coarse clock, which may lag the fine one by a tick.
+  // Linux takes file times from the coarse clock, which may lag the fine one by a tick.
   timespec now;
+#ifdef CLOCK_REALTIME_COARSE
   clock_gettime(CLOCK_REALTIME_COARSE, &now);
+#else
+  clock_gettime(CLOCK_REALTIME, &now);
+#endif  // CLOCK_REALTIME_COARSE
   return nanoseconds(now);
 }
 

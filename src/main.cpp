@@ -18,12 +18,14 @@ int main() {
   open_working_files(files);
   // What is said beyond the dialogue in a terminal only: redirected, it stays the dialogue.
   const bool in_a_terminal = standard_output_is_a_terminal();
-  progress_line progress(in_a_terminal);
+  progress_line progress(in_a_terminal, progress_line::clock::now());
   pass_report report;
   const std::optional<working_file_failure> failure = run_replacement_pass(
       files.input_stream, files.list_stream, files.output_stream,
       output_line_ends_of_this_platform(), report,
-      [&](std::uint64_t done, std::uint64_t in_all) { progress.update(done, in_all); });
+      [&](std::uint64_t done, std::uint64_t in_all) {
+        progress.update(done, in_all, progress_line::clock::now());
+      });
   progress.clear();
   if (failure) {
     report_working_file_failure(*failure);

@@ -4,23 +4,37 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+
+// Where the line goes: the console in the program, a record of what was shown in the tests.
+struct progress_display {
+  std::function<void(unsigned percent)> show;
+  std::function<void()> clear;
+};
+
+// The console's own: the percentage on one line, taken away with spaces.
+progress_display progress_display_on_the_console();
 
 // Says nothing for the first second, so that a short pass stays exactly the dialogue; then
-// shows the percentage of input.txt done, at most four times a second.
+// shows the percentage of input.txt done, at most four times a second. The time comes from
+// the caller, so that the thresholds do not depend on how fast the machine is.
 class progress_line {
  public:
+  using clock = std::chrono::steady_clock;
+
   // Shows nothing at all unless `shown`: output that goes to a file or a pipe stays the
   // dialogue alone.
-  explicit progress_line(bool shown);
+  progress_line(bool shown, clock::time_point started,
+                progress_display display = progress_display_on_the_console());
 
-  void update(std::uint64_t bytes_done, std::uint64_t bytes_in_all);
+  void update(std::uint64_t bytes_done, std::uint64_t bytes_in_all, clock::time_point now);
 
   // Takes the line away, if it was shown, before what follows is printed.
   void clear();
 
  private:
-  using clock = std::chrono::steady_clock;
   bool shown_;
+  progress_display display_;
   bool on_screen_ = false;
   clock::time_point started_;
   clock::time_point last_shown_;

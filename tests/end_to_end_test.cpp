@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -444,17 +445,40 @@ TEST(end_to_end, a_list_that_is_likely_wrong_gets_a_warning) {
 }
 
 // Piped, a run long enough for the progress line gives exactly the dialogue.
+// Past a second a terminal gets a progress line; redirected, nothing changes. output.txt is a
+// FIFO that the test reads slowly, so that the pass lasts longer than that second on any
+// machine.
 TEST(end_to_end, redirected_output_stays_the_dialogue_on_a_long_run) {
-  if (testing_a_windows_program()) GTEST_SKIP() << "long runs under Wine take too long";
+  if (testing_a_windows_program()) GTEST_SKIP() << "a Windows program does not write a FIFO";
   temporary_folder folder;
   std::string input;
-  for (int line = 0; line < 400000; ++line) input += "кот сидит на окне\n";
+  for (int line = 0; line < 100000; ++line) input += "кот сидит на окне\n";
   folder.write("input.txt", input);
   folder.write("list.txt", "кот\nпёс\n\n");
-  const program_result result = run_program(folder.path());
+  ASSERT_EQ(mkfifo(folder.path_of("output.txt").c_str(), 0666), 0);
+  running_program program(program_command(), folder.path(), {});
+  // Opens when the program has opened its end, before its first message.
+  const int output = open(folder.path_of("output.txt").c_str(), O_RDONLY);
+  ASSERT_GE(output, 0);
+  std::string written;
+  char buffer[512];
+  const auto held_from = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - held_from < std::chrono::milliseconds(1500)) {
+    const ssize_t count = read(output, buffer, sizeof buffer);
+    ASSERT_GT(count, 0) << "the pass ended before the test let it";
+    written.append(buffer, count);
+    usleep(20000);
+  }
+  for (ssize_t count; (count = read(output, buffer, sizeof buffer)) > 0;)
+    written.append(buffer, count);
+  close(output);
+  const program_result result = program.finish();
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.standard_output, whole_dialogue);
   EXPECT_EQ(result.standard_error, "");
+  std::string expected;
+  for (int line = 0; line < 100000; ++line) expected += "пёс сидит на окне\n";
+  EXPECT_EQ(written, expected);
 }
 
 // Notepad's «Юникод»: rewriting such a file line by line would break it apart.
@@ -613,7 +637,7 @@ TEST(end_to_end, a_list_deleted_during_the_pass_stops_it_at_that_line) {
   const int text = open(folder.path_of("input.txt").c_str(), O_WRONLY);
   ASSERT_GE(text, 0);
   ASSERT_EQ(write(text, "cat one\n", 8), 8);
-  for (int waited = 0; waited < 500 && folder.read("output.txt").empty(); ++waited) usleep(10000);
+  wait_until([&] { return !folder.read("output.txt").empty(); });
   EXPECT_EQ(folder.read("output.txt"), "dog one\n");
   ASSERT_EQ(unlink(folder.path_of("list.txt").c_str()), 0);
   ASSERT_EQ(write(text, "cat two\n", 8), 8);
@@ -684,9 +708,7 @@ TEST(end_to_end, each_line_gets_the_list_of_its_moment) {
     if (i > 0) steps[i].change();
     ASSERT_EQ(write(text, "x\n", 2), 2);
     expected_output += steps[i].expected_line + "\n";
-    for (int waited = 0; waited < 500 && folder.read("output.txt").size() < expected_output.size();
-         ++waited)
-      usleep(2000);
+    wait_until([&] { return folder.read("output.txt").size() >= expected_output.size(); });
     ASSERT_EQ(folder.read("output.txt"), expected_output);
   }
   // A folder in the list's place: the error of a list that cannot be opened, at that line.

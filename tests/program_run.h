@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,5 +85,9 @@ program_result run_program(const std::string& folder, const program_options& opt
 
 // Runs another command there, with the program's environment, and waits for it.
 program_result run_command(const std::vector<std::string>& command, const std::string& folder);
+
+// Waits until `condition` holds, looking every few milliseconds, for as long as a slow machine
+// running the sanitizer build beside Wine may need (a minute); false when it never held.
+bool wait_until(const std::function<bool()>& condition);
 
 #endif  // REPLACE_BY_LIST_TESTS_PROGRAM_RUN_H_

@@ -42,9 +42,10 @@ fail() {
   exit 1
 }
 
-# Waits until the screen shows $1.
+# Waits until the screen shows $1, for as long as a slow machine running other tests may
+# need.
 wait_for_screen() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF -- "$1"; then return 0; fi
     sleep 0.1
   done
@@ -80,22 +81,38 @@ echo "the dialogue in a terminal went as a user expects (${wine_home:+Wine, }$la
 [ -z "$wine_home" ] || exit 0
 
 # A long run shows how far it has come, on one line, and takes that line away at the end.
+# output.txt is a FIFO that this test reads, a little at a time, until the screen shows the
+# line: the pass cannot end before the test lets it, however fast the machine, while the
+# size of input.txt is known and the percentage means something.
 tmux -S "$socket" kill-server
-awk 'BEGIN { for (i = 0; i < 600000; i++) print "кот сидит на окне и смотрит во двор" }' \
+awk 'BEGIN { for (i = 0; i < 100000; i++) print "кот сидит на окне и смотрит во двор" }' \
   > "$folder/work/input.txt"
+rm -f "$folder/work/output.txt"
+mkfifo "$folder/work/output.txt"
 tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 200 -y 50 \
   "cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
+# The program opens output.txt before its first message; the FIFO opens when both ends have.
+exec 3<"$folder/work/output.txt"
 wait_for_screen "Нажмите ENTER, чтобы начать замену"
 tmux -S "$socket" send-keys -t "$session" Enter
 progress_seen=""
-for _ in $(seq 1 600); do
-  screen=$(tmux -S "$socket" capture-pane -p -t "$session")
-  if grep -qE '^[0-9]{1,2} %$' <<<"$screen"; then progress_seen=yes; fi
-  if grep -qF "Замена произведена" <<<"$screen"; then break; fi
-  sleep 0.05
+for _ in $(seq 1 2400); do
+  if tmux -S "$socket" capture-pane -p -t "$session" | grep -qE '^[0-9]{1,2} %$'; then
+    progress_seen=yes
+    break
+  fi
+  # A few lines' worth lets the pass go on a little.
+  dd bs=512 count=1 status=none <&3 >/dev/null
+  sleep 0.025
 done
 [ -n "$progress_seen" ] || fail "no progress was shown during a long run"
-wait_for_screen "Замен: 600000, изменено строк: 600000 из 600000."
+if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "Замена произведена"; then
+  fail "the pass ended before the test let it"
+fi
+cat <&3 >/dev/null
+exec 3<&-
+wait_for_screen "Замен: 100000, изменено строк: 100000 из 100000."
+wait_for_screen "Замена произведена! Закройте это окно и откройте файл \"output\"."
 if tmux -S "$socket" capture-pane -p -t "$session" | grep -qE '^[0-9]{1,2} %'; then
   fail "the progress line was left on the screen"
 fi
