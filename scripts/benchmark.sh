@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the program side by side with GNU sed and with floor programs that do only what
-# giving every line the list of its moment and flushing every line impose (a look at
-# list.txt's metadata and one write per line), on Linux and, under Wine, on Windows, and
+# a program that looks at list.txt and writes for every line must (a look at list.txt's
+# metadata and one write per line), on Linux and, under Wine, on Windows; counts its system
+# calls, the share of a run that looking at a large list takes, and its peak memory; and
 # prints the figures with their goals. Workloads are made under build/benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -74,15 +75,15 @@ make_workload() {
 find /usr/share/games/fortunes/ru -type f ! -name '*.dat' ! -name '*.u8' -print0 | sort -z |
   xargs -0 cat | grep -v '^%$' > utf8.txt
 iconv -c -f UTF-8 -t CP1251 utf8.txt > all.txt
-while [ "$(stat -c %s all.txt)" -lt 4000000 ]; do cat all.txt all.txt > t && mv t all.txt; done
+while [ "$(stat -c %s all.txt)" -lt 16000000 ]; do cat all.txt all.txt > t && mv t all.txt; done
 LC_ALL=C.UTF-8 grep -oE '[[:alpha:]]{2,}' utf8.txt | LC_ALL=C grep -v '[A-Za-z]' |
   LC_ALL=C.UTF-8 grep '[[:lower:]]' |
   sort | uniq -c | sort -k1,1nr -k2 | awk '{ print $2 }' > words.txt
 
 make_workload text 4000000 200
 make_workload pairs-2000 1000000 2000
-make_workload dictionary 600000 40000
-make_workload wine 1000000 200
+make_workload dictionary 16000000 40000
+make_workload wine 8000000 200
 for folder in text pairs-2000 dictionary wine; do
   cp -r "$folder" "$folder-floor"
   (cd "$folder" && "$program" </dev/null >/dev/null)
@@ -123,6 +124,18 @@ cmp -s line/output.txt line/sed-output.txt || { echo "the program and sed disagr
 line_program=$(best_time line "$program")
 line_sed=$(best_time line env LC_ALL=C sed s/bc/X/g input.txt)
 
+# System calls on the 4 MB text, whatever the program's own threads do.
+calls=$(cd text && strace -c -f -o ../strace.txt "$program" </dev/null >/dev/null && awk '$NF == "total" { print $(NF-2) }' ../strace.txt)
+calls_per_mb=$(awk -v c="$calls" -v b="$(stat -c %s text/input.txt)" 'BEGIN { printf "%.0f", c / (b / 1000000) }')
+
+# The share of the run on 16 MB with 40,000 pairs that looking at list.txt takes, in
+# instructions, which do not vary from run to run.
+(cd dictionary && valgrind --tool=callgrind --callgrind-out-file=../callgrind.out "$program" </dev/null >/dev/null 2>&1)
+look_share=$(callgrind_annotate --inclusive=yes callgrind.out 2>/dev/null | awk '
+  /PROGRAM TOTALS/ { gsub(",", "", $1); total = $1 }
+  /current_replacement_list::bring_up_to_date/ { gsub(",", "", $1); look = $1 }
+  END { printf "%.2f", 100 * look / total }')
+
 # 64 MB of text for the peak memory.
 mkdir memory
 for _ in $(seq 16); do cat text/input.txt; done > memory/input.txt
@@ -135,16 +148,18 @@ echo
 echo "Text, $(kilobytes text/input.txt) KB in $(lines text) lines, 200 pairs:"
 echo "  program ${text_program} s, sed ${text_sed} s, floor ${text_floor} s"
 echo "  program / sed   = $(ratio "$text_program" "$text_sed")   (goal: at most 0.4)"
-echo "  program / floor = $(ratio "$text_program" "$text_floor")   (goal: at most 1.5)"
+echo "  program / floor = $(ratio "$text_program" "$text_floor")   (goal: at most 0.4)"
+echo "  system calls: ${calls} in all, ${calls_per_mb} per MB of text   (goal: at most 100 per MB)"
 echo "Text, $(kilobytes pairs-2000/input.txt) KB in $(lines pairs-2000) lines, 2000 pairs:"
 echo "  program ${pairs_program} s, floor ${pairs_floor} s"
 echo "  program / floor = $(ratio "$pairs_program" "$pairs_floor")   (goal: at most 2)"
 echo "Text, $(kilobytes dictionary/input.txt) KB in $(lines dictionary) lines, $(wc -l < dictionary/words.txt) pairs ($(kilobytes dictionary/list.txt) KB of list):"
 echo "  program ${dictionary_program} s, floor ${dictionary_floor} s"
-echo "  program / floor = $(ratio "$dictionary_program" "$dictionary_floor")   (goal: at most 10)"
+echo "  program / floor = $(ratio "$dictionary_program" "$dictionary_floor")"
+echo "  looking at list.txt: ${look_share} % of the instructions   (goal: at most 10 %)"
 echo "The Windows program under Wine, $(kilobytes wine/input.txt) KB in $(lines wine) lines, 200 pairs:"
 echo "  program ${wine_program} s, Windows floor ${wine_floor} s"
-echo "  program / floor = $(ratio "$wine_program" "$wine_floor")   (goal: at most 1.5)"
+echo "  program / floor = $(ratio "$wine_program" "$wine_floor")   (goal: at most 0.4)"
 echo "One line of 4 MB, 1,000,000 replacements of bc -> X:"
 echo "  program ${line_program} s, sed ${line_sed} s"
 echo "  program / sed   = $(ratio "$line_program" "$line_sed")   (goal: at most 2)"
@@ -152,4 +167,4 @@ echo "Runs of 1000 a collapsed by aa -> a:"
 "$(dirname "$program")/rewriting-benchmark" | sed 's/^/  /'
 echo "  (goal: near-linear, far ahead of the literal rule)"
 echo "Peak memory on $(($(stat -c %s memory/input.txt) / 1000000)) MB of text, 200 pairs:"
-echo "  ${memory_kb} KB   (goal: constant, a few MB)"
+echo "  ${memory_kb} KB   (goal: at most 16 MB)"

@@ -66,7 +66,7 @@ packages+=(libgtest-dev tmux util-linux)
 case $what in
   --windows) packages+=(g++-mingw-w64-x86-64) ;;
   --all) packages+=(g++-mingw-w64-x86-64 wine wine64 clang g++-11 locales) ;;
-  --benchmark) packages+=(fortunes-ru time) ;;
+  --benchmark) packages+=(fortunes-ru time strace valgrind) ;;
 esac
 install_missing "${packages[@]}"
 [ "$what" = --all ] || exit 0

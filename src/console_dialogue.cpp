@@ -216,6 +216,16 @@ void show_summary(const pass_report& report) {
   write_to_console(stdout, describe_summary(report));
 }
 
+std::string describe_interruption(const pass_report& report) {
+  static constexpr auto interrupted = windows_1251(u8"\n\nЗамена прервана. Строк в файле \"output.txt\": ");
+  return std::string(interrupted) + std::to_string(report.lines) + ".\n";
+}
+
+void tell_that_the_pass_was_interrupted(const pass_report& report) {
+  write_to_console(stdout, describe_interruption(report));
+  std::fflush(stdout);
+}
+
 void show_progress(unsigned percent) {
   std::string text = "\r";
   text += std::to_string(percent);

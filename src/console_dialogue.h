@@ -37,6 +37,12 @@ void tell_what_the_user_should_know(const pass_report& report);
 std::string describe_summary(const pass_report& report);
 void show_summary(const pass_report& report);
 
+// «Замена прервана. Строк в файле "output.txt": 1234.», after an empty line and with a line
+// end, in Windows-1251: the pass was stopped, and this is what output.txt holds. Shown on
+// standard output.
+std::string describe_interruption(const pass_report& report);
+void tell_that_the_pass_was_interrupted(const pass_report& report);
+
 // The progress of a long pass, one line rewritten in place, and its removal.
 void show_progress(unsigned percent);
 void clear_progress();

@@ -1,33 +1,99 @@
 #include "current_replacement_list.h"
 
-#include <algorithm>
+#include <chrono>
 #include <new>
+#include <thread>
+#include <utility>
 
-std::optional<working_file_failure> current_replacement_list::bring_up_to_date(
-    working_file_stream& list_stream, std::size_t line_number) {
-  const std::int64_t reading_began = file_clock_now();
-  if (list_stream.file == nullptr) {
-    if (settled_ && stamp_ && stamp_of_file(list_txt) == stamp_) return std::nullopt;
-    list_stream = open_working_file_for_reading(list_txt);
-    if (list_stream.failure) return list_stream.failure;
+#include "file_system.h"
+
+namespace {
+
+// About a second of pauses: longer than any save takes, short enough not to look stuck.
+constexpr int most_pauses = 50;
+
+// Reads `file` from its current position to its end into `bytes`. False when a read failed.
+bool read_whole_file(const owned_file& file, std::string& bytes) {
+  constexpr std::size_t block_size = std::size_t{1} << 16;
+  std::size_t size = 0;
+  for (;;) {
+    if (bytes.size() - size < block_size) bytes.resize(std::max(size + block_size, 2 * size));
+    forget_last_system_failure();
+    const long count = read_from_file(file, bytes.data() + size, bytes.size() - size);
+    if (count == read_interrupted) continue;
+    if (count < 0) return false;
+    if (count == 0) break;
+    size += static_cast<std::size_t>(count);
   }
-  // The stamp of the file actually read, taken before its bytes are.
-  stamp_ = stamp_of_open_file(list_stream.file.get());
-  settled_ = stamp_ && std::max(stamp_->modified, stamp_->changed) < reading_began;
+  bytes.resize(size);
+  return true;
+}
+
+}  // namespace
+
+current_replacement_list::current_replacement_list(std::function<void()> pause)
+    : pause_(std::move(pause)) {}
+
+void current_replacement_list::pause_while_a_save_goes_on() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+std::optional<working_file_failure> current_replacement_list::read_list_txt(
+    working_file_stream& list_stream, std::string& bytes, std::size_t line_number) {
+  const std::size_t failing_line = read_before_ ? line_number : 0;
+  for (int pauses = 0;; ++pauses) {
+    if (!list_stream.file.is_open()) list_stream = open_working_file_for_reading(list_txt);
+    if (!list_stream.failure) break;
+    // Renamed away by an editor that is about to write it anew.
+    if (read_before_ && list_stream.failure->cause == failure_cause::no_such_file &&
+        pauses < most_pauses) {
+      pause_();
+      continue;
+    }
+    list_stream.failure->line_number = failing_line;
+    return list_stream.failure;
+  }
   ++readings_;
   bool read = false;
   try {
-    read = list_.read(list_stream.file.get());
+    read = read_whole_file(list_stream.file, bytes);
   } catch (const std::bad_alloc&) {
-    settled_ = false;
+    list_stream.file.close();
     return working_file_failure{
         list_txt,   working_file_operation::read, failure_cause::out_of_memory, 0, nullptr,
         line_number};
   }
   if (!read) {
-    settled_ = false;
-    return failure_of_last_call(list_txt, working_file_operation::read);
+    working_file_failure failure = failure_of_last_call(list_txt, working_file_operation::read);
+    failure.line_number = failing_line;
+    list_stream.file.close();
+    return failure;
   }
-  list_stream.file.reset();
+  list_stream.file.close();
+  return std::nullopt;
+}
+
+std::optional<working_file_failure> current_replacement_list::bring_up_to_date(
+    working_file_stream& list_stream, std::size_t line_number) {
+  if (auto failure = read_list_txt(list_stream, reading_, line_number)) return failure;
+  if (read_before_ && reading_ == list_.bytes()) return std::nullopt;
+  if (read_before_) {
+    // Changed since the last look: in the middle of a save, perhaps. Two readings that
+    // agree are what the user saved.
+    for (int pauses = 0; pauses < most_pauses; ++pauses) {
+      pause_();
+      if (auto failure = read_list_txt(list_stream, second_reading_, line_number)) return failure;
+      if (second_reading_ == reading_) break;
+      reading_.swap(second_reading_);
+    }
+  }
+  read_before_ = true;
+  try {
+    list_.take_bytes(reading_);
+  } catch (const std::bad_alloc&) {
+    return working_file_failure{
+        list_txt,   working_file_operation::read, failure_cause::out_of_memory, 0, nullptr,
+        line_number};
+  }
   return std::nullopt;
 }

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
+#include <utility>
 
 #include "file_system.h"
 
@@ -43,12 +43,19 @@ system_failure last_system_failure() {
   return {failure_cause::other, number};
 }
 
-std::FILE* open_file_for_reading(const char* file_name) {
-  return std::fopen(file_name, "rb");
+bool owned_file::close() {
+  if (native_ == no_file) return true;
+  // The descriptor is gone after close() whatever it returns, EINTR included.
+  const bool closed = ::close(static_cast<int>(std::exchange(native_, no_file))) == 0;
+  return closed || errno == EINTR;
 }
 
-std::FILE* open_file_for_writing(const char* file_name) {
-  return std::fopen(file_name, "wb");
+owned_file open_file_for_reading(const char* file_name) {
+  return owned_file(open(file_name, O_RDONLY | O_CLOEXEC));
+}
+
+owned_file open_file_for_writing(const char* file_name) {
+  return owned_file(open(file_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
 void create_file_if_it_does_not_exist(const char* file_name) {
@@ -61,52 +68,6 @@ bool names_a_folder(const char* file_name) {
   return stat(file_name, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-namespace {
-
-std::int64_t nanoseconds(const timespec& time) {
-  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-// The change time cannot be set by any program, and a rename over the name gives another
-// inode: together with the size and the modification time nothing that changes the content
-// goes unseen.
-file_stamp stamp_of(const struct stat& status) {
-  return {{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
-          static_cast<std::uint64_t>(status.st_size),
-#ifdef __APPLE__
-          nanoseconds(status.st_mtimespec),
-          nanoseconds(status.st_ctimespec)};
-#else
-          nanoseconds(status.st_mtim),
-          nanoseconds(status.st_ctim)};
-#endif  // __APPLE__
-}
-
-}  // namespace
-
-std::optional<file_stamp> stamp_of_file(const char* file_name) {
-  struct stat status;
-  if (stat(file_name, &status) != 0) return std::nullopt;
-  return stamp_of(status);
-}
-
-std::optional<file_stamp> stamp_of_open_file(std::FILE* file) {
-  struct stat status;
-  if (fstat(fileno(file), &status) != 0) return std::nullopt;
-  return stamp_of(status);
-}
-
-std::int64_t file_clock_now() {
-  // Linux takes file times from the coarse clock, which may lag the fine one by a tick.
-  timespec now;
-#ifdef CLOCK_REALTIME_COARSE
-  clock_gettime(CLOCK_REALTIME_COARSE, &now);
-#else
-  clock_gettime(CLOCK_REALTIME, &now);
-#endif  // CLOCK_REALTIME_COARSE
-  return nanoseconds(now);
-}
-
 std::optional<file_identity> identity_of_file(const char* file_name) {
   struct stat status;
   if (stat(file_name, &status) != 0) return std::nullopt;
@@ -114,16 +75,24 @@ std::optional<file_identity> identity_of_file(const char* file_name) {
                        static_cast<std::uint64_t>(status.st_ino)};
 }
 
-long read_from_file(std::FILE* file, char* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t count = read(fileno(file), buffer, size);
-    if (count >= 0 || errno != EINTR) return count;
-  }
+std::optional<std::uint64_t> size_of_open_file(const owned_file& file) {
+  struct stat status;
+  if (fstat(static_cast<int>(file.native()), &status) != 0 || !S_ISREG(status.st_mode))
+    return std::nullopt;
+  return static_cast<std::uint64_t>(status.st_size);
 }
 
-bool write_to_file(std::FILE* file, const char* bytes, std::size_t size) {
+long read_from_file(const owned_file& file, char* buffer, std::size_t size) {
+  const ssize_t count = read(static_cast<int>(file.native()), buffer, size);
+  // Signals the program does not handle restart the call; one it handles is a request to
+  // stop, which the caller looks at.
+  if (count < 0 && errno == EINTR) return read_interrupted;
+  return count;
+}
+
+bool write_to_file(const owned_file& file, const char* bytes, std::size_t size) {
   while (size > 0) {
-    const ssize_t count = write(fileno(file), bytes, size);
+    const ssize_t count = write(static_cast<int>(file.native()), bytes, size);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return false;
     bytes += count;

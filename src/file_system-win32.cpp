@@ -1,6 +1,6 @@
 // File calls on Windows: files are opened with CreateFileW, so that the sharing is the
-// program's choice and a failure keeps the system's own reason, and then handed to the C
-// runtime for reading and writing.
+// program's choice and a failure keeps the system's own reason, and read and written with
+// ReadFile and WriteFile, one call a block.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "file_system.h"
 
@@ -67,19 +68,6 @@ system_failure cause_of_errno(int number) {
   return {failure_cause::input_output, number};
 }
 
-// Hands an open handle to the C runtime as a binary stream.
-std::FILE* stream_of(HANDLE handle, int flags, const char* mode) {
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
-  if (descriptor == -1) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  std::FILE* file = _fdopen(descriptor, mode);
-  if (file == nullptr) _close(descriptor);
-  return file;
-}
-
 }  // namespace
 
 void forget_last_system_failure() {
@@ -89,27 +77,32 @@ void forget_last_system_failure() {
 }
 
 system_failure last_system_failure() {
-  // The C runtime keeps the system's error of a failed read or write in _doserrno; the
-  // calls made here directly leave it in GetLastError.
-  const unsigned long error = _doserrno != 0 ? _doserrno : GetLastError();
+  // Every file call is made here directly, and leaves its error in GetLastError; errno
+  // stays for what the C runtime itself may fail in.
+  const unsigned long error = GetLastError();
   if (error != 0) return cause_of_windows_error(error);
   if (errno != 0) return cause_of_errno(errno);
   return {failure_cause::input_output, 0};
 }
 
-std::FILE* open_file_for_reading(const char* file_name) {
+bool owned_file::close() {
+  if (native_ == no_file) return true;
+  return CloseHandle(reinterpret_cast<HANDLE>(std::exchange(native_, no_file))) != 0;
+}
+
+owned_file open_file_for_reading(const char* file_name) {
   const HANDLE handle = CreateFileW(wide(file_name).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return stream_of(handle, _O_RDONLY, "rb");
+  return owned_file(reinterpret_cast<std::intptr_t>(handle));
 }
 
-std::FILE* open_file_for_writing(const char* file_name) {
+owned_file open_file_for_writing(const char* file_name) {
   // Others may read the result while it grows, as with the C runtime's own fopen.
   const HANDLE handle =
       CreateFileW(wide(file_name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return stream_of(handle, _O_WRONLY, "wb");
+  return owned_file(reinterpret_cast<std::intptr_t>(handle));
 }
 
 void create_file_if_it_does_not_exist(const char* file_name) {
@@ -141,57 +134,41 @@ std::optional<file_identity> identity_of_file(const char* file_name) {
 
 namespace {
 
-std::int64_t time_of(const FILETIME& time) {
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
-                                   time.dwLowDateTime);
-}
-
-// What can be had without opening the file: no index and no change time. The creation time
-// stands in for the change time: a file saved over the list by a rename brings its own.
-file_stamp stamp_of(DWORD size_high, DWORD size_low, const FILETIME& written,
-                    const FILETIME& created) {
-  return {{0, 0},
-          (static_cast<std::uint64_t>(size_high) << 32) | size_low,
-          time_of(written),
-          time_of(created)};
+HANDLE handle_of(const owned_file& file) {
+  return reinterpret_cast<HANDLE>(file.native());
 }
 
 }  // namespace
 
-std::optional<file_stamp> stamp_of_file(const char* file_name) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(wide(file_name).c_str(), GetFileExInfoStandard, &data))
+std::optional<std::uint64_t> size_of_open_file(const owned_file& file) {
+  LARGE_INTEGER size;
+  if (GetFileType(handle_of(file)) != FILE_TYPE_DISK || !GetFileSizeEx(handle_of(file), &size))
     return std::nullopt;
-  return stamp_of(data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime, data.ftCreationTime);
+  return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-std::optional<file_stamp> stamp_of_open_file(std::FILE* file) {
-  BY_HANDLE_FILE_INFORMATION information;
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information))
-    return std::nullopt;
-  return stamp_of(information.nFileSizeHigh, information.nFileSizeLow, information.ftLastWriteTime,
-                  information.ftCreationTime);
+long read_from_file(const owned_file& file, char* buffer, std::size_t size) {
+  const DWORD most = DWORD{1} << 30;
+  DWORD count = 0;
+  if (!ReadFile(handle_of(file), buffer, size < most ? static_cast<DWORD>(size) : most, &count,
+                nullptr)) {
+    // The other end of a pipe closed: its end of file.
+    if (GetLastError() == ERROR_BROKEN_PIPE || GetLastError() == ERROR_HANDLE_EOF) return 0;
+    return -1;
+  }
+  return static_cast<long>(count);
 }
 
-std::int64_t file_clock_now() {
-  FILETIME now;
-  GetSystemTimeAsFileTime(&now);
-  return time_of(now);
-}
-
-long read_from_file(std::FILE* file, char* buffer, std::size_t size) {
-  const unsigned int most = 1u << 30;
-  return _read(_fileno(file), buffer, size < most ? static_cast<unsigned int>(size) : most);
-}
-
-bool write_to_file(std::FILE* file, const char* bytes, std::size_t size) {
+bool write_to_file(const owned_file& file, const char* bytes, std::size_t size) {
   const std::size_t most = std::size_t{1} << 30;
   while (size > 0) {
-    const int count = _write(_fileno(file), bytes, static_cast<unsigned int>(std::min(size, most)));
-    if (count <= 0) return false;
+    DWORD count = 0;
+    if (!WriteFile(handle_of(file), bytes, static_cast<DWORD>(std::min(size, most)), &count,
+                   nullptr) ||
+        count == 0)
+      return false;
     bytes += count;
-    size -= static_cast<std::size_t>(count);
+    size -= count;
   }
   return true;
 }

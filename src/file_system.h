@@ -5,10 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
+#include <utility>
 
-#include "line_reader.h"
+#include "line_ends.h"
 #include "working_file_failure.h"
 
 struct system_failure {
@@ -20,18 +20,48 @@ struct system_failure {
 // why is not blamed on an earlier one.
 void forget_last_system_failure();
 
-// Why the last file call failed: errno on POSIX systems; on Windows the system's own error
-// where there is one, since the C runtime folds several of them (a file held open by another
-// program among them) into "no access". An input/output error when nothing was recorded.
+// Why the last file call failed: errno on POSIX systems, the system's own error on Windows.
+// An input/output error when nothing was recorded.
 system_failure last_system_failure();
+
+// An open file, owned: a descriptor on POSIX systems, a HANDLE on Windows. Every read and
+// write goes straight to the system through the calls below, so there is no buffer of a C
+// runtime that a stray stdio call could put out of step.
+class owned_file {
+ public:
+  // What the platform itself returns for "no file": -1, as a descriptor and as a HANDLE.
+  static constexpr std::intptr_t no_file = -1;
+
+  owned_file() = default;
+  explicit owned_file(std::intptr_t native) : native_(native) {}
+  ~owned_file() { close(); }
+  owned_file(owned_file&& other) noexcept : native_(std::exchange(other.native_, no_file)) {}
+  owned_file& operator=(owned_file&& other) noexcept {
+    if (this != &other) {
+      close();
+      native_ = std::exchange(other.native_, no_file);
+    }
+    return *this;
+  }
+
+  bool is_open() const { return native_ != no_file; }
+  std::intptr_t native() const { return native_; }
+
+  // False when the system reports a failure on closing (last_system_failure says which).
+  bool close();
+
+ private:
+  std::intptr_t native_ = no_file;
+};
 
 // Opens an existing file for reading, in binary mode: line ends are the program's business,
 // the same way on every platform. On Windows other programs may go on reading, writing,
-// renaming and deleting it meanwhile, so that an editor can save over it.
-std::FILE* open_file_for_reading(const char* file_name);
+// renaming and deleting it meanwhile, so that an editor can save over it. Not open on a
+// failure.
+owned_file open_file_for_reading(const char* file_name);
 
 // Creates a file, or empties an existing one, and opens it for writing in binary mode.
-std::FILE* open_file_for_writing(const char* file_name);
+owned_file open_file_for_writing(const char* file_name);
 
 // Creates an empty file unless something of that name exists; the test and the creation
 // are one step, so an existing file is never opened for writing and never emptied.
@@ -50,34 +80,20 @@ struct file_identity {
 // Empty when there is no file of that name (or it cannot be looked at).
 std::optional<file_identity> identity_of_file(const char* file_name);
 
-// What changes with a file's content, or with the file a name leads to, without opening it:
-// identity, size, and times in the platform's own units. See the POSIX and Windows halves for
-// what each platform can offer.
-struct file_stamp {
-  file_identity identity;
-  std::uint64_t size;
-  std::int64_t modified;
-  std::int64_t changed;
-  bool operator==(const file_stamp&) const = default;
-};
+// The size of an open file; empty when it has none (a pipe) or cannot be looked at.
+std::optional<std::uint64_t> size_of_open_file(const owned_file& file);
 
-// The stamp of the file of that name, empty when there is none (or it cannot be looked at),
-// and of a file that is open.
-std::optional<file_stamp> stamp_of_file(const char* file_name);
-std::optional<file_stamp> stamp_of_open_file(std::FILE* file);
-
-// The time of the clock that file times come from, in the stamps' units: a file changed from
-// now on gets a time no older than this.
-std::int64_t file_clock_now();
+// What read_from_file returns when a signal came while it waited and nothing was read.
+inline constexpr long read_interrupted = -2;
 
 // Reads what is there, up to `size` bytes, waiting only when nothing is: a line that came
 // through a pipe is processed at once. Returns the count, 0 at the end of the file, -1 on
-// a failure (see last_system_failure).
-long read_from_file(std::FILE* file, char* buffer, std::size_t size);
+// a failure (see last_system_failure), or read_interrupted.
+long read_from_file(const owned_file& file, char* buffer, std::size_t size);
 
-// Writes all of `size` bytes at once, past any buffer of the C runtime: every output line
-// is on its way to the disk when this returns. False on a failure (see last_system_failure).
-bool write_to_file(std::FILE* file, const char* bytes, std::size_t size);
+// Writes all of `size` bytes, past any buffer: they are on their way to the disk when this
+// returns, signals or not. False on a failure (see last_system_failure).
+bool write_to_file(const owned_file& file, const char* bytes, std::size_t size);
 
 // A program started with one of its standard streams closed would otherwise find the first
 // file it opens on that descriptor: the text read by a wait for ENTER, or the messages

@@ -1,9 +1,6 @@
 #include "line_reader.h"
 
-#include <algorithm>
 #include <cstring>
-
-#include "file_system.h"
 
 line_end cut_line_end(std::string_view line, bool ended_by_line_feed, std::size_t& length) {
   length = line.size();
@@ -25,61 +22,82 @@ bool take_line(std::string_view& text, std::string_view& line) {
   return true;
 }
 
-line_reader::line_reader() : buffer_(new char[buffer_size]) {}
+line_reader::line_reader(const owned_file& file, std::size_t block_size)
+    : file_(file), block_size_(block_size), buffer_(new char[block_size]) {}
 
-void line_reader::start_reading(std::FILE* file) {
-  file_ = file;
-  begin_ = end_ = 0;
-  end_of_last_line_ = line_end::none;
-  read_failed_ = false;
-  bytes_read_ = 0;
+void line_reader::read_at_least(std::size_t block_size) {
+  if (block_size <= block_size_) return;
+  // What is still to be taken moves along into the larger buffer.
+  std::unique_ptr<char[]> larger(new char[block_size]);
+  std::memcpy(larger.get(), buffer_.get() + begin_, end_ - begin_);
+  end_ -= begin_;
+  begin_ = 0;
+  buffer_ = std::move(larger);
+  block_size_ = block_size;
 }
 
-bool line_reader::refill() {
-  if (read_failed_ || file_ == nullptr) return false;
-  forget_last_system_failure();
-  const long count = read_from_file(file_, buffer_.get(), buffer_size);
-  if (count <= 0) {
-    read_failed_ = count < 0;
-    return false;
+line_reader::block line_reader::read_block() {
+  if (failed_) return block::failed;
+  if (at_end_of_file_) return block::end_of_file;
+  // A line the block in hand does not end waits in started_line_, so the whole buffer is
+  // free for the next block.
+  if (begin_ < end_) {
+    started_line_.append(buffer_.get() + begin_, end_ - begin_);
+    started_ = true;
   }
-  begin_ = 0;
+  begin_ = end_ = 0;
+  forget_last_system_failure();
+  const long count = read_from_file(file_, buffer_.get(), block_size_);
+  if (count == read_interrupted) return block::interrupted;
+  if (count < 0) {
+    failed_ = true;
+    return block::failed;
+  }
+  if (count == 0) {
+    at_end_of_file_ = true;
+    return block::end_of_file;
+  }
   end_ = static_cast<std::size_t>(count);
   bytes_read_ += end_;
-  return true;
+  return block::read;
 }
 
-std::string_view line_reader::peek(std::size_t count) {
-  if (begin_ == end_) refill();
-  return std::string_view(buffer_.get() + begin_, std::min(count, end_ - begin_));
+std::string_view line_reader::unread() const {
+  return std::string_view(buffer_.get() + begin_, end_ - begin_);
 }
 
-bool line_reader::read_line(std::string& line) {
-  line.clear();
-  bool took_a_byte = false;
-  bool ended_by_line_feed = false;
-  while (begin_ < end_ || refill()) {
-    took_a_byte = true;
-    const char* start = buffer_.get() + begin_;
-    const std::size_t available = end_ - begin_;
-    const void* line_feed = std::memchr(start, '\n', available);
-    if (line_feed != nullptr) {
-      const std::size_t length = static_cast<const char*>(line_feed) - start;
-      line.append(start, length);
-      begin_ += length + 1;
-      ended_by_line_feed = true;
-      break;
+bool line_reader::take_line(std::string& line) {
+  if (failed_) return false;
+  const char* start = buffer_.get() + begin_;
+  const std::size_t available = end_ - begin_;
+  const void* line_feed = std::memchr(start, '\n', available);
+  bool ended_by_line_feed = line_feed != nullptr;
+  if (ended_by_line_feed) {
+    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(line_feed) - start);
+    if (started_) {
+      started_line_.append(start, length);
+      line.swap(started_line_);
+      started_line_.clear();
+      started_ = false;
+    } else {
+      line.assign(start, length);
     }
-    line.append(start, available);
+    begin_ += length + 1;
+  } else {
+    // Only the end of the file ends a line without a line feed.
+    if (!at_end_of_file_) return false;
+    if (!started_ && available == 0) return false;
+    started_line_.append(start, available);
     begin_ = end_;
+    line.swap(started_line_);
+    started_line_.clear();
+    started_ = false;
   }
-  if (read_failed_) {
-    line.clear();
-    end_of_last_line_ = line_end::none;
-    return false;
-  }
+  // A line far longer than the others leaves its buffer behind here; it goes back to the
+  // system rather than staying for the rest of the pass.
+  if (started_line_.capacity() > (std::size_t{1} << 22)) std::string().swap(started_line_);
   std::size_t length;
   end_of_last_line_ = cut_line_end(line, ended_by_line_feed, length);
   line.resize(length);
-  return took_a_byte;
+  return true;
 }

@@ -1,19 +1,16 @@
-// Reads a file line by line in large blocks, by the one line rule of the working files.
+// Reads a file in large blocks and takes the lines that they complete, by the one line rule
+// of the working files.
 #ifndef REPLACE_BY_LIST_LINE_READER_H_
 #define REPLACE_BY_LIST_LINE_READER_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 
-enum class line_end { none, line_feed, carriage_return_line_feed };
-
-// How output lines end: as they ended when read, or (as Windows text files do) always with
-// CR LF.
-enum class output_line_ends { as_read, carriage_return_line_feed };
+#include "file_system.h"
+#include "line_ends.h"
 
 // The line rule, for a file read in blocks and for one held whole alike: a line ends at a
 // line feed or at the end of the file, and a carriage return right before that end is not
@@ -25,43 +22,53 @@ line_end cut_line_end(std::string_view line, bool ended_by_line_feed, std::size_
 // end. False when `text` is empty.
 bool take_line(std::string_view& text, std::string_view& line);
 
-// One reader serves many files in turn, so its buffer is allocated once.
+// The pass asks the system as seldom as it can: one read brings a block, and every line that
+// the block completes is taken before the next read.
 class line_reader {
  public:
-  line_reader();
+  enum class block { read, end_of_file, interrupted, failed };
 
-  // Starts reading `file` (not owned) from its current position.
-  void start_reading(std::FILE* file);
+  // Blocks of 256 KiB: few enough reads for any file, little memory.
+  static constexpr std::size_t usual_block_size = std::size_t{1} << 18;
 
-  // Takes the next line into `line`, without its end (see cut_line_end). Returns as soon as
-  // a whole line is there, without waiting to fill the buffer. Returns false, with `line`
-  // empty, when not a single byte was left, or on a read error (see `read_failed`).
-  bool read_line(std::string& line);
+  explicit line_reader(const owned_file& file, std::size_t block_size = usual_block_size);
 
-  // The bytes at the current position, up to `count` of them, reading the file if nothing
-  // is there yet; fewer at the end of the file.
-  std::string_view peek(std::size_t count);
+  // Reads what the file has, up to the block size, waiting only when it has nothing yet:
+  // a line that comes through a pipe is taken at once. Called once take_line has taken
+  // every line of the block in hand. `failed`: last_system_failure says why, and every
+  // later read fails too; `interrupted`: a signal came while it waited.
+  block read_block();
+
+  // Takes the next line that the blocks read so far complete, without its end (see
+  // cut_line_end), or at the end of the file what is left. False when there is none.
+  bool take_line(std::string& line);
+
+  // The bytes not yet taken of the block in hand.
+  std::string_view unread() const;
+
+  // Reads larger blocks from now on (never smaller ones).
+  void read_at_least(std::size_t block_size);
 
   // How many bytes have been read from the file so far.
   std::uint64_t bytes_read() const { return bytes_read_; }
 
-  // How the line last read ended.
+  // How the line last taken ended.
   line_end end_of_last_line() const { return end_of_last_line_; }
 
-  // Whether a read failed (last_system_failure says why, right after read_line). Once a
-  // read has failed, every further read_line returns false.
-  bool read_failed() const { return read_failed_; }
+  bool at_end_of_file() const { return at_end_of_file_; }
 
  private:
-  bool refill();
-
-  static constexpr std::size_t buffer_size = 1 << 16;
+  const owned_file& file_;
+  std::size_t block_size_;
   std::unique_ptr<char[]> buffer_;
-  std::FILE* file_ = nullptr;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  // The start of a line that the blocks read so far do not end yet.
+  std::string started_line_;
+  bool started_ = false;
+  bool at_end_of_file_ = false;
+  bool failed_ = false;
   line_end end_of_last_line_ = line_end::none;
-  bool read_failed_ = false;
   std::uint64_t bytes_read_ = 0;
 };
 

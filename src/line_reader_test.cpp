@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "file_system.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -15,23 +17,22 @@ struct read_line {
   bool operator==(const read_line&) const = default;
 };
 
-std::FILE* file_holding(const std::string& bytes) {
-  std::FILE* file = std::tmpfile();
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::rewind(file);
-  return file;
-}
-
-std::vector<read_line> all_lines(const std::string& bytes) {
-  std::FILE* file = file_holding(bytes);
-  line_reader reader;
-  reader.start_reading(file);
+// All the lines of a file holding `bytes`, taken as the pass takes them: every line that a
+// block completes, then the next block.
+std::vector<read_line> all_lines(const std::string& bytes, std::size_t block_size) {
+  temporary_folder folder;
+  folder.write("text", bytes);
+  const owned_file file = open_file_for_reading(folder.path_of("text").c_str());
+  line_reader reader(file, block_size);
   std::vector<read_line> lines;
   std::string line = "left over";
-  while (reader.read_line(line)) lines.push_back({line, reader.end_of_last_line()});
-  EXPECT_EQ(line, "");
-  EXPECT_FALSE(reader.read_failed());
-  std::fclose(file);
+  for (;;) {
+    const line_reader::block block = reader.read_block();
+    while (reader.take_line(line)) lines.push_back({line, reader.end_of_last_line()});
+    if (block == line_reader::block::end_of_file) break;
+    EXPECT_EQ(block, line_reader::block::read);
+    if (block != line_reader::block::read) break;
+  }
   return lines;
 }
 
@@ -86,60 +87,73 @@ TEST(line_reader, lines_and_their_ends) {
       {block + "\r", {{block, none}}},
       {block_less_one + "\r\r\n", {{block_less_one + "\r", crlf}}},
   };
+  // Blocks of one byte and of three put every line end on a block's edge somewhere.
   for (const case_row& row : rows) {
-    const std::vector<read_line> lines = all_lines(row.bytes);
-    EXPECT_EQ(lines, row.expected)
-        << row.bytes.substr(0, 20) << " (" << row.bytes.size() << " bytes)";
+    for (const std::size_t block_size : {std::size_t{1}, std::size_t{3}, std::size_t{65536},
+                                         line_reader::usual_block_size})
+      EXPECT_EQ(all_lines(row.bytes, block_size), row.expected)
+          << row.bytes.substr(0, 20) << " (" << row.bytes.size() << " bytes, blocks of "
+          << block_size << ")";
     EXPECT_EQ(all_lines_taken(row.bytes), texts_of(row.expected))
         << row.bytes.substr(0, 20) << " (" << row.bytes.size() << " bytes)";
   }
 }
 
-TEST(line_reader, one_reader_serves_files_in_turn) {
-  std::FILE* first = file_holding("one\ntwo\n");
-  std::FILE* second = file_holding("three");
-  line_reader reader;
+TEST(line_reader, larger_blocks_keep_what_was_not_taken_yet) {
+  temporary_folder folder;
+  folder.write("text", "one\ntwo\nthree\nfour");
+  const owned_file file = open_file_for_reading(folder.path_of("text").c_str());
+  line_reader reader(file, 6);
   std::string line;
-  reader.start_reading(first);
-  ASSERT_TRUE(reader.read_line(line));
+  ASSERT_EQ(reader.read_block(), line_reader::block::read);
+  ASSERT_TRUE(reader.take_line(line));
   EXPECT_EQ(line, "one");
-  reader.start_reading(second);
-  ASSERT_TRUE(reader.read_line(line));
+  reader.read_at_least(64);
+  EXPECT_EQ(reader.unread(), "tw");
+  EXPECT_FALSE(reader.take_line(line)) << "a line the block does not end is not taken";
+  ASSERT_EQ(reader.read_block(), line_reader::block::read);
+  EXPECT_EQ(reader.unread(), "o\nthree\nfour");
+  ASSERT_TRUE(reader.take_line(line));
+  EXPECT_EQ(line, "two");
+  ASSERT_TRUE(reader.take_line(line));
   EXPECT_EQ(line, "three");
-  EXPECT_FALSE(reader.read_line(line));
-  std::fclose(first);
-  std::fclose(second);
+  EXPECT_FALSE(reader.take_line(line));
+  EXPECT_EQ(reader.read_block(), line_reader::block::end_of_file);
+  ASSERT_TRUE(reader.take_line(line));
+  EXPECT_EQ(line, "four");
+  EXPECT_EQ(reader.end_of_last_line(), line_end::none);
+  EXPECT_FALSE(reader.take_line(line));
+  EXPECT_EQ(reader.bytes_read(), 18u);
 }
 
 TEST(line_reader, a_read_error_ends_the_lines_and_is_kept) {
   // Reading a folder fails on Linux with EISDIR.
-  std::FILE* folder = std::fopen("/", "rb");
-  if (folder == nullptr) GTEST_SKIP() << "this system does not open folders as files";
-  line_reader reader;
-  reader.start_reading(folder);
+  const owned_file folder = open_file_for_reading("/");
+  if (!folder.is_open()) GTEST_SKIP() << "this system does not open folders as files";
+  line_reader reader(folder);
   std::string line = "old";
-  EXPECT_FALSE(reader.read_line(line));
-  EXPECT_EQ(line, "");
-  EXPECT_TRUE(reader.read_failed());
-  EXPECT_FALSE(reader.read_line(line));
-  std::fclose(folder);
+  EXPECT_EQ(reader.read_block(), line_reader::block::failed);
+  EXPECT_FALSE(reader.take_line(line));
+  EXPECT_EQ(reader.read_block(), line_reader::block::failed);
 }
 
 TEST(line_reader, a_whole_line_from_a_pipe_is_taken_without_waiting_for_more) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
-  std::FILE* reading_end = fdopen(ends[0], "rb");
-  line_reader reader;
-  reader.start_reading(reading_end);
+  const owned_file reading_end(ends[0]);
+  line_reader reader(reading_end);
   std::string line;
   ASSERT_EQ(write(ends[1], "one\ntw", 6), 6);
   // With the writing end still open, a reader that waited for a full block would hang here.
-  ASSERT_TRUE(reader.read_line(line));
+  ASSERT_EQ(reader.read_block(), line_reader::block::read);
+  ASSERT_TRUE(reader.take_line(line));
   EXPECT_EQ(line, "one");
+  EXPECT_FALSE(reader.take_line(line));
   ASSERT_EQ(write(ends[1], "o\n", 2), 2);
-  ASSERT_TRUE(reader.read_line(line));
+  ASSERT_EQ(reader.read_block(), line_reader::block::read);
+  ASSERT_TRUE(reader.take_line(line));
   EXPECT_EQ(line, "two");
   close(ends[1]);
-  EXPECT_FALSE(reader.read_line(line));
-  std::fclose(reading_end);
+  EXPECT_EQ(reader.read_block(), line_reader::block::end_of_file);
+  EXPECT_FALSE(reader.take_line(line));
 }

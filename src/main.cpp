@@ -4,6 +4,7 @@
 #include "console_dialogue.h"
 #include "console_messages.h"
 #include "file_system.h"
+#include "pass_interruption.h"
 #include "progress_line.h"
 #include "replacement_pass.h"
 #include "working_files.h"
@@ -20,13 +21,22 @@ int main() {
   const bool in_a_terminal = standard_output_is_a_terminal();
   progress_line progress(in_a_terminal, progress_line::clock::now());
   pass_report report;
-  const std::optional<working_file_failure> failure = run_replacement_pass(
-      files.input_stream, files.list_stream, files.output_stream,
-      output_line_ends_of_this_platform(), report,
-      [&](std::uint64_t done, std::uint64_t in_all) {
-        progress.update(done, in_all, progress_line::clock::now());
-      });
-  progress.clear();
+  std::optional<working_file_failure> failure;
+  {
+    pass_interruption interruption;
+    failure = run_replacement_pass(
+        files.input_stream, files.list_stream, files.output_stream,
+        output_line_ends_of_this_platform(), report,
+        [&](std::uint64_t done, std::uint64_t in_all) {
+          progress.update(done, in_all, progress_line::clock::now());
+        },
+        [&] { return interruption.requested(); });
+    progress.clear();
+    if (report.interrupted) {
+      if (in_a_terminal) tell_that_the_pass_was_interrupted(report);
+      interruption.end_the_program_as_requested();
+    }
+  }
   if (failure) {
     report_working_file_failure(*failure);
   } else {

@@ -11,7 +11,10 @@ struct pass_report {
   // Occurrences replaced, each step of the repeated rule counting one.
   std::size_t replacements = 0;
   std::size_t lines_changed = 0;
+  // Lines written to output.txt.
   std::size_t lines = 0;
+  // Stopped by a signal or a console event before the end of input.txt.
+  bool interrupted = false;
   // The list as read for the first line.
   list_findings list_mistakes;
   text_encoding list_encoding = text_encoding::ascii;

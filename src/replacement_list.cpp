@@ -2,30 +2,13 @@
 
 #include <algorithm>
 
-#include "file_system.h"
 #include "line_reader.h"
 
 namespace {
 
 constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
-constexpr std::size_t block_size = 1 << 16;
 
 }  // namespace
-
-bool replacement_list::read(std::FILE* file) {
-  std::size_t size = 0;
-  for (;;) {
-    if (bytes_read_.size() - size < block_size)
-      bytes_read_.resize(std::max(size + block_size, 2 * size));
-    forget_last_system_failure();
-    const long count = read_from_file(file, bytes_read_.data() + size, bytes_read_.size() - size);
-    if (count < 0) return false;
-    if (count == 0) break;
-    size += static_cast<std::size_t>(count);
-  }
-  take_bytes(std::string_view(bytes_read_.data(), size));
-  return true;
-}
 
 void replacement_list::take_bytes(std::string_view bytes) {
   if (bytes == bytes_) return;

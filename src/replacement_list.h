@@ -3,7 +3,6 @@
 #define REPLACE_BY_LIST_REPLACEMENT_LIST_H_
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,12 +31,8 @@ class replacement_list {
   replacement_list(const replacement_list&) = delete;
   replacement_list& operator=(const replacement_list&) = delete;
 
-  // Reads the list in `file` from its current position to its end. False when a read
-  // failed (last_system_failure says why); the pairs are then those of the last good
-  // reading. Throws std::bad_alloc when the list does not fit in memory.
-  bool read(std::FILE* file);
-
-  // Takes the list from `bytes`, the whole file.
+  // Takes the list from `bytes`, the whole file, and finds its pairs, unless the bytes are
+  // those it holds. Throws std::bad_alloc when the list does not fit in memory.
   void take_bytes(std::string_view bytes);
 
   // The whole list as last read.
@@ -66,7 +61,6 @@ class replacement_list {
   void find_pairs();
   void index_pairs();
 
-  std::string bytes_read_;
   std::string bytes_;
   std::vector<pair> pairs_;
   needed_keys needed_;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,17 +10,8 @@ namespace {
 
 using pairs = std::vector<std::pair<std::string, std::string>>;
 
-std::FILE* file_holding(const std::string& bytes) {
-  std::FILE* file = std::tmpfile();
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::rewind(file);
-  return file;
-}
-
 pairs pairs_of(replacement_list& list, const std::string& bytes) {
-  std::FILE* file = file_holding(bytes);
-  EXPECT_TRUE(list.read(file));
-  std::fclose(file);
+  list.take_bytes(bytes);
   pairs found;
   for (const replacement_list::pair& pair : list.pairs())
     found.emplace_back(pair.search_text, pair.replacement_text);
@@ -76,12 +66,3 @@ TEST(replacement_list, a_changed_list_is_read_anew) {
   EXPECT_EQ(pairs_of(list, ""), pairs{});
 }
 
-TEST(replacement_list, a_read_error_keeps_the_pairs_of_the_last_reading) {
-  std::FILE* folder = std::fopen("/", "rb");
-  if (folder == nullptr) GTEST_SKIP() << "this system does not open folders as files";
-  replacement_list list;
-  EXPECT_EQ(pairs_of(list, "a\nb\n\n"), (pairs{{"a", "b"}}));
-  EXPECT_FALSE(list.read(folder));
-  EXPECT_EQ(list.pairs().size(), 1u);
-  std::fclose(folder);
-}

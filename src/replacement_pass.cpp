@@ -1,6 +1,6 @@
 #include "replacement_pass.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -23,18 +23,6 @@ std::string_view text_of(line_end end) {
   return end == line_end::carriage_return_line_feed ? "\r\n" : "\n";
 }
 
-// Writes the line and its end at once, so that a line written is on disk even if the window
-// is closed in the middle of the pass. The end goes on the line for the moment, so that a
-// line costs one write.
-bool write_line(std::FILE* output, std::string& line, line_end end) {
-  const std::size_t length = line.size();
-  line += text_of(end);
-  forget_last_system_failure();
-  const bool written = write_to_file(output, line.data(), line.size());
-  line.resize(length);
-  return written;
-}
-
 working_file_failure out_of_memory(const char* file_name, std::size_t line_number) {
   return {
       file_name,  working_file_operation::rewrite_line, failure_cause::out_of_memory, 0, nullptr,
@@ -50,6 +38,15 @@ void give_back_what_a_long_line_took(std::string& buffer) {
     std::string().swap(buffer);
 }
 
+// Output waiting for its write stays below this, whatever the rewriting makes of the lines.
+constexpr std::size_t most_output_held = std::size_t{1} << 20;
+
+// A large list is read whole at every look; a block of text many times its size keeps the
+// looks a small part of the pass.
+std::size_t block_size_for_a_list_of(std::size_t list_size) {
+  return std::min<std::size_t>(8 * list_size, std::size_t{1} << 23);
+}
+
 bool starts_with_a_utf16_byte_order_mark(std::string_view bytes) {
   return bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
 }
@@ -58,78 +55,161 @@ working_file_failure utf16_failure(const char* file_name) {
   return {file_name, working_file_operation::read, failure_cause::utf16};
 }
 
-}  // namespace
+// The rewritten lines on their way to output.txt.
+class pending_output {
+ public:
+  explicit pending_output(const owned_file& file) : file_(file) {}
 
-std::optional<working_file_failure> run_replacement_pass(working_file_stream& input_stream,
-                                                         working_file_stream& list_stream,
-                                                         working_file_stream& output_stream,
-                                                         output_line_ends line_ends,
-                                                         pass_report& report,
-                                                         const pass_progress& progress) {
+  // Throws std::bad_alloc.
+  void add(const std::string& line, line_end end) {
+    bytes_ += line;
+    bytes_ += text_of(end);
+    ++lines_;
+  }
+
+  bool too_much_held() const { return bytes_.size() >= most_output_held; }
+
+  // Writes what is held with one call. False on a failure (see last_system_failure).
+  bool write() {
+    if (bytes_.empty()) return true;
+    forget_last_system_failure();
+    if (!write_to_file(file_, bytes_.data(), bytes_.size())) return false;
+    written_lines_ += lines_;
+    lines_ = 0;
+    bytes_.clear();
+    if (bytes_.capacity() > 2 * most_output_held) std::string().swap(bytes_);
+    return true;
+  }
+
+  std::size_t lines_written() const { return written_lines_; }
+
+ private:
+  const owned_file& file_;
+  std::string bytes_;
+  std::size_t lines_ = 0;
+  std::size_t written_lines_ = 0;
+};
+
+// Closes output.txt on every path: after the run's own failure it only lets go of it, since
+// that failure is the one to tell.
+std::optional<working_file_failure> closing_output(
+    working_file_stream& output_stream, std::optional<working_file_failure> failure) {
+  forget_last_system_failure();
+  const bool closed = output_stream.file.close();
+  if (failure) return failure;
+  if (!closed) return failure_of_last_call(output_txt, working_file_operation::write);
+  return std::nullopt;
+}
+
+std::optional<working_file_failure> pass_over_the_lines(
+    working_file_stream& input_stream, working_file_stream& list_stream,
+    working_file_stream& output_stream, output_line_ends line_ends, pass_report& report,
+    const pass_progress& progress, const std::function<bool()>& stop_requested) {
   if (input_stream.failure) return input_stream.failure;
-  if (output_stream.failure) return output_stream.failure;
   if (list_stream.failure) return list_stream.failure;
 
   // Everything that holds text lives across lines, so that a warmed-up pass allocates
   // nothing.
-  line_reader input;
+  line_reader input(input_stream.file);
   current_replacement_list list;
   line_rewriter rewriter;
+  pending_output output(output_stream.file);
   std::string current_line;
-  input.start_reading(input_stream.file.get());
   line_end previous_end = line_end::line_feed;
   std::size_t line_number = 0;
-  const auto input_stamp = stamp_of_open_file(input_stream.file.get());
-  const std::uint64_t input_size = input_stamp ? input_stamp->size : 0;
+  const std::uint64_t input_size = size_of_open_file(input_stream.file).value_or(0);
+  const auto stopping = [&] { return stop_requested && stop_requested(); };
 
+  line_reader::block block = input.read_block();
+  while (block == line_reader::block::interrupted && !stopping()) block = input.read_block();
+  if (block == line_reader::block::failed)
+    return failure_of_last_call(input_txt, working_file_operation::read);
   // Neither file is rewritten when one is in UTF-16, which every line end written would
   // break apart.
-  if (starts_with_a_utf16_byte_order_mark(input.peek(2))) return utf16_failure(input_txt);
-  if (input.read_failed()) return failure_of_last_call(input_txt, working_file_operation::read);
-  // The list as it is for the first line, read even when there is none, for what the user
+  if (starts_with_a_utf16_byte_order_mark(input.unread())) return utf16_failure(input_txt);
+  // The list as it is for the first lines, read even when there are none, for what the user
   // is told about it.
   if (auto failure = list.bring_up_to_date(list_stream, 1)) return failure;
   if (starts_with_a_utf16_byte_order_mark(list.list().bytes())) return utf16_failure(list_txt);
   report.list_mistakes = check_replacement_list(list.list().bytes());
   report.list_encoding = encoding_of(list.list().bytes());
   text_encoding_watch text_encoding;
+  bool list_looked_at = true;
+  std::size_t list_size = list.list().bytes().size();
+  input.read_at_least(block_size_for_a_list_of(list_size));
 
   for (;;) {
-    ++line_number;
-    try {
-      if (!input.read_line(current_line)) break;
-    } catch (const std::bad_alloc&) {
-      return out_of_memory(input_txt, line_number);
+    if (block == line_reader::block::failed)
+      return failure_of_last_call(input_txt, working_file_operation::read);
+    for (;;) {
+      try {
+        if (!input.take_line(current_line)) break;
+      } catch (const std::bad_alloc&) {
+        return out_of_memory(input_txt, line_number + 1);
+      }
+      ++line_number;
+      // Only a list with bytes of 0x80 or more can match in one encoding and not the other.
+      if (report.list_encoding != text_encoding::ascii && !text_encoding.decided())
+        text_encoding.look_at(current_line);
+      // One look at the list for the lines this block completes.
+      if (!list_looked_at) {
+        if (auto failure = list.bring_up_to_date(list_stream, line_number)) {
+          if (!output.write()) return failure_of_last_call(output_txt, working_file_operation::write);
+          return failure;
+        }
+        list_looked_at = true;
+        if (list.list().bytes().size() > list_size) {
+          list_size = list.list().bytes().size();
+          input.read_at_least(block_size_for_a_list_of(list_size));
+        }
+      }
+      try {
+        const std::size_t replaced = rewriter.rewrite(current_line, list.list());
+        report.replacements += replaced;
+        if (replaced != 0) ++report.lines_changed;
+        const line_end end = end_to_write(line_ends, input.end_of_last_line(), previous_end);
+        output.add(current_line, end);
+        previous_end = end;
+      } catch (const std::bad_alloc&) {
+        if (!output.write()) return failure_of_last_call(output_txt, working_file_operation::write);
+        return out_of_memory(input_txt, line_number);
+      }
+      give_back_what_a_long_line_took(current_line);
+      rewriter.give_back_more_than(usual_line_memory);
+      if (output.too_much_held() && !output.write())
+        return failure_of_last_call(output_txt, working_file_operation::write);
     }
-    // Only a list with bytes of 0x80 or more can match in one encoding and not the other.
-    if (report.list_encoding != text_encoding::ascii && !text_encoding.decided())
-      text_encoding.look_at(current_line);
-    // Every line gets the list as list.txt holds it at this moment.
-    if (auto failure = list.bring_up_to_date(list_stream, line_number)) return failure;
-    try {
-      const std::size_t replaced = rewriter.rewrite(current_line, list.list());
-      report.replacements += replaced;
-      if (replaced != 0) ++report.lines_changed;
-      // Room for the line end, which write_line puts on the line for a moment.
-      current_line.reserve(current_line.size() + 2);
-    } catch (const std::bad_alloc&) {
-      return out_of_memory(input_txt, line_number);
-    }
-
-    const line_end end = end_to_write(line_ends, input.end_of_last_line(), previous_end);
-    if (!write_line(output_stream.file.get(), current_line, end))
-      return failure_of_last_call(output_txt, working_file_operation::write);
-    previous_end = end;
-    report.lines = line_number;
-    give_back_what_a_long_line_took(current_line);
-    rewriter.give_back_more_than(usual_line_memory);
+    // What is rewritten goes out before a read that may wait, so that a line that came
+    // through a pipe is in output.txt at once.
+    if (!output.write()) return failure_of_last_call(output_txt, working_file_operation::write);
+    report.lines = output.lines_written();
     if (progress) progress(input.bytes_read(), input_size);
+    if (block == line_reader::block::end_of_file) break;
+    if (stopping()) {
+      report.interrupted = true;
+      return std::nullopt;
+    }
+    do {
+      block = input.read_block();
+    } while (block == line_reader::block::interrupted && !stopping());
+    if (block == line_reader::block::interrupted) {
+      report.interrupted = true;
+      return std::nullopt;
+    }
+    list_looked_at = false;
   }
-  if (input.read_failed()) return failure_of_last_call(input_txt, working_file_operation::read);
   report.text_encoding_seen = text_encoding.encoding();
-
-  forget_last_system_failure();
-  if (std::fclose(output_stream.file.release()) != 0)
-    return failure_of_last_call(output_txt, working_file_operation::write);
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<working_file_failure> run_replacement_pass(
+    working_file_stream& input_stream, working_file_stream& list_stream,
+    working_file_stream& output_stream, output_line_ends line_ends, pass_report& report,
+    const pass_progress& progress, const std::function<bool()>& stop_requested) {
+  if (output_stream.failure) return output_stream.failure;
+  return closing_output(output_stream,
+                        pass_over_the_lines(input_stream, list_stream, output_stream, line_ends,
+                                            report, progress, stop_requested));
 }

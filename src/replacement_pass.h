@@ -6,33 +6,36 @@
 #include <functional>
 #include <optional>
 
-#include "line_reader.h"
+#include "line_ends.h"
 #include "pass_report.h"
 #include "working_file_failure.h"
 #include "working_files.h"
 
 using pass_progress = std::function<void(std::uint64_t bytes_done, std::uint64_t bytes_in_all)>;
 
-// Reads input.txt line by line, each line as soon as it is whole; rewrites it by every pair
-// of list.txt (triples of lines: search text, replacement text, an ignored separator) in
-// list order, and writes it to output.txt, flushed at once. With `as_read`, a last line
-// without a line end gets the end of the line before it (a line feed when it is the only
-// one). Every line gets the list as list.txt holds it at that moment; the file is read again
-// only when it may have changed (see current_replacement_list).
+// Reads input.txt in large blocks, each as soon as it is there; rewrites every line that a
+// block completes by every pair of list.txt (triples of lines: search text, replacement
+// text, an ignored separator) in list order, and writes their output with one call before the
+// next read. Every line thus gets the list as list.txt held it at a moment between the
+// reading of that line and the writing of its output: the file is looked at once per block
+// (see current_replacement_list). With `as_read`, a last line without a line end gets the
+// end of the line before it (a line feed when it is the only one).
 //
 // A file that starts with a UTF-16 byte-order mark is refused before anything is written.
 // `report` gets the counts, the list's likely mistakes and the encodings seen; `progress`,
-// when given, is told after each line how many bytes of input.txt have been read, of how
+// when given, is told after each block how many bytes of input.txt have been read, of how
 // many (0 when the size is not known).
 //
+// `stop_requested` is asked after each block and whenever a read is interrupted: when it
+// says so, the lines read so far are rewritten and written, output.txt is closed, and the
+// pass ends with report.interrupted set.
+//
 // Stops at the first failure to open, read or write a working file, or to find the memory a
-// line or the list needs, and returns it; what was written to output.txt by then stays. On
-// success output.txt has been closed.
-std::optional<working_file_failure> run_replacement_pass(working_file_stream& input_stream,
-                                                         working_file_stream& list_stream,
-                                                         working_file_stream& output_stream,
-                                                         output_line_ends line_ends,
-                                                         pass_report& report,
-                                                         const pass_progress& progress = {});
+// line or the list needs, and returns it; what was written to output.txt by then stays, whole
+// lines only. output.txt is closed on every path.
+std::optional<working_file_failure> run_replacement_pass(
+    working_file_stream& input_stream, working_file_stream& list_stream,
+    working_file_stream& output_stream, output_line_ends line_ends, pass_report& report,
+    const pass_progress& progress = {}, const std::function<bool()>& stop_requested = {});
 
 #endif  // REPLACE_BY_LIST_REPLACEMENT_PASS_H_

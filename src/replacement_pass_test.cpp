@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "temporary_folder.h"
@@ -166,4 +167,70 @@ TEST_F(replacement_pass, refuses_a_file_in_utf16_before_writing_anything) {
     EXPECT_STREQ(failure_->file_name, "list.txt");
     EXPECT_EQ(failure_->cause, failure_cause::utf16);
   }
+}
+
+// The list is looked at once per block: what the user saves while one block is processed
+// is what the next block gets, from its first line on.
+TEST_F(replacement_pass, each_block_gets_the_list_of_its_moment) {
+  std::string input;
+  for (int line = 0; line < 200000; ++line) input += "x " + std::to_string(line) + "\n";
+  folder_.write("input.txt", input);
+  folder_.write("list.txt", "x\nA\n\n");
+  working_files files = prepare_working_files();
+  open_working_files(files);
+  int blocks = 0;
+  const auto failure = run_replacement_pass(
+      files.input_stream, files.list_stream, files.output_stream, output_line_ends::as_read,
+      report_, [&](std::uint64_t, std::uint64_t) {
+        // Each block's output is written before the next block is read.
+        if (++blocks == 1) {
+          const std::string written = folder_.read("output.txt");
+          EXPECT_EQ(written.back(), '\n');
+          EXPECT_EQ(written.find('x'), std::string::npos);
+          folder_.write("list.txt", "x\nB\n\n");
+        }
+      });
+  ASSERT_FALSE(failure);
+  EXPECT_GT(blocks, 2);
+  const std::string output = folder_.read("output.txt");
+  const std::size_t first_b = output.find('B');
+  ASSERT_NE(first_b, std::string::npos);
+  EXPECT_EQ(output.find('A', first_b), std::string::npos) << "the old list came back";
+  EXPECT_EQ(output.substr(0, first_b).find('B'), std::string::npos);
+  EXPECT_EQ(output[first_b - 1], '\n') << "a line got two lists";
+  std::string expected = input;
+  for (char& byte : expected)
+    if (byte == 'x') byte = '?';
+  std::string got = output;
+  for (char& byte : got)
+    if (byte == 'A' || byte == 'B') byte = '?';
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(report_.lines, 200000u);
+}
+
+// A stop asked for in the middle: the block in hand is finished and written, whole lines
+// only, and nothing more is read.
+TEST_F(replacement_pass, a_stop_writes_what_was_rewritten_and_reads_no_further) {
+  std::string input;
+  for (int line = 0; line < 200000; ++line) input += "x " + std::to_string(line) + "\n";
+  folder_.write("input.txt", input);
+  folder_.write("list.txt", "x\ny\n\n");
+  working_files files = prepare_working_files();
+  open_working_files(files);
+  bool stop = false;
+  const auto failure = run_replacement_pass(
+      files.input_stream, files.list_stream, files.output_stream, output_line_ends::as_read,
+      report_, [&](std::uint64_t, std::uint64_t) { stop = true; }, [&] { return stop; });
+  ASSERT_FALSE(failure);
+  EXPECT_TRUE(report_.interrupted);
+  EXPECT_FALSE(files.output_stream.file.is_open());
+  const std::string output = folder_.read("output.txt");
+  ASSERT_FALSE(output.empty());
+  EXPECT_LT(output.size(), input.size());
+  std::string expected = input.substr(0, output.size());
+  for (char& byte : expected)
+    if (byte == 'x') byte = 'y';
+  EXPECT_EQ(output, expected);
+  EXPECT_EQ(output.back(), '\n');
+  EXPECT_EQ(report_.lines, static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')));
 }

@@ -1,5 +1,7 @@
 #include "working_files.h"
 
+#include <utility>
+
 #include "file_system.h"
 
 working_file_failure failure_of_last_call(const char* file_name, working_file_operation operation) {
@@ -13,13 +15,11 @@ working_file_failure failure_of_last_call(const char* file_name, working_file_op
 
 namespace {
 
-working_file_stream stream_or_failure(std::FILE* file, const char* file_name,
+working_file_stream stream_or_failure(owned_file file, const char* file_name,
                                       working_file_operation operation) {
-  if (file == nullptr || names_a_folder(file_name)) {
-    if (file != nullptr) std::fclose(file);
-    return {nullptr, failure_of_last_call(file_name, operation)};
-  }
-  return {std::unique_ptr<std::FILE, file_closer>(file), std::nullopt};
+  if (!file.is_open() || names_a_folder(file_name))
+    return {owned_file(), failure_of_last_call(file_name, operation)};
+  return {std::move(file), std::nullopt};
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ working_file_stream create__output_txt__if_it_does_not_exist() {
   if (const auto output = identity_of_file(output_txt)) {
     for (const char* other : {input_txt, list_txt}) {
       if (identity_of_file(other) == output)
-        return {nullptr, working_file_failure{output_txt, working_file_operation::open_for_writing,
+        return {owned_file(), working_file_failure{output_txt, working_file_operation::open_for_writing,
                                               failure_cause::same_file, 0, other}};
     }
   }

@@ -3,24 +3,19 @@
 #ifndef REPLACE_BY_LIST_WORKING_FILES_H_
 #define REPLACE_BY_LIST_WORKING_FILES_H_
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 
+#include "file_system.h"
 #include "working_file_failure.h"
 
 inline constexpr const char* input_txt = "input.txt";
 inline constexpr const char* output_txt = "output.txt";
 inline constexpr const char* list_txt = "list.txt";
 
-struct file_closer {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // A file opened in binary mode: line ends are handled by the program itself, the same
 // way on every platform, and no byte of the text is ever swallowed by the runtime.
 struct working_file_stream {
-  std::unique_ptr<std::FILE, file_closer> file;
+  owned_file file;
   // Set when the opening failed, or was not made; `file` is then empty.
   std::optional<working_file_failure> failure;
 };

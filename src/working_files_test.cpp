@@ -40,20 +40,20 @@ TEST_F(working_files_in_folder, openings_report_what_failed) {
   EXPECT_EQ(files.input_stream.failure->operation, working_file_operation::open_for_reading);
   EXPECT_EQ(files.input_stream.failure->cause, failure_cause::a_folder);
   EXPECT_FALSE(files.list_stream.failure);
-  EXPECT_NE(files.list_stream.file, nullptr);
+  EXPECT_TRUE(files.list_stream.file.is_open());
 }
 
 TEST_F(working_files_in_folder, the_files_read_are_opened_as_they_are_after_the_wait) {
   folder_.write("input.txt", "old text\n");
   working_files files = prepare_working_files();
-  EXPECT_EQ(files.input_stream.file, nullptr);
-  EXPECT_EQ(files.list_stream.file, nullptr);
+  EXPECT_FALSE(files.input_stream.file.is_open());
+  EXPECT_FALSE(files.list_stream.file.is_open());
   // An editor that saves by renaming a new file over the old one.
   folder_.write("input.new", "new text\n");
   ASSERT_EQ(rename("input.new", "input.txt"), 0);
   open_working_files(files);
   char bytes[16] = {};
-  ASSERT_NE(files.input_stream.file, nullptr);
-  EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, files.input_stream.file.get()), 9u);
+  ASSERT_TRUE(files.input_stream.file.is_open());
+  EXPECT_EQ(read_from_file(files.input_stream.file, bytes, sizeof bytes), 9);
   EXPECT_STREQ(bytes, "new text\n");
 }

@@ -1,0 +1,26 @@
+// Ctrl+C, a closed terminal or console window, a logoff or a shutdown in the middle of the
+// pass: caught for its length, so that every line already rewritten reaches output.txt
+// before the program ends as it would have ended.
+#ifndef REPLACE_BY_LIST_PASS_INTERRUPTION_H_
+#define REPLACE_BY_LIST_PASS_INTERRUPTION_H_
+
+// POSIX: SIGINT, SIGTERM and SIGHUP (one that the program was started ignoring stays
+// ignored). Windows: every console control event. Only one object at a time; the two waits
+// for ENTER, outside its life, keep the platform's own handling.
+class pass_interruption {
+ public:
+  pass_interruption();
+  ~pass_interruption();
+  pass_interruption(const pass_interruption&) = delete;
+  pass_interruption& operator=(const pass_interruption&) = delete;
+
+  // Whether a signal or an event asked the program to stop.
+  bool requested() const;
+
+  // Ends the program as what was caught would have ended it: on POSIX by the signal's
+  // default action (an exit status of 128 + its number to a shell), on Windows by the
+  // system's own handling of the event.
+  [[noreturn]] void end_the_program_as_requested();
+};
+
+#endif  // REPLACE_BY_LIST_PASS_INTERRUPTION_H_
