@@ -2,13 +2,19 @@
 // files and console bytes compared exactly.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "console_text.h"
 #include "program_run.h"
@@ -645,16 +651,15 @@ TEST(end_to_end, a_list_deleted_during_the_pass_stops_it_at_that_line) {
   const program_result result = program.finish();
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.standard_error,
-            error_on_screen("не удалось открыть файл \"list.txt\": такого файла нет."));
+            error_on_screen("не удалось открыть файл \"list.txt\": такого файла нет (на строке 2 "
+                            "файла \"input.txt\")."));
   EXPECT_EQ(folder.read("output.txt"), "dog one\n");
 }
 
 // Every line gets the list as list.txt holds it when the line is processed, however it was
 // changed. input.txt is a pipe fed a line at a time, and the test waits for each line's
 // output before it changes the list.
-TEST(end_to_end, each_line_gets_the_list_of_its_moment) {
-  if (testing_a_windows_program()) GTEST_SKIP() << "a Windows program does not read a FIFO";
-  temporary_folder folder;
+void check_that_each_line_gets_the_list_of_its_moment(const temporary_folder& folder) {
   ASSERT_EQ(mkfifo(folder.path_of("input.txt").c_str(), 0666), 0);
   const std::string list_txt = folder.path_of("list.txt");
   const auto modification_time = [&] {
@@ -718,10 +723,386 @@ TEST(end_to_end, each_line_gets_the_list_of_its_moment) {
   close(text);
   const program_result result = program.finish();
   EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(
-      result.standard_error,
-      error_on_screen("не удалось открыть файл \"list.txt\": под этим именем папка, а не файл."));
+  EXPECT_EQ(result.standard_error,
+            error_on_screen("не удалось открыть файл \"list.txt\": под этим именем папка, а не "
+                            "файл (на строке " +
+                            std::to_string(steps.size() + 1) + " файла \"input.txt\")."));
   EXPECT_EQ(folder.read("output.txt"), expected_output);
+}
+
+TEST(end_to_end, each_line_gets_the_list_of_its_moment) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "a Windows program does not read a FIFO";
+  temporary_folder folder;
+  check_that_each_line_gets_the_list_of_its_moment(folder);
+}
+
+// A small ext2 file system in an image, loop-mounted: with inodes of 128 bytes it keeps file
+// times in whole seconds, so that several saves of the same size within one second leave the
+// list with the same times.
+class mounted_ext2_image {
+ public:
+  mounted_ext2_image() : mount_point_(holder_.path_of("mount")) {
+    if (geteuid() != 0) {
+      why_not_ = "mounting a file system needs root";
+      return;
+    }
+    const std::string image = holder_.path_of("ext2.img");
+    holder_.write("ext2.img", "");
+    std::filesystem::resize_file(image, 8 << 20);
+    std::filesystem::create_directory(mount_point_);
+    if (std::system(("mkfs.ext2 -q -F -I 128 '" + image + "' >/dev/null 2>&1").c_str()) != 0) {
+      why_not_ = "mkfs.ext2 could not make a file system";
+      return;
+    }
+    if (std::system(
+            ("mount -o loop '" + image + "' '" + mount_point_ + "' >/dev/null 2>&1").c_str()) !=
+        0) {
+      why_not_ = "the image could not be loop-mounted";
+      return;
+    }
+    mounted_ = true;
+  }
+
+  // Unmounts before the folder that holds the image and the mount point goes.
+  ~mounted_ext2_image() {
+    if (!mounted_) return;
+    if (std::system(("umount '" + mount_point_ + "' >/dev/null 2>&1").c_str()) != 0)
+      std::system(("umount -l '" + mount_point_ + "' >/dev/null 2>&1").c_str());
+  }
+
+  mounted_ext2_image(const mounted_ext2_image&) = delete;
+  mounted_ext2_image& operator=(const mounted_ext2_image&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& why_not() const { return why_not_; }
+  const std::string& mount_point() const { return mount_point_; }
+
+ private:
+  temporary_folder holder_;
+  std::string mount_point_;
+  bool mounted_ = false;
+  std::string why_not_;
+};
+
+// Where a list's times cannot tell two saves in the same second apart, its bytes do.
+TEST(end_to_end, each_line_gets_the_list_of_its_moment_with_file_times_in_whole_seconds) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "a Windows program does not read a FIFO";
+  mounted_ext2_image image;
+  if (!image.mounted()) GTEST_SKIP() << "no ext2 file system to test on: " << image.why_not();
+  {
+    temporary_folder folder(image.mount_point());
+    check_that_each_line_gets_the_list_of_its_moment(folder);
+  }
+}
+
+void write_all(int descriptor, const std::string& bytes) {
+  for (std::size_t written = 0; written < bytes.size();) {
+    const ssize_t count = write(descriptor, bytes.data() + written, bytes.size() - written);
+    ASSERT_GT(count, 0) << "a write to a pipe failed";
+    written += count;
+  }
+}
+
+// Reads what the pipe holds until `enough` says so or the writer closes its end, for as long
+// as wait_until waits; false when neither came.
+bool read_pipe_until(int descriptor, std::string& into, const std::function<bool()>& enough) {
+  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+  bool closed = false;
+  char buffer[65536];
+  return wait_until([&] {
+    while (!closed && !enough()) {
+      const ssize_t count = read(descriptor, buffer, sizeof buffer);
+      if (count <= 0) {
+        closed = count == 0;
+        break;
+      }
+      into.append(buffer, count);
+    }
+    return closed || enough();
+  });
+}
+
+bool read_pipe_until_closed(int descriptor, std::string& into) {
+  return read_pipe_until(descriptor, into, [] { return false; });
+}
+
+int bytes_waiting_in_pipe(int descriptor) {
+  int count = -1;
+  ioctl(descriptor, FIONREAD, &count);
+  return count;
+}
+
+// Tells when the program has read list.txt: inotify reports every close of a file in the
+// folder that was open for reading only, which the test's own writes never are.
+class list_readings_watch {
+ public:
+  explicit list_readings_watch(const std::string& folder)
+      : descriptor_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (descriptor_ < 0 || inotify_add_watch(descriptor_, folder.c_str(), IN_CLOSE_NOWRITE) < 0)
+      throw std::runtime_error("inotify is not available");
+  }
+  ~list_readings_watch() { close(descriptor_); }
+  list_readings_watch(const list_readings_watch&) = delete;
+  list_readings_watch& operator=(const list_readings_watch&) = delete;
+
+  // Whether list.txt was read since the last call.
+  bool list_read_since_last_asked() {
+    bool read_since = false;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t size; (size = read(descriptor_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < size;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && std::string(event->name) == "list.txt") read_since = true;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return read_since;
+  }
+
+ private:
+  int descriptor_;
+};
+
+void append_to_file(const std::string& path, const std::string& bytes) {
+  const int file = open(path.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(file, 0) << path;
+  write_all(file, bytes);
+  close(file);
+}
+
+// Editors save in three ways: in place (the file emptied, then written, perhaps in several
+// writes), by renaming the old file away and writing a new one, and by writing a new file
+// and renaming it over the old one. The first two leave list.txt empty, half written or
+// missing for a moment; a line processed then must still get a whole list. input.txt is a
+// pipe fed a line at a time; each save is begun, the next line fed while the list is caught
+// in between, and the save completed once the program has looked at that state.
+TEST(end_to_end, a_list_saved_during_the_pass_is_never_taken_empty_or_half_written) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "a Windows program does not read a FIFO";
+  temporary_folder folder;
+  ASSERT_EQ(mkfifo(folder.path_of("input.txt").c_str(), 0666), 0);
+  const std::string list_txt = folder.path_of("list.txt");
+  const std::string backup = folder.path_of("list.txt.bak");
+  // Every line is "x y": the old list, the new one, an empty one and the first half of the
+  // new one each make something else of it.
+  const auto list_number = [](int number) {
+    const std::string mark = std::to_string(number);
+    return "x\nN" + mark + "\n\ny\nM" + mark + "\n\n";
+  };
+  const auto line_by_list_number = [](int number) {
+    const std::string mark = std::to_string(number);
+    return "N" + mark + " M" + mark + "\n";
+  };
+  const auto first_half = [](const std::string& list) { return list.substr(0, list.size() / 2); };
+  const auto second_half = [](const std::string& list) { return list.substr(list.size() / 2); };
+  // How list.txt is when the line comes: read by the program, or missing, looked for again
+  // and again, or already saved whole.
+  enum class caught { being_read, missing, saved };
+  struct save {
+    const char* what;
+    std::function<void(const std::string& list)> begin;
+    caught in_between;
+    std::function<void(const std::string& list)> complete;
+  };
+  const save saves[] = {
+      {"in place, emptied when the line comes",
+       [&](const std::string&) { ASSERT_EQ(truncate(list_txt.c_str(), 0), 0); }, caught::being_read,
+       [&](const std::string& list) { append_to_file(list_txt, list); }},
+      {"in place in two writes, half written when the line comes",
+       [&](const std::string& list) { folder.write("list.txt", first_half(list)); },
+       caught::being_read,
+       [&](const std::string& list) { append_to_file(list_txt, second_half(list)); }},
+      {"renamed away and written anew, missing when the line comes",
+       [&](const std::string&) { ASSERT_EQ(rename(list_txt.c_str(), backup.c_str()), 0); },
+       caught::missing,
+       [&](const std::string& list) {
+         folder.write("list.txt", list);
+         ASSERT_EQ(unlink(backup.c_str()), 0);
+       }},
+      {"renamed away and written anew, half written when the line comes",
+       [&](const std::string& list) {
+         ASSERT_EQ(rename(list_txt.c_str(), backup.c_str()), 0);
+         folder.write("list.txt", first_half(list));
+       },
+       caught::being_read,
+       [&](const std::string& list) {
+         append_to_file(list_txt, second_half(list));
+         ASSERT_EQ(unlink(backup.c_str()), 0);
+       }},
+      {"written to a new file renamed over it",
+       [&](const std::string& list) {
+         folder.write("list.new", list);
+         ASSERT_EQ(rename(folder.path_of("list.new").c_str(), list_txt.c_str()), 0);
+       },
+       caught::saved, [](const std::string&) {}},
+  };
+
+  folder.write("list.txt", list_number(0));
+  running_program program(program_command(), folder.path(), {});
+  const int text = open(folder.path_of("input.txt").c_str(), O_WRONLY);
+  ASSERT_GE(text, 0);
+  list_readings_watch readings(folder.path());
+  std::string expected_output;
+  const auto lines_in = [](const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
+  };
+  // Until the line is out, or the program has ended without it.
+  const auto wait_for_the_line = [&] {
+    wait_until([&] {
+      return lines_in(folder.read("output.txt")) >= lines_in(expected_output) ||
+             !program.still_running_after(0);
+    });
+  };
+  write_all(text, "x y\n");
+  expected_output += line_by_list_number(0);
+  wait_for_the_line();
+  ASSERT_EQ(folder.read("output.txt"), expected_output);
+  int number = 0;
+  for (const save& save : saves) {
+    SCOPED_TRACE(save.what);
+    const std::string list = list_number(++number);
+    save.begin(list);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    readings.list_read_since_last_asked();
+    write_all(text, "x y\n");
+    if (save.in_between == caught::being_read) {
+      // The program reads the list again after a pause when it has changed: the save is
+      // completed within that pause.
+      ASSERT_TRUE(wait_until([&] { return readings.list_read_since_last_asked(); }));
+    } else if (save.in_between == caught::missing) {
+      // Time to look for it in vain, far less than the program keeps looking.
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    save.complete(list);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    expected_output += line_by_list_number(number);
+    wait_for_the_line();
+    ASSERT_EQ(folder.read("output.txt"), expected_output);
+  }
+  close(text);
+  const program_result result = program.finish();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_output, whole_dialogue);
+  EXPECT_EQ(result.standard_error, "");
+  EXPECT_EQ(folder.read("output.txt"), expected_output);
+}
+
+// A list renamed over list.txt while a long input.txt is read block by block: the lines
+// before some block get the old list and all the others the new one. output.txt is a FIFO
+// that the test reads, so that the rename comes after the first output and long before the
+// end on any machine.
+TEST(end_to_end, a_list_renamed_over_during_a_long_pass_takes_over_from_one_block_on) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "a Windows program does not write a FIFO";
+  constexpr int line_count = 350000;  // 3 MB: many blocks
+  const auto numbered = [](const char* word, int line) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s %06d\n", word, line);
+    return std::string(text);
+  };
+  temporary_folder folder;
+  std::string input;
+  for (int line = 0; line < line_count; ++line) input += numbered("x", line);
+  folder.write("input.txt", input);
+  folder.write("list.txt", "x\nA\n\n");
+  ASSERT_EQ(mkfifo(folder.path_of("output.txt").c_str(), 0666), 0);
+  running_program program(program_command(), folder.path(), {});
+  const int output = open(folder.path_of("output.txt").c_str(), O_RDONLY);
+  ASSERT_GE(output, 0);
+  std::string written;
+  ASSERT_TRUE(read_pipe_until(output, written, [&] { return !written.empty(); }));
+  ASSERT_FALSE(written.empty()) << "the pass ended before any output";
+  folder.write("list.new", "x\nB\n\n");
+  ASSERT_EQ(rename(folder.path_of("list.new").c_str(), folder.path_of("list.txt").c_str()), 0);
+  EXPECT_TRUE(read_pipe_until_closed(output, written));
+  close(output);
+  const program_result result = program.finish();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_output, whole_dialogue);
+  EXPECT_EQ(result.standard_error, "");
+
+  // Every line has the same length: the old list's lines are those that start with its A.
+  const std::size_t line_size = numbered("A", 0).size();
+  int old_lines = 0;
+  while (old_lines * line_size < written.size() && written[old_lines * line_size] == 'A')
+    ++old_lines;
+  EXPECT_GT(old_lines, 0) << "the old list served no line";
+  EXPECT_LT(old_lines, line_count) << "the new list served no line";
+  std::string expected;
+  for (int line = 0; line < line_count; ++line)
+    expected += numbered(line < old_lines ? "A" : "B", line);
+  EXPECT_EQ(written.size(), expected.size());
+  EXPECT_TRUE(written == expected)
+      << "the output differs from " << old_lines << " lines by the old list and "
+      << line_count - old_lines << " by the new one, from byte "
+      << std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first -
+             written.begin();
+}
+
+// SIGINT, SIGTERM or SIGHUP in the middle of the pass: every line read by then is rewritten
+// and in output.txt, and the program ends by that signal. Both files are FIFOs: the test
+// feeds a chunk of lines whose output is more than the output pipe holds, and waits until the
+// program has read them all and is held writing them, or has written them all and waits for
+// more.
+TEST(end_to_end, a_signal_during_the_pass_leaves_every_line_read_in_output_txt) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "signals and FIFOs are those of Linux";
+  const std::string replacement = "a replacement long enough to fill the output pipe";
+  std::string chunk;
+  std::string rewritten_chunk;
+  for (int line = 0; line < 2000; ++line) {
+    chunk += "x " + std::to_string(100000 + line) + "\n";
+    rewritten_chunk += replacement + " " + std::to_string(100000 + line) + "\n";
+  }
+  struct case_row {
+    const char* what;
+    int signal_number;
+    bool held_writing;
+  };
+  const case_row rows[] = {
+      {"SIGINT, held writing", SIGINT, true},   {"SIGINT, waiting for lines", SIGINT, false},
+      {"SIGTERM, held writing", SIGTERM, true}, {"SIGTERM, waiting for lines", SIGTERM, false},
+      {"SIGHUP, held writing", SIGHUP, true},   {"SIGHUP, waiting for lines", SIGHUP, false},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    temporary_folder folder;
+    ASSERT_EQ(mkfifo(folder.path_of("input.txt").c_str(), 0666), 0);
+    ASSERT_EQ(mkfifo(folder.path_of("output.txt").c_str(), 0666), 0);
+    folder.write("list.txt", "x\n" + replacement + "\n\n");
+    running_program program(program_command(), folder.path(), {});
+    // The program opens output.txt before its first message, input.txt after ENTER.
+    const int output = open(folder.path_of("output.txt").c_str(), O_RDONLY);
+    ASSERT_GE(output, 0);
+    const int text = open(folder.path_of("input.txt").c_str(), O_WRONLY);
+    ASSERT_GE(text, 0);
+    const int output_pipe_size = fcntl(output, F_GETPIPE_SZ);
+    ASSERT_GT(static_cast<int>(rewritten_chunk.size()), output_pipe_size);
+    ASSERT_LE(static_cast<int>(chunk.size()), fcntl(text, F_GETPIPE_SZ));
+    write_all(text, chunk);
+    std::string written;
+    if (row.held_writing) {
+      ASSERT_TRUE(wait_until([&] {
+        return bytes_waiting_in_pipe(text) == 0 &&
+               bytes_waiting_in_pipe(output) >= output_pipe_size - 4096;
+      }));
+    } else {
+      ASSERT_TRUE(read_pipe_until(output, written,
+                                  [&] { return written.size() >= rewritten_chunk.size(); }));
+    }
+    program.send_signal(row.signal_number);
+    // Nothing is read before the program has taken the signal: a write held by the full pipe
+    // has returned by then, and the rest of the lines must still come.
+    ASSERT_TRUE(wait_until([&] { return !program.signal_pending(row.signal_number); }));
+    // input.txt stays open: the program must stop for the signal, not for the end of its text.
+    EXPECT_TRUE(read_pipe_until_closed(output, written)) << "the program did not stop";
+    close(output);
+    close(text);
+    const program_result result = program.finish();
+    EXPECT_EQ(result.terminating_signal, row.signal_number);
+    EXPECT_EQ(result.exit_status, -1);
+    EXPECT_EQ(result.standard_output, instructions_on_screen);
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_TRUE(written == rewritten_chunk)
+        << written.size() << " bytes instead of " << rewritten_chunk.size();
+  }
 }
 
 TEST(end_to_end, a_write_that_fails_half_way_keeps_what_was_written) {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -156,6 +157,9 @@ running_program::running_program(const std::vector<std::string>& command, const 
       const rlimit limit{options.file_size_limit, options.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    // A test binary that a script started in the background ignores SIGINT, and the program
+    // would keep that: it gets what a program started from a terminal gets.
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) signal(number, SIG_DFL);
     if (chdir(folder.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
@@ -206,8 +210,7 @@ bool running_program::still_running_after(int milliseconds) {
   for (int waited = 0; !ended_; waited += 10) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      ended_ = true;
-      if (WIFEXITED(status)) exit_status_ = WEXITSTATUS(status);
+      note_how_it_ended(status);
       break;
     }
     if (waited >= milliseconds) break;
@@ -217,7 +220,29 @@ bool running_program::still_running_after(int milliseconds) {
 }
 
 void running_program::kill_now() {
-  if (pid_ > 0 && !ended_) ::kill(pid_, SIGKILL);
+  send_signal(SIGKILL);
+}
+
+void running_program::send_signal(int number) {
+  if (pid_ > 0 && !ended_) ::kill(pid_, number);
+}
+
+bool running_program::signal_pending(int number) const {
+  if (pid_ <= 0 || ended_) return false;
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  const unsigned long long bit = 1ULL << (number - 1);
+  for (std::string line; std::getline(status, line);) {
+    // Pending for the thread, or for the whole process as kill() makes it.
+    if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+      if ((std::stoull(line.substr(7), nullptr, 16) & bit) != 0) return true;
+  }
+  return false;
+}
+
+void running_program::note_how_it_ended(int status) {
+  ended_ = true;
+  if (WIFEXITED(status)) exit_status_ = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) terminating_signal_ = WTERMSIG(status);
 }
 
 program_result running_program::finish() {
@@ -235,11 +260,11 @@ program_result running_program::finish() {
   if (!ended_) {
     int status = 0;
     waitpid(pid_, &status, 0);
-    if (WIFEXITED(status)) exit_status_ = WEXITSTATUS(status);
-    ended_ = true;
+    note_how_it_ended(status);
   }
   pid_ = -1;
   result.exit_status = exit_status_;
+  result.terminating_signal = terminating_signal_;
   result.standard_output = output_read_;
   result.standard_error = error_read_;
   return result;

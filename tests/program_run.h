@@ -31,7 +31,8 @@ struct program_options {
 };
 
 struct program_result {
-  int exit_status = -1;  // -1 unless the program exited by itself
+  int exit_status = -1;        // -1 unless the program exited by itself
+  int terminating_signal = 0;  // the signal that ended it, if one did
   std::string standard_output;
   std::string standard_error;
 };
@@ -57,12 +58,22 @@ class running_program {
 
   void kill_now();
 
+  // Sends signal `number` to the program, as a terminal, a logout or a shutdown would.
+  void send_signal(int number);
+
+  // Whether signal `number` was sent and has not been taken by the program yet: while the
+  // program is blocked in a call, until that call has returned. Linux only.
+  bool signal_pending(int number) const;
+
   // Closes standard input, collects everything the program still prints and waits for it.
   program_result finish();
 
  private:
+  void note_how_it_ended(int wait_status);
+
   pid_t pid_ = -1;
   int exit_status_ = -1;
+  int terminating_signal_ = 0;
   bool ended_ = false;
   int input_ = -1;
   int output_ = -1;

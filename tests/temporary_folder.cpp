@@ -9,9 +9,11 @@
 #include <iterator>
 #include <stdexcept>
 
-temporary_folder::temporary_folder() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "replace-by-list-XXXXXX").string();
+temporary_folder::temporary_folder()
+    : temporary_folder(std::filesystem::temp_directory_path().string()) {}
+
+temporary_folder::temporary_folder(const std::string& parent) {
+  std::string pattern = (std::filesystem::path(parent) / "replace-by-list-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
   chmod(path_.c_str(), 0777);

@@ -10,6 +10,8 @@ class temporary_folder {
  public:
   // Open to every user, so that a test can run the program as an unprivileged one.
   temporary_folder();
+  // In `parent` instead of the system's folder for temporary files: on another file system.
+  explicit temporary_folder(const std::string& parent);
   ~temporary_folder();
   temporary_folder(const temporary_folder&) = delete;
   temporary_folder& operator=(const temporary_folder&) = delete;

@@ -119,3 +119,47 @@ fi
 tmux -S "$socket" send-keys -t "$session" Enter
 wait_for_screen "exit status 0"
 echo "a long run showed its progress and took it away"
+
+# Ctrl+C in the middle of a long run: the lines read by then are rewritten and reach
+# output.txt whole, the screen says how many there are, and the program ends as Ctrl+C ends
+# a program. output.txt is again a FIFO that the test reads, so that the run is still going
+# when Ctrl+C comes; the shell that started the program stays to show its exit status.
+tmux -S "$socket" kill-server
+rm -f "$folder/work/output.txt" "$folder/read.txt"
+mkfifo "$folder/work/output.txt"
+awk 'BEGIN { for (i = 0; i < 100000; i++) print "пёс сидит на окне и смотрит во двор" }' \
+  > "$folder/expected.txt"
+tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 200 -y 50 \
+  "trap : INT; cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
+exec 3<"$folder/work/output.txt"
+wait_for_screen "Нажмите ENTER, чтобы начать замену"
+tmux -S "$socket" send-keys -t "$session" Enter
+progress_seen=""
+for _ in $(seq 1 2400); do
+  if tmux -S "$socket" capture-pane -p -t "$session" | grep -qE '^[0-9]{1,2} %$'; then
+    progress_seen=yes
+    break
+  fi
+  dd bs=4096 count=1 status=none <&3 >>"$folder/read.txt"
+  sleep 0.025
+done
+[ -n "$progress_seen" ] || fail "no progress was shown during a long run"
+tmux -S "$socket" send-keys -t "$session" C-c
+cat <&3 >>"$folder/read.txt"
+exec 3<&-
+wait_for_screen "exit status 130"
+lines=$(wc -l <"$folder/read.txt")
+wait_for_screen "Замена прервана. Строк в файле \"output.txt\": $lines."
+if tmux -S "$socket" capture-pane -p -t "$session" | grep -qE '^[0-9]{1,2} %'; then
+  fail "the progress line was left on the screen"
+fi
+if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "Замена произведена"; then
+  fail "an interrupted run said it was complete"
+fi
+size=$(stat -c %s "$folder/read.txt")
+[ "$size" -gt 0 ] && [ -z "$(tail -c 1 "$folder/read.txt")" ] ||
+  fail "output.txt does not end with a whole line"
+[ "$size" -lt "$(stat -c %s "$folder/expected.txt")" ] || fail "the run was not interrupted"
+cmp -s -n "$size" "$folder/read.txt" "$folder/expected.txt" ||
+  fail "output.txt is not the start of the full output"
+echo "Ctrl+C during a long run left whole lines in output.txt and said how many"
