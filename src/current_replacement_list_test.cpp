@@ -1,11 +1,9 @@
 #include "current_replacement_list.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -36,17 +34,6 @@ class current_list : public in_temporary_folder {
   std::size_t line_number_ = 0;
 };
 
-timespec modification_time_of(const char* name) {
-  struct stat status;
-  stat(name, &status);
-  return status.st_mtim;
-}
-
-void set_times(const char* name, const timespec& modified) {
-  const timespec times[2] = {modified, modified};
-  utimensat(AT_FDCWD, name, times, 0);
-}
-
 }  // namespace
 
 TEST_F(current_list, an_edit_in_the_same_tick_as_the_reading_is_seen) {
@@ -60,6 +47,9 @@ TEST_F(current_list, an_edit_in_the_same_tick_as_the_reading_is_seen) {
 }
 
 TEST_F(current_list, a_settled_list_is_read_again_only_when_it_changed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows stamp has neither a change time nor a file index";
+#endif
   start("A\n1\n\n");
   EXPECT_EQ(first_search_text(), "A");
   let_a_tick_pass();
@@ -69,18 +59,18 @@ TEST_F(current_list, a_settled_list_is_read_again_only_when_it_changed) {
   EXPECT_EQ(list_.readings(), readings) << "an unchanged, settled list was read again";
 
   // The same size and the modification time put back: the change time tells.
-  const timespec old_time = modification_time_of("list.txt");
+  const auto old_time = std::filesystem::last_write_time("list.txt");
   folder_.write("list.txt", "B\n1\n\n");
-  set_times("list.txt", old_time);
+  std::filesystem::last_write_time("list.txt", old_time);
   EXPECT_EQ(first_search_text(), "B");
   let_a_tick_pass();
   EXPECT_EQ(first_search_text(), "B");
 
   // Another file of the same size and times renamed over it: another inode.
-  const timespec times_now = modification_time_of("list.txt");
+  const auto time_now = std::filesystem::last_write_time("list.txt");
   folder_.write("list.new", "C\n1\n\n");
-  set_times("list.new", times_now);
-  ASSERT_EQ(rename("list.new", "list.txt"), 0);
+  std::filesystem::last_write_time("list.new", time_now);
+  std::filesystem::rename("list.new", "list.txt");
   EXPECT_EQ(first_search_text(), "C");
   let_a_tick_pass();
   folder_.write("list.txt", "");
@@ -92,12 +82,12 @@ TEST_F(current_list, a_list_gone_or_a_folder_at_some_line_fails_there) {
   EXPECT_EQ(first_search_text(), "A");
   let_a_tick_pass();
   EXPECT_EQ(first_search_text(), "A");
-  ASSERT_EQ(unlink("list.txt"), 0);
+  ASSERT_TRUE(std::filesystem::remove("list.txt"));
   auto failure = list_.bring_up_to_date(stream_, 3);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->operation, working_file_operation::open_for_reading);
   EXPECT_EQ(failure->cause, failure_cause::no_such_file);
-  ASSERT_EQ(mkdir("list.txt", 0777), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("list.txt"));
   failure = list_.bring_up_to_date(stream_, 4);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->cause, failure_cause::a_folder);
