@@ -2,12 +2,29 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "temporary_folder.h"
+
 namespace {
+
+// A pipe of the C runtime's descriptors, in binary mode as the program reads its files.
+#ifdef _WIN32
+int make_pipe(int ends[2]) {
+  return _pipe(ends, 4096, _O_BINARY);
+}
+#else
+int make_pipe(int ends[2]) {
+  return pipe(ends);
+}
+#endif
 
 struct read_line {
   std::string text;
@@ -112,22 +129,24 @@ TEST(line_reader, one_reader_serves_files_in_turn) {
 }
 
 TEST(line_reader, a_read_error_ends_the_lines_and_is_kept) {
-  // Reading a folder fails on Linux with EISDIR.
-  std::FILE* folder = std::fopen("/", "rb");
-  if (folder == nullptr) GTEST_SKIP() << "this system does not open folders as files";
+  // A file open only for writing cannot be read, on any system.
+  const temporary_folder folder;
+  folder.write("input.txt", "one\n");
+  std::FILE* unreadable = std::fopen(folder.path_of("input.txt").c_str(), "ab");
+  ASSERT_NE(unreadable, nullptr);
   line_reader reader;
-  reader.start_reading(folder);
+  reader.start_reading(unreadable);
   std::string line = "old";
   EXPECT_FALSE(reader.read_line(line));
   EXPECT_EQ(line, "");
   EXPECT_TRUE(reader.read_failed());
   EXPECT_FALSE(reader.read_line(line));
-  std::fclose(folder);
+  std::fclose(unreadable);
 }
 
 TEST(line_reader, a_whole_line_from_a_pipe_is_taken_without_waiting_for_more) {
   int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(make_pipe(ends), 0);
   std::FILE* reading_end = fdopen(ends[0], "rb");
   line_reader reader;
   reader.start_reading(reading_end);

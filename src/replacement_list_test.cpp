@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "temporary_folder.h"
+
 namespace {
 
 using pairs = std::vector<std::pair<std::string, std::string>>;
@@ -77,11 +79,14 @@ TEST(replacement_list, a_changed_list_is_read_anew) {
 }
 
 TEST(replacement_list, a_read_error_keeps_the_pairs_of_the_last_reading) {
-  std::FILE* folder = std::fopen("/", "rb");
-  if (folder == nullptr) GTEST_SKIP() << "this system does not open folders as files";
+  // A file open only for writing cannot be read, on any system.
+  const temporary_folder folder;
+  folder.write("list.txt", "c\nd\n\n");
+  std::FILE* unreadable = std::fopen(folder.path_of("list.txt").c_str(), "ab");
+  ASSERT_NE(unreadable, nullptr);
   replacement_list list;
   EXPECT_EQ(pairs_of(list, "a\nb\n\n"), (pairs{{"a", "b"}}));
-  EXPECT_FALSE(list.read(folder));
+  EXPECT_FALSE(list.read(unreadable));
   EXPECT_EQ(list.pairs().size(), 1u);
-  std::fclose(folder);
+  std::fclose(unreadable);
 }
