@@ -3,6 +3,7 @@
 #   install-dependencies.sh             the Linux build and its tests
 #   install-dependencies.sh --program   only what building the program takes
 #   install-dependencies.sh --windows   the Linux build, its tests and the Windows cross build
+#                                       (with GoogleTest's sources, built by it)
 #   install-dependencies.sh --wine      all that, and Wine to test the Windows program
 #   install-dependencies.sh --benchmark the Linux build, and the benchmarks' text and tools
 set -euo pipefail
@@ -31,8 +32,8 @@ fi
 
 packages=("${program[@]}" clang libgtest-dev tmux locales util-linux)
 case ${1:-} in
-  --windows) packages+=(g++-mingw-w64-x86-64) ;;
-  --wine) packages+=(g++-mingw-w64-x86-64 wine wine64) ;;
+  --windows) packages+=(g++-mingw-w64-x86-64 googletest) ;;
+  --wine) packages+=(g++-mingw-w64-x86-64 googletest wine wine64) ;;
   --benchmark) packages+=(fortunes-ru time) ;;
 esac
 install_missing "${packages[@]}"
