@@ -1,6 +1,8 @@
 // File calls on Windows: files are opened with CreateFileW, so that the sharing is the
 // program's choice and a failure keeps the system's own reason, and then handed to the C
 // runtime for reading and writing.
+#include "file_system-win32.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -18,6 +20,8 @@ namespace {
 std::wstring wide(const char* file_name) {
   return std::wstring(file_name, file_name + std::char_traits<char>::length(file_name));
 }
+
+}  // namespace
 
 system_failure cause_of_windows_error(unsigned long error) {
   switch (error) {
@@ -47,6 +51,8 @@ system_failure cause_of_windows_error(unsigned long error) {
   }
   return {failure_cause::other, static_cast<long>(error)};
 }
+
+namespace {
 
 system_failure cause_of_errno(int number) {
   switch (number) {
