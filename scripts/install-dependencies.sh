@@ -3,7 +3,8 @@
 #   install-dependencies.sh --program   only what building the program takes
 #   install-dependencies.sh --linux     the Linux build and its unit, end-to-end and terminal
 #                                       tests
-#   install-dependencies.sh --windows   that, and the Windows cross build
+#   install-dependencies.sh --windows   that, and the Windows cross build (with GoogleTest's
+#                                       sources, which it builds)
 #   install-dependencies.sh --all       that, Wine to test the Windows program, clang with its
 #                                       sanitizers, and g++ 11 (the default)
 #   install-dependencies.sh --benchmark the Linux build, and the benchmarks' text and tools
@@ -64,8 +65,8 @@ fi
 # setpriv, which runs a test as an unprivileged user, comes with util-linux.
 packages+=(libgtest-dev tmux util-linux)
 case $what in
-  --windows) packages+=(g++-mingw-w64-x86-64) ;;
-  --all) packages+=(g++-mingw-w64-x86-64 wine wine64 clang g++-11 locales) ;;
+  --windows) packages+=(g++-mingw-w64-x86-64 googletest) ;;
+  --all) packages+=(g++-mingw-w64-x86-64 googletest wine wine64 clang g++-11 locales) ;;
   --benchmark) packages+=(fortunes-ru time strace valgrind) ;;
 esac
 install_missing "${packages[@]}"

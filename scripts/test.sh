@@ -30,6 +30,7 @@ esac
 bash scripts/install-dependencies.sh --all
 cmake --preset windows
 cmake --build --preset windows
+ctest --preset windows
 
 cmake --preset native -DREPLACE_BY_LIST_WINDOWS_PROGRAM="$PWD/build/windows/replace-by-list.exe"
 cmake --build --preset native

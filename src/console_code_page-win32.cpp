@@ -2,6 +2,8 @@
 // converted from 1251 itself. A console gets them as UTF-16, which it shows whatever its
 // code page; a file or a pipe gets the bytes a console program writes there, in the OEM
 // code page (866 on a Russian system), or in UTF-8 where that code page cannot show them.
+#include "console_code_page-win32.h"
+
 #include <io.h>
 #include <windows.h>
 
@@ -43,27 +45,36 @@ HANDLE handle_of(std::FILE* stream) {
 
 }  // namespace
 
-void write_to_console(std::FILE* stream, std::string_view windows_1251_text) {
+std::wstring text_for_console(std::string_view windows_1251_text) {
+  std::wstring with_carriage_returns;
+  for (const wchar_t character : utf16_of(windows_1251_text)) {
+    if (character == L'\n') with_carriage_returns += L'\r';
+    with_carriage_returns += character;
+  }
+  return with_carriage_returns;
+}
+
+std::string text_for_redirected_output(std::string_view windows_1251_text, unsigned code_page) {
   const std::wstring wide = utf16_of(windows_1251_text);
+  bool fell_short = false;
+  std::string bytes = in_code_page(wide, code_page, &fell_short);
+  if (fell_short) bytes = in_code_page(wide, CP_UTF8, &fell_short);
+  return bytes;
+}
+
+void write_to_console(std::FILE* stream, std::string_view windows_1251_text) {
   const HANDLE handle = handle_of(stream);
   DWORD mode = 0;
   if (GetConsoleMode(handle, &mode)) {
     // What the C runtime still holds goes first, so that nothing overtakes anything.
     std::fflush(stream);
-    std::wstring with_carriage_returns;
-    for (const wchar_t character : wide) {
-      if (character == L'\n') with_carriage_returns += L'\r';
-      with_carriage_returns += character;
-    }
+    const std::wstring text = text_for_console(windows_1251_text);
     DWORD written = 0;
-    WriteConsoleW(handle, with_carriage_returns.data(),
-                  static_cast<DWORD>(with_carriage_returns.size()), &written, nullptr);
+    WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     return;
   }
   // Through the C runtime's stream, which writes every line end as CR LF.
-  bool fell_short = false;
-  std::string bytes = in_code_page(wide, GetOEMCP(), &fell_short);
-  if (fell_short) bytes = in_code_page(wide, CP_UTF8, &fell_short);
+  const std::string bytes = text_for_redirected_output(windows_1251_text, GetOEMCP());
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 

@@ -78,6 +78,12 @@ std::optional<working_file_failure> current_replacement_list::bring_up_to_date(
   if (auto failure = read_list_txt(list_stream, reading_, line_number)) return failure;
   if (read_before_ && reading_ == list_.bytes()) return std::nullopt;
   if (read_before_) {
+    // Emptied: an editor that truncates the file writes it anew, perhaps slowly.
+    for (int pauses = 0; reading_.empty() && !list_.bytes().empty() && pauses < most_pauses;
+         ++pauses) {
+      pause_();
+      if (auto failure = read_list_txt(list_stream, reading_, line_number)) return failure;
+    }
     // Changed since the last look: in the middle of a save, perhaps. Two readings that
     // agree are what the user saved.
     for (int pauses = 0; pauses < most_pauses; ++pauses) {

@@ -18,7 +18,8 @@
 // An editor that saves in place, or renames the old file away and writes a new one, leaves
 // list.txt empty, half written or missing for a moment. A list whose bytes changed is read
 // again after a pause until two readings agree; a list that was there at the last look and
-// is missing now is looked for again for about a second before that counts as a failure.
+// is missing or empty now is looked for again for about a second before that counts as a
+// failure, or as the empty list the user saved.
 class current_replacement_list {
  public:
   // `pause` waits between two readings: a short sleep in the program; in the tests, a step

@@ -122,3 +122,16 @@ TEST_F(current_list, a_list_gone_for_a_second_or_a_folder_fails_at_that_line) {
   EXPECT_EQ(failure->cause, failure_cause::a_folder);
   EXPECT_EQ(failure->line_number, 4u);
 }
+
+TEST_F(current_list, an_emptied_list_is_waited_for_before_it_counts_as_empty) {
+  start("A\n1\n\n");
+  EXPECT_EQ(first_search_text(), "A");
+  folder_.write("list.txt", "");
+  // An editor that truncates, then takes its time to write.
+  save_steps_ = {[] {}, [] {}, [] {}, [this] { folder_.write("list.txt", "B\n1\n\n"); }};
+  EXPECT_EQ(first_search_text(), "B");
+  folder_.write("list.txt", "");
+  pauses_ = 0;
+  EXPECT_EQ(first_search_text(), "(none)");
+  EXPECT_GE(pauses_, 50) << "about a second of looking before an empty list is used";
+}

@@ -1,6 +1,8 @@
 // File calls on Windows: files are opened with CreateFileW, so that the sharing is the
 // program's choice and a failure keeps the system's own reason, and read and written with
 // ReadFile and WriteFile, one call a block.
+#include "file_system-win32.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -19,6 +21,8 @@ namespace {
 std::wstring wide(const char* file_name) {
   return std::wstring(file_name, file_name + std::char_traits<char>::length(file_name));
 }
+
+}  // namespace
 
 system_failure cause_of_windows_error(unsigned long error) {
   switch (error) {
@@ -48,6 +52,8 @@ system_failure cause_of_windows_error(unsigned long error) {
   }
   return {failure_cause::other, static_cast<long>(error)};
 }
+
+namespace {
 
 system_failure cause_of_errno(int number) {
   switch (number) {

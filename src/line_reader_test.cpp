@@ -1,7 +1,11 @@
 #include "line_reader.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif  // _WIN32
 
 #include <string>
 #include <vector>
@@ -10,6 +14,23 @@
 #include "temporary_folder.h"
 
 namespace {
+
+// A pipe, both ends of the program's own kind.
+bool make_pipe(owned_file& reading_end, owned_file& writing_end) {
+#ifdef _WIN32
+  HANDLE reading = nullptr;
+  HANDLE writing = nullptr;
+  if (!CreatePipe(&reading, &writing, nullptr, 0)) return false;
+  reading_end = owned_file(reinterpret_cast<std::intptr_t>(reading));
+  writing_end = owned_file(reinterpret_cast<std::intptr_t>(writing));
+#else
+  int ends[2];
+  if (pipe(ends) != 0) return false;
+  reading_end = owned_file(ends[0]);
+  writing_end = owned_file(ends[1]);
+#endif  // _WIN32
+  return true;
+}
 
 struct read_line {
   std::string text;
@@ -127,10 +148,11 @@ TEST(line_reader, larger_blocks_keep_what_was_not_taken_yet) {
 }
 
 TEST(line_reader, a_read_error_ends_the_lines_and_is_kept) {
-  // Reading a folder fails on Linux with EISDIR.
-  const owned_file folder = open_file_for_reading("/");
-  if (!folder.is_open()) GTEST_SKIP() << "this system does not open folders as files";
-  line_reader reader(folder);
+  // A file open only for writing cannot be read, on any system.
+  const temporary_folder folder;
+  const owned_file unreadable = open_file_for_writing(folder.path_of("input.txt").c_str());
+  ASSERT_TRUE(unreadable.is_open());
+  line_reader reader(unreadable);
   std::string line = "old";
   EXPECT_EQ(reader.read_block(), line_reader::block::failed);
   EXPECT_FALSE(reader.take_line(line));
@@ -138,22 +160,22 @@ TEST(line_reader, a_read_error_ends_the_lines_and_is_kept) {
 }
 
 TEST(line_reader, a_whole_line_from_a_pipe_is_taken_without_waiting_for_more) {
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  const owned_file reading_end(ends[0]);
+  owned_file reading_end;
+  owned_file writing_end;
+  ASSERT_TRUE(make_pipe(reading_end, writing_end));
   line_reader reader(reading_end);
   std::string line;
-  ASSERT_EQ(write(ends[1], "one\ntw", 6), 6);
+  ASSERT_TRUE(write_to_file(writing_end, "one\ntw", 6));
   // With the writing end still open, a reader that waited for a full block would hang here.
   ASSERT_EQ(reader.read_block(), line_reader::block::read);
   ASSERT_TRUE(reader.take_line(line));
   EXPECT_EQ(line, "one");
   EXPECT_FALSE(reader.take_line(line));
-  ASSERT_EQ(write(ends[1], "o\n", 2), 2);
+  ASSERT_TRUE(write_to_file(writing_end, "o\n", 2));
   ASSERT_EQ(reader.read_block(), line_reader::block::read);
   ASSERT_TRUE(reader.take_line(line));
   EXPECT_EQ(line, "two");
-  close(ends[1]);
+  writing_end.close();
   EXPECT_EQ(reader.read_block(), line_reader::block::end_of_file);
   EXPECT_FALSE(reader.take_line(line));
 }

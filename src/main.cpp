@@ -32,7 +32,8 @@ int main() {
         },
         [&] { return interruption.requested(); });
     progress.clear();
-    if (report.interrupted) {
+    // A stop asked for after the last look, as the pass ended, still ends the program.
+    if (report.interrupted || interruption.requested()) {
       if (in_a_terminal) tell_that_the_pass_was_interrupted(report);
       interruption.end_the_program_as_requested();
     }

@@ -1,7 +1,6 @@
 #include "replacement_pass.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -109,43 +108,6 @@ TEST_F(replacement_pass, can_end_every_line_with_carriage_return_line_feed) {
               row.expected_output)
         << row.what;
     EXPECT_FALSE(failure_) << row.what;
-  }
-}
-
-TEST_F(replacement_pass, failures_stop_the_pass_and_name_the_file) {
-  struct case_row {
-    const char* what;
-    const char* link_name;
-    const char* link_target;
-    const char* file_name;
-    working_file_operation operation;
-    failure_cause cause;
-  };
-  const case_row rows[] = {
-      {"a list that cannot be read", "list.txt", "/proc/self/mem", "list.txt",
-       working_file_operation::read, failure_cause::input_output},
-      {"a text that cannot be read", "input.txt", "/proc/self/mem", "input.txt",
-       working_file_operation::read, failure_cause::input_output},
-      {"a full disk", "output.txt", "/dev/full", "output.txt", working_file_operation::write,
-       failure_cause::no_space},
-  };
-  for (const case_row& row : rows) {
-    SCOPED_TRACE(row.what);
-    for (const char* name : {"input.txt", "list.txt", "output.txt"}) unlink(name);
-    folder_.write("input.txt", "cat\n");
-    folder_.write("list.txt", "cat\ndog\n\n");
-    unlink(row.link_name);
-    ASSERT_EQ(symlink(row.link_target, row.link_name), 0);
-    working_files files = prepare_working_files();
-    open_working_files(files);
-    pass_report report;
-    const auto failure =
-        run_replacement_pass(files.input_stream, files.list_stream, files.output_stream,
-                             output_line_ends::as_read, report);
-    ASSERT_TRUE(failure);
-    EXPECT_STREQ(failure->file_name, row.file_name);
-    EXPECT_EQ(failure->operation, row.operation);
-    EXPECT_EQ(failure->cause, row.cause);
   }
 }
 

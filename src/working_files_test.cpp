@@ -1,9 +1,9 @@
 #include "working_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "temporary_folder.h"
 
@@ -29,8 +29,8 @@ TEST_F(working_files_in_folder, input_and_list_are_kept_and_output_is_emptied) {
 }
 
 TEST_F(working_files_in_folder, openings_report_what_failed) {
-  mkdir("input.txt", 0777);
-  mkdir("output.txt", 0777);
+  std::filesystem::create_directory("input.txt");
+  std::filesystem::create_directory("output.txt");
   working_files files = prepare_working_files();
   ASSERT_TRUE(files.output_stream.failure);
   EXPECT_EQ(files.output_stream.failure->operation, working_file_operation::open_for_writing);
@@ -50,7 +50,7 @@ TEST_F(working_files_in_folder, the_files_read_are_opened_as_they_are_after_the_
   EXPECT_FALSE(files.list_stream.file.is_open());
   // An editor that saves by renaming a new file over the old one.
   folder_.write("input.new", "new text\n");
-  ASSERT_EQ(rename("input.new", "input.txt"), 0);
+  std::filesystem::rename("input.new", "input.txt");
   open_working_files(files);
   char bytes[16] = {};
   ASSERT_TRUE(files.input_stream.file.is_open());

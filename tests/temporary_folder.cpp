@@ -1,22 +1,28 @@
 #include "temporary_folder.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 temporary_folder::temporary_folder()
     : temporary_folder(std::filesystem::temp_directory_path().string()) {}
 
-temporary_folder::temporary_folder(const std::string& parent) {
-  std::string pattern = (std::filesystem::path(parent) / "replace-by-list-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  chmod(path_.c_str(), 0777);
+temporary_folder::temporary_folder(const std::string& parent_folder) {
+  const std::filesystem::path parent = parent_folder;
+  std::random_device random;
+  // A name no other folder has, since the creation fails on one that exists: tests may run
+  // in several processes at once.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path candidate =
+        parent / ("replace-by-list-" + std::to_string(random()) + std::to_string(random()));
+    if (!std::filesystem::create_directory(candidate)) continue;
+    path_ = candidate.string();
+    std::filesystem::permissions(candidate, std::filesystem::perms::all);
+    return;
+  }
+  throw std::runtime_error("cannot make a temporary folder in " + parent.string());
 }
 
 temporary_folder::~temporary_folder() {
