@@ -25,8 +25,19 @@ class replacement_pass : public in_temporary_folder {
     return folder_.read("output.txt");
   }
 
+  // Writes the two files, many blocks of text, and opens the three as the program does.
+  working_files many_blocks_with(const std::string& list) {
+    for (int line = 0; line < 200000; ++line) many_blocks_ += "x " + std::to_string(line) + "\n";
+    folder_.write("input.txt", many_blocks_);
+    folder_.write("list.txt", list);
+    working_files files = prepare_working_files();
+    open_working_files(files);
+    return files;
+  }
+
   std::optional<working_file_failure> failure_;
   pass_report report_;
+  std::string many_blocks_;
 };
 
 struct pass_case {
@@ -134,12 +145,8 @@ TEST_F(replacement_pass, refuses_a_file_in_utf16_before_writing_anything) {
 // The list is looked at once per block: what the user saves while one block is processed
 // is what the next block gets, from its first line on.
 TEST_F(replacement_pass, each_block_gets_the_list_of_its_moment) {
-  std::string input;
-  for (int line = 0; line < 200000; ++line) input += "x " + std::to_string(line) + "\n";
-  folder_.write("input.txt", input);
-  folder_.write("list.txt", "x\nA\n\n");
-  working_files files = prepare_working_files();
-  open_working_files(files);
+  working_files files = many_blocks_with("x\nA\n\n");
+  const std::string& input = many_blocks_;
   int blocks = 0;
   const auto failure = run_replacement_pass(
       files.input_stream, files.list_stream, files.output_stream, output_line_ends::as_read,
@@ -173,12 +180,8 @@ TEST_F(replacement_pass, each_block_gets_the_list_of_its_moment) {
 // A stop asked for in the middle: the block in hand is finished and written, whole lines
 // only, and nothing more is read.
 TEST_F(replacement_pass, a_stop_writes_what_was_rewritten_and_reads_no_further) {
-  std::string input;
-  for (int line = 0; line < 200000; ++line) input += "x " + std::to_string(line) + "\n";
-  folder_.write("input.txt", input);
-  folder_.write("list.txt", "x\ny\n\n");
-  working_files files = prepare_working_files();
-  open_working_files(files);
+  working_files files = many_blocks_with("x\ny\n\n");
+  const std::string& input = many_blocks_;
   bool stop = false;
   const auto failure = run_replacement_pass(
       files.input_stream, files.list_stream, files.output_stream, output_line_ends::as_read,
