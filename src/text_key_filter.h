@@ -28,6 +28,9 @@ inline unsigned pair_key(std::uint32_t two_bytes) {
   return first_pair_key + (two_bytes & 0xFFFF);
 }
 
+// Knuth's multiplicative hashing: 2654435761 is a prime close to 2^32 divided by the golden
+// ratio, so the top bits of the product depend on all four bytes and spread the pieces of
+// a text evenly over the keys.
 inline unsigned long_piece_key(std::uint32_t four_bytes) {
   return first_long_piece_key + ((four_bytes * 2654435761u) >> (32 - long_piece_key_bits));
 }
