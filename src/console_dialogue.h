@@ -8,8 +8,8 @@
 #include "pass_report.h"
 #include "working_file_failure.h"
 
-// Prints a Windows-1251 message on standard output in the console's code page. The
-// conversion works on a copy: the caller's text is never changed.
+// Prints a Windows-1251 message on standard output in what the console shows (see
+// write_to_console).
 void oem(std::string_view text);
 
 // Waits until the user presses ENTER: takes the typed line from standard input, up to and

@@ -28,15 +28,15 @@ std::size_t line_rewriter::rewrite(std::string& line, const replacement_list& li
     candidates_.pop_back();
     const replacement_list::pair& pair = list.pairs()[position];
     if (!filter_.may_hold(pair.search_text)) continue;
-    const std::size_t replaced =
+    const pair_rewriting done =
         apply_replacement_pair(line, pair.search_text, pair.replacement_text, scratch_);
-    if (replaced == 0) continue;
-    replacements += replaced;
+    if (done.replacements == 0) continue;
+    replacements += done.replacements;
     first_to_bring = position + 1;
     // Only pieces that reach into the changed part of the line can be new.
     const std::size_t reach = long_piece - 1;
-    const std::size_t begin = scratch_.change_begin() > reach ? scratch_.change_begin() - reach : 0;
-    const std::size_t end = std::min(line.size(), scratch_.change_end() + reach);
+    const std::size_t begin = done.change_begin > reach ? done.change_begin - reach : 0;
+    const std::size_t end = std::min(line.size(), done.change_end + reach);
     filter_.remember(std::string_view(line).substr(begin, end - begin), list.needed(), bring_in);
   }
   return replacements;

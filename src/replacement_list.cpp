@@ -38,8 +38,8 @@ void replacement_list::index_pairs() {
   };
   // How many search texts hold each key: a key shared by few pairs makes a short list of
   // candidates for the lines that hold it. Each text is keyed by its rarest key of its own
-  // kind (see text_key_filter.h). The counts are kept where the index will be, so that the
-  // index of a long list needs no second table of that size.
+  // kind (see text_key_filter.h). The counts are kept in first_of_key_, which is rebuilt
+  // below once each pair has its key: a table of text_key_count entries fewer to hold.
   std::vector<std::uint32_t>& sharing = first_of_key_;
   std::fill(sharing.begin(), sharing.end(), 0);
   for (const pair& each : pairs_)
@@ -53,9 +53,11 @@ void replacement_list::index_pairs() {
     });
   }
 
-  // Grouped by key, in list order within each key: counted, summed into the start of each
-  // key's group, and filled with each start as a cursor, which leaves every start where the
-  // next group's was; one shift puts them back.
+  // Grouped by key, in list order within each key, by a counting sort in place: the pairs of
+  // each key are counted, the counts summed into the start of each key's group, and the groups
+  // filled with each start as the cursor, which leaves every start where the next group's
+  // was; one shift puts them back. Using the starts as cursors saves a second table of
+  // text_key_count entries.
   std::fill(first_of_key_.begin(), first_of_key_.end(), 0);
   std::fill(keys_with_pairs_.begin(), keys_with_pairs_.end(), 0);
   for (const unsigned key : key_of_pair) {

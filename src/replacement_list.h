@@ -41,8 +41,6 @@ class replacement_list {
   // The pairs in list order.
   const std::vector<pair>& pairs() const { return pairs_; }
 
-  // The positions in pairs(), ascending, of the pairs indexed under `key` (see
-  // text_key_filter.h). A pair with an empty search text, which never applies, has no key.
   // The kinds of key the search texts of the list need a line to be looked at for.
   needed_keys needed() const { return needed_; }
 
@@ -52,6 +50,8 @@ class replacement_list {
     return (keys_with_pairs_[key >> 6] >> (key & 63)) & 1;
   }
 
+  // The positions in pairs(), ascending, of the pairs indexed under `key` (see
+  // text_key_filter.h). A pair with an empty search text, which never applies, has no key.
   std::span<const std::uint32_t> pairs_with_key(unsigned key) const {
     return {pairs_by_key_.data() + first_of_key_[key],
             pairs_by_key_.data() + first_of_key_[key + 1]};

@@ -4,13 +4,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "byte_search.h"
 
 namespace {
 
-// The repeated rule, built in scratch's gap buffer while `line` stays as it was. Returns
-// the length of the result, or not_found when the work bound is reached.
+// The result of the repeated rule, held in scratch's gap buffer: its length, and what the
+// rule did to the line.
+struct rewritten_in_gap_buffer {
+  std::size_t length;
+  pair_rewriting rewriting;
+};
+
+// The repeated rule, built in scratch's gap buffer while `line` stays as it was. Nothing
+// when the work bound is reached.
 //
 // The buffer is a gap buffer: [0, done) is finished text, no occurrence can begin there;
 // [rest, size) is text still to be searched. After a replacement only the last
@@ -18,10 +26,9 @@ namespace {
 // so they go back in front of `rest` with the replacement, and the search goes on from
 // there instead of from the start of the line. That keeps the work linear.
 // `first` is the offset of the first occurrence in `line`.
-std::size_t replace_leftmost_until_none_is_left(std::string_view line, std::size_t first,
-                                                std::string_view search,
-                                                std::string_view replacement,
-                                                rewriting_scratch& scratch) {
+std::optional<rewritten_in_gap_buffer> replace_leftmost_until_none_is_left(
+    std::string_view line, std::size_t first, std::string_view search, std::string_view replacement,
+    rewriting_scratch& scratch) {
   const std::size_t bound =
       repeated_rewriting_work_bound(line.size(), search.size(), replacement.size());
   std::size_t spent = 0;
@@ -41,12 +48,12 @@ std::size_t replace_leftmost_until_none_is_left(std::string_view line, std::size
     const std::size_t found = find_bytes(std::string_view(data + rest, left), search);
     if (found == not_found) {
       std::memmove(data + done, data + rest, left);
-      scratch.note_change(change_begin, done + left - untouched_end,
-                          spent / (search.size() + replacement.size()));
-      return done + left;
+      return rewritten_in_gap_buffer{done + left,
+                                     {spent / (search.size() + replacement.size()), change_begin,
+                                      done + left - untouched_end}};
     }
     spent += search.size() + replacement.size();
-    if (spent > bound) return not_found;
+    if (spent > bound) return std::nullopt;
 
     std::memmove(data + done, data + rest, found);
     done += found;
@@ -88,11 +95,11 @@ void assign_exactly(std::string& line, std::string_view text) {
 }
 
 // The single left-to-right pass: each occurrence found is replaced once, and the text put
-// in is not searched again. `first` is the offset of the first occurrence. Notes the change
-// in `scratch`.
-void replace_each_occurrence_once(std::string& current_line, std::size_t first,
-                                  std::string_view search_text, std::string_view replacement_text,
-                                  rewriting_scratch& scratch) {
+// in is not searched again. `first` is the offset of the first occurrence.
+pair_rewriting replace_each_occurrence_once(std::string& current_line, std::size_t first,
+                                            std::string_view search_text,
+                                            std::string_view replacement_text,
+                                            rewriting_scratch& scratch) {
   std::string& result = scratch.single_pass_text();
   std::size_t position = 0;
   std::size_t found = first;
@@ -108,7 +115,7 @@ void replace_each_occurrence_once(std::string& current_line, std::size_t first,
   const std::size_t change_end = result.size();
   result.append(current_line, position);
   current_line.swap(result);
-  scratch.note_change(first, change_end, replacements);
+  return {replacements, first, change_end};
 }
 
 }  // namespace
@@ -142,27 +149,27 @@ void rewriting_scratch::give_back_more_than(std::size_t usual) {
   if (single_pass_.capacity() > usual) std::string().swap(single_pass_);
 }
 
-std::size_t apply_replacement_pair(std::string& current_line, std::string_view search_text,
-                                   std::string_view replacement_text, rewriting_scratch& scratch) {
-  if (search_text.empty()) return 0;
+pair_rewriting apply_replacement_pair(std::string& current_line, std::string_view search_text,
+                                      std::string_view replacement_text,
+                                      rewriting_scratch& scratch) {
+  if (search_text.empty()) return {};
   const std::size_t first = find_bytes(current_line, search_text);
-  if (first == not_found) return 0;
+  if (first == not_found) return {};
   if (replacement_text.find(search_text) == not_found) {
-    const std::size_t size = replace_leftmost_until_none_is_left(current_line, first, search_text,
-                                                                 replacement_text, scratch);
-    if (size != not_found) {
-      assign_exactly(current_line, std::string_view(scratch.gap(), size));
-      return scratch.replacements();
+    const std::optional<rewritten_in_gap_buffer> repeated = replace_leftmost_until_none_is_left(
+        current_line, first, search_text, replacement_text, scratch);
+    if (repeated) {
+      assign_exactly(current_line, std::string_view(scratch.gap(), repeated->length));
+      return repeated->rewriting;
     }
     // What the bound stopped may have grown far past the line; it is of no more use.
     scratch.give_back_more_than(2 * current_line.size());
   }
-  replace_each_occurrence_once(current_line, first, search_text, replacement_text, scratch);
-  return scratch.replacements();
+  return replace_each_occurrence_once(current_line, first, search_text, replacement_text, scratch);
 }
 
 std::size_t apply_replacement_pair(std::string& current_line, std::string_view search_text,
                                    std::string_view replacement_text) {
   rewriting_scratch scratch;
-  return apply_replacement_pair(current_line, search_text, replacement_text, scratch);
+  return apply_replacement_pair(current_line, search_text, replacement_text, scratch).replacements;
 }

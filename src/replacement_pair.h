@@ -6,6 +6,16 @@
 #include <string>
 #include <string_view>
 
+// What one pair did to a line: how many occurrences it replaced, each step of the repeated
+// rule counting one, and where: outside [change_begin, change_end) of the new line, its bytes
+// are those of the old line, in the same places from either end. Nothing replaced, the span
+// is empty.
+struct pair_rewriting {
+  std::size_t replacements = 0;
+  std::size_t change_begin = 0;
+  std::size_t change_end = 0;
+};
+
 // Replaces the leftmost occurrence of `search_text` and searches again from the start of
 // the line, until the line no longer holds it: with aa -> a, "aaaa" becomes "a".
 // Pairs for which that never ends are handled so that it always does:
@@ -16,13 +26,14 @@
 //   it would spend more, the pair is applied to the line as it was found, each
 //   occurrence once, left to right.
 // `scratch` is working space that callers keep from one call to the next, so that a
-// warmed-up pass allocates nothing. Returns how many occurrences were replaced, each step
-// of the repeated rule counting one. Throws
-// std::bad_alloc when the line does not fit in memory; the line is then as it was.
+// warmed-up pass allocates nothing. Throws std::bad_alloc when the line does not fit in
+// memory; the line is then as it was.
 class rewriting_scratch;
-std::size_t apply_replacement_pair(std::string& current_line, std::string_view search_text,
-                                   std::string_view replacement_text, rewriting_scratch& scratch);
+pair_rewriting apply_replacement_pair(std::string& current_line, std::string_view search_text,
+                                      std::string_view replacement_text,
+                                      rewriting_scratch& scratch);
 
+// The same with working space of its own; returns how many occurrences were replaced.
 std::size_t apply_replacement_pair(std::string& current_line, std::string_view search_text,
                                    std::string_view replacement_text);
 
@@ -46,24 +57,10 @@ class rewriting_scratch {
 
   std::string& single_pass_text() { return single_pass_; }
 
-  // Where the last call that replaced something changed the line: outside [begin, end) of the
-  // new line, its bytes are those of the old line, in the same places from either end.
-  void note_change(std::size_t begin, std::size_t end, std::size_t replacements) {
-    change_begin_ = begin;
-    change_end_ = end;
-    replacements_ = replacements;
-  }
-  std::size_t replacements() const { return replacements_; }
-  std::size_t change_begin() const { return change_begin_; }
-  std::size_t change_end() const { return change_end_; }
-
  private:
   char* gap_ = nullptr;
   std::size_t gap_capacity_ = 0;
   std::string single_pass_;
-  std::size_t change_begin_ = 0;
-  std::size_t change_end_ = 0;
-  std::size_t replacements_ = 0;
 };
 
 // Each replacement counts the length of the search text plus that of the replacement

@@ -99,13 +99,13 @@ TEST(apply_replacement_pair, agrees_with_the_literal_rule_on_generated_cases) {
     const std::string search = random_text(alphabet, 4);
     const std::string replacement = random_text(alphabet, 5);
     std::string fast = line;
-    const bool replaced = apply_replacement_pair(fast, search, replacement, scratch);
+    const pair_rewriting done = apply_replacement_pair(fast, search, replacement, scratch);
     ASSERT_EQ(fast, literally_rewritten(line, search, replacement))
         << "line \"" << line << "\", \"" << search << "\" -> \"" << replacement << "\"";
-    if (!replaced) continue;
-    // Outside the change it notes, the line is as it was, counted from either end.
-    const std::size_t begin = scratch.change_begin();
-    const std::size_t end = scratch.change_end();
+    if (done.replacements == 0) continue;
+    // Outside the change it reports, the line is as it was, counted from either end.
+    const std::size_t begin = done.change_begin;
+    const std::size_t end = done.change_end;
     ASSERT_LE(begin, end);
     ASSERT_LE(end, fast.size());
     ASSERT_LE(fast.size() - end, line.size() - begin);

@@ -28,6 +28,9 @@ inline unsigned pair_key(std::uint32_t two_bytes) {
   return first_pair_key + (two_bytes & 0xFFFF);
 }
 
+// Knuth's multiplicative hashing: 2654435761 is a prime close to 2^32 divided by the golden
+// ratio, so the top bits of the product depend on all four bytes and spread the pieces of
+// a text evenly over the keys.
 inline unsigned long_piece_key(std::uint32_t four_bytes) {
   return first_long_piece_key + ((four_bytes * 2654435761u) >> (32 - long_piece_key_bits));
 }
@@ -52,9 +55,11 @@ struct needed_keys {
   }
 };
 
-// Calls visit(key) for each key of `text` of the kinds needed, in text order.
+// Calls visit(key) for each key of `text` of the kinds needed, in text order. Inlined, so that
+// what `visit` holds stays in registers instead of being read again after every call.
 template <typename Visit>
-void for_each_key(std::string_view text, needed_keys needed, Visit&& visit) {
+__attribute__((always_inline)) inline void for_each_key(std::string_view text, needed_keys needed,
+                                                        Visit&& visit) {
   // The last four bytes seen, the newest lowest.
   std::uint32_t window = 0;
   for (std::size_t end = 0; end < text.size(); ++end) {
@@ -99,14 +104,9 @@ class text_key_filter {
   // newly_held(key) for each key that `text` is the first to hold.
   template <typename NewlyHeld>
   void remember(std::string_view text, needed_keys needed, NewlyHeld&& newly_held) {
-    // The same walk as for_each_key, written out: this runs over every byte of every line.
-    std::uint32_t window = 0;
-    for (std::size_t end = 0; end < text.size(); ++end) {
-      window = window << 8 | static_cast<unsigned char>(text[end]);
-      if (needed.bytes) hold(byte_key(text[end]), newly_held);
-      if (needed.pairs && end >= 1) hold(pair_key(window), newly_held);
-      if (needed.long_pieces && end + 1 >= long_piece) hold(long_piece_key(window), newly_held);
-    }
+    // This runs over every byte of every line: the lambda is inlined into the walk.
+    for_each_key(
+        text, needed, [&](unsigned key) __attribute__((always_inline)) { hold(key, newly_held); });
   }
 
   void remember(std::string_view text) {
