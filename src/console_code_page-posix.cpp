@@ -2,6 +2,7 @@
 // conversion.
 #include <iconv.h>
 #include <langinfo.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,4 +75,8 @@ void write_to_console(std::FILE* stream, std::string_view windows_1251_text) {
 
 bool standard_output_is_a_terminal() {
   return isatty(STDOUT_FILENO) == 1;
+}
+
+void discard_what_was_typed_ahead() {
+  if (isatty(STDIN_FILENO) == 1) tcflush(STDIN_FILENO, TCIFLUSH);
 }

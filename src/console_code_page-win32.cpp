@@ -82,3 +82,10 @@ bool standard_output_is_a_terminal() {
   DWORD mode = 0;
   return GetConsoleMode(handle_of(stdout), &mode) != 0;
 }
+
+void discard_what_was_typed_ahead() {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode))
+    FlushConsoleInputBuffer(input);
+}

@@ -41,6 +41,10 @@ std::string why_it_failed(const working_file_failure& failure) {
   static constexpr auto too_large = windows_1251(u8"файл стал слишком большим");
   static constexpr auto out_of_memory = windows_1251(u8"не хватает памяти");
   static constexpr auto same_file = windows_1251(u8"это тот же файл, что и ");
+  static constexpr auto held_by_another_run = windows_1251(
+      u8"файл занят, вероятно, другой копией этой программы, запущенной в этой же папке");
+  static constexpr auto gone_during_the_run =
+      windows_1251(u8"файл удалили или переименовали во время замены, результата в нём нет");
   static constexpr auto utf16 = windows_1251(
       u8"он в кодировке UTF-16 (\"Юникод\" в списке кодировок Блокнота), сохраните его в "
       u8"кодировке UTF-8 или ANSI");
@@ -66,6 +70,10 @@ std::string why_it_failed(const working_file_failure& failure) {
       return std::string(out_of_memory);
     case failure_cause::same_file:
       return std::string(same_file) + '"' + failure.other_file_name + '"';
+    case failure_cause::held_by_another_run:
+      return std::string(held_by_another_run);
+    case failure_cause::gone_during_the_run:
+      return std::string(gone_during_the_run);
     case failure_cause::utf16:
       return std::string(utf16);
     case failure_cause::other:

@@ -1,5 +1,6 @@
 // File calls on POSIX systems: errno says why a call failed.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,7 +56,23 @@ owned_file open_file_for_reading(const char* file_name) {
 }
 
 owned_file open_file_for_writing(const char* file_name) {
-  return owned_file(open(file_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  owned_file file(open(file_name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  if (!file.is_open()) return file;
+  const int descriptor = static_cast<int>(file.native());
+  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    const int number = errno == EWOULDBLOCK ? EBUSY : errno;
+    file.close();
+    errno = number;
+    return owned_file();
+  }
+  // A FIFO or a device cannot be emptied, and needs not be.
+  if (ftruncate(descriptor, 0) != 0 && errno != EINVAL) {
+    const int number = errno;
+    file.close();
+    errno = number;
+    return owned_file();
+  }
+  return file;
 }
 
 void create_file_if_it_does_not_exist(const char* file_name) {
@@ -68,11 +85,24 @@ bool names_a_folder(const char* file_name) {
   return stat(file_name, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+namespace {
+
+file_identity identity_of(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+}  // namespace
+
 std::optional<file_identity> identity_of_file(const char* file_name) {
   struct stat status;
   if (stat(file_name, &status) != 0) return std::nullopt;
-  return file_identity{static_cast<std::uint64_t>(status.st_dev),
-                       static_cast<std::uint64_t>(status.st_ino)};
+  return identity_of(status);
+}
+
+std::optional<file_identity> identity_of_open_file(const owned_file& file) {
+  struct stat status;
+  if (fstat(static_cast<int>(file.native()), &status) != 0) return std::nullopt;
+  return identity_of(status);
 }
 
 std::optional<std::uint64_t> size_of_open_file(const owned_file& file) {

@@ -104,10 +104,11 @@ owned_file open_file_for_reading(const char* file_name) {
 }
 
 owned_file open_file_for_writing(const char* file_name) {
-  // Others may read the result while it grows, as with the C runtime's own fopen.
+  // Others may read the result while it grows; nobody else may write, empty or delete it
+  // until the run ends. A second copy fails to open it, before anything is emptied.
   const HANDLE handle =
-      CreateFileW(wide(file_name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(wide(file_name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   return owned_file(reinterpret_cast<std::intptr_t>(handle));
 }
 
@@ -123,19 +124,31 @@ bool names_a_folder(const char* file_name) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+namespace {
+
+std::optional<file_identity> identity_of_handle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
+  return file_identity{
+      information.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
+}  // namespace
+
 std::optional<file_identity> identity_of_file(const char* file_name) {
   // No access asked for: only the file's identity is read, whoever holds it open.
   const HANDLE handle = CreateFileW(wide(file_name).c_str(), 0,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION information;
-  const bool known = GetFileInformationByHandle(handle, &information) != 0;
+  const std::optional<file_identity> identity = identity_of_handle(handle);
   CloseHandle(handle);
-  if (!known) return std::nullopt;
-  return file_identity{
-      information.dwVolumeSerialNumber,
-      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+  return identity;
+}
+
+std::optional<file_identity> identity_of_open_file(const owned_file& file) {
+  return identity_of_handle(reinterpret_cast<HANDLE>(file.native()));
 }
 
 namespace {

@@ -60,7 +60,10 @@ class owned_file {
 // failure.
 owned_file open_file_for_reading(const char* file_name);
 
-// Creates a file, or empties an existing one, and opens it for writing in binary mode.
+// Creates a file, or empties an existing one, and opens it for writing in binary mode, for
+// this program alone: another copy started in the same folder cannot write it, nor empty it
+// under the first one's feet (POSIX: an exclusive lock, taken before anything is emptied; a
+// file another holds fails with `busy`. Windows: no write or delete sharing).
 owned_file open_file_for_writing(const char* file_name);
 
 // Creates an empty file unless something of that name exists; the test and the creation
@@ -79,6 +82,7 @@ struct file_identity {
 
 // Empty when there is no file of that name (or it cannot be looked at).
 std::optional<file_identity> identity_of_file(const char* file_name);
+std::optional<file_identity> identity_of_open_file(const owned_file& file);
 
 // The size of an open file; empty when it has none (a pipe) or cannot be looked at.
 std::optional<std::uint64_t> size_of_open_file(const owned_file& file);

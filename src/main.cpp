@@ -45,6 +45,7 @@ int main() {
     if (in_a_terminal) show_summary(report);
     oem(completion_message);
   }
+  discard_what_was_typed_ahead();
   wait_for_enter();
   return failure ? 1 : 0;
 }

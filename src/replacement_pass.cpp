@@ -47,8 +47,23 @@ std::size_t block_size_for_a_list_of(std::size_t list_size) {
   return std::min<std::size_t>(8 * list_size, std::size_t{1} << 23);
 }
 
-bool starts_with_a_utf16_byte_order_mark(std::string_view bytes) {
-  return bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
+// A byte-order mark of UTF-16 followed by text that reads as UTF-16: in most of its first
+// few hundred characters the high byte is 0 (Latin letters, digits, spaces, line ends) or 4
+// (Cyrillic). A Windows-1251 text may begin with «яю», the same two bytes; what follows
+// there has no such pattern.
+bool reads_as_utf16(std::string_view bytes) {
+  const bool little_endian = bytes.substr(0, 2) == "\xFF\xFE";
+  if (!little_endian && bytes.substr(0, 2) != "\xFE\xFF") return false;
+  const std::string_view text = bytes.substr(2, 512);
+  const std::size_t characters = text.size() / 2;
+  // A mark alone says nothing: an empty text, or «яю» and a line end.
+  if (characters == 0) return false;
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < characters; ++i) {
+    const unsigned char high = static_cast<unsigned char>(text[2 * i + (little_endian ? 1 : 0)]);
+    if (high == 0x00 || high == 0x04) ++plain;
+  }
+  return 4 * plain >= 3 * characters;
 }
 
 working_file_failure utf16_failure(const char* file_name) {
@@ -91,9 +106,15 @@ class pending_output {
 };
 
 // Closes output.txt on every path: after the run's own failure it only lets go of it, since
-// that failure is the one to tell.
+// that failure is the one to tell. A result that is no longer under the name output.txt
+// (deleted or renamed away meanwhile) is nowhere the user would look for it.
 std::optional<working_file_failure> closing_output(
     working_file_stream& output_stream, std::optional<working_file_failure> failure) {
+  if (!failure) {
+    const auto written = identity_of_open_file(output_stream.file);
+    if (written && identity_of_file(output_txt) != written)
+      failure = {output_txt, working_file_operation::write, failure_cause::gone_during_the_run};
+  }
   forget_last_system_failure();
   const bool closed = output_stream.file.close();
   if (failure) return failure;
@@ -126,11 +147,11 @@ std::optional<working_file_failure> pass_over_the_lines(
     return failure_of_last_call(input_txt, working_file_operation::read);
   // Neither file is rewritten when one is in UTF-16, which every line end written would
   // break apart.
-  if (starts_with_a_utf16_byte_order_mark(input.unread())) return utf16_failure(input_txt);
+  if (reads_as_utf16(input.unread())) return utf16_failure(input_txt);
   // The list as it is for the first lines, read even when there are none, for what the user
   // is told about it.
   if (auto failure = list.bring_up_to_date(list_stream, 1)) return failure;
-  if (starts_with_a_utf16_byte_order_mark(list.list().bytes())) return utf16_failure(list_txt);
+  if (reads_as_utf16(list.list().bytes())) return utf16_failure(list_txt);
   report.list_mistakes = check_replacement_list(list.list().bytes());
   report.list_encoding = encoding_of(list.list().bytes());
   text_encoding_watch text_encoding;

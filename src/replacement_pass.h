@@ -21,7 +21,8 @@ using pass_progress = std::function<void(std::uint64_t bytes_done, std::uint64_t
 // (see current_replacement_list). With `as_read`, a last line without a line end gets the
 // end of the line before it (a line feed when it is the only one).
 //
-// A file that starts with a UTF-16 byte-order mark is refused before anything is written.
+// A file that starts with a UTF-16 byte-order mark and reads as UTF-16 after it is refused
+// before anything is written.
 // `report` gets the counts, the list's likely mistakes and the encodings seen; `progress`,
 // when given, is told after each block how many bytes of input.txt have been read, of how
 // many (0 when the size is not known).
@@ -32,7 +33,8 @@ using pass_progress = std::function<void(std::uint64_t bytes_done, std::uint64_t
 //
 // Stops at the first failure to open, read or write a working file, or to find the memory a
 // line or the list needs, and returns it; what was written to output.txt by then stays, whole
-// lines only. output.txt is closed on every path.
+// lines only. output.txt is closed on every path; when it is no longer there under its name
+// at the end, that is the failure.
 std::optional<working_file_failure> run_replacement_pass(
     working_file_stream& input_stream, working_file_stream& list_stream,
     working_file_stream& output_stream, output_line_ends line_ends, pass_report& report,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "temporary_folder.h"
@@ -130,12 +131,14 @@ TEST_F(replacement_pass, counts_replacements_and_changed_lines) {
 }
 
 TEST_F(replacement_pass, refuses_a_file_in_utf16_before_writing_anything) {
-  for (const char* mark : {"\xFF\xFE", "\xFE\xFF"}) {
-    EXPECT_EQ(output_for(std::string(mark) + "c\0a\0t\0\n\0", "cat\ndog\n\n"), "");
+  for (const bool little_endian : {true, false}) {
+    const std::string utf16 = little_endian ? std::string("\xFF\xFE" "c\0a\0t\0\n\0", 10)
+                                            : std::string("\xFE\xFF" "\0c\0a\0t\0\n", 10);
+    EXPECT_EQ(output_for(utf16, "cat\ndog\n\n"), "");
     ASSERT_TRUE(failure_);
     EXPECT_STREQ(failure_->file_name, "input.txt");
     EXPECT_EQ(failure_->cause, failure_cause::utf16);
-    EXPECT_EQ(output_for("cat\n", std::string(mark) + "c\0a\0t\0\n\0"), "");
+    EXPECT_EQ(output_for("cat\n", utf16), "");
     ASSERT_TRUE(failure_);
     EXPECT_STREQ(failure_->file_name, "list.txt");
     EXPECT_EQ(failure_->cause, failure_cause::utf16);
@@ -198,4 +201,55 @@ TEST_F(replacement_pass, a_stop_writes_what_was_rewritten_and_reads_no_further) 
   EXPECT_EQ(output, expected);
   EXPECT_EQ(output.back(), '\n');
   EXPECT_EQ(report_.lines, static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')));
+}
+
+// «яю» are the bytes FF FE in Windows-1251: only what follows them tells UTF-16 apart.
+TEST_F(replacement_pass, refuses_only_what_reads_as_utf16) {
+  struct case_row {
+    const char* what;
+    std::string input;
+    bool refused;
+  };
+  const std::string russian_utf16_le(
+      "\xFF\xFE\x1A\x04\x3E\x04\x42\x04\x20\x00\x41\x04\x38\x04\x34\x04\x38\x04\x42\x04\r\0\n\0", 24);
+  const std::string russian_utf16_be(
+      "\xFE\xFF\x04\x1A\x04\x3E\x04\x42\x00\x20\x04\x41\x04\x38\x04\x34\x04\x38\x04\x42\0\r\0\n", 24);
+  const case_row rows[] = {
+      {"Russian in UTF-16, little endian", russian_utf16_le, true},
+      {"Russian in UTF-16, big endian", russian_utf16_be, true},
+      {"Latin letters in UTF-16", std::string("\xFF\xFE" "c\0a\0t\0\n\0", 10), true},
+      {"a Windows-1251 text that begins with \xFF\xFE",
+       "\xFF\xFE\xE4\xEE\xE2\xE8\xF2\xFB\xE9 \xEA\xEE\xF2\n\xEA\xEE\xF2\n", false},
+      {"a Windows-1251 text that begins with \xFE\xFF", "\xFE\xFF \xEA\xEE\xF2\n", false},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string output = output_for(row.input, "\xEA\xEE\xF2\n\xEF\xB8\xF1\n\n");
+    if (row.refused) {
+      ASSERT_TRUE(failure_);
+      EXPECT_EQ(failure_->cause, failure_cause::utf16);
+      EXPECT_EQ(output, "");
+    } else {
+      EXPECT_FALSE(failure_);
+      EXPECT_NE(output.find("\xEF\xB8\xF1\n"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(replacement_pass, output_gone_during_the_pass_is_a_failure) {
+  folder_.write("input.txt", std::string(400000, 'x') + "\nx\n");
+  folder_.write("list.txt", "x\ny\n\n");
+  working_files files = prepare_working_files();
+  open_working_files(files);
+  bool removed = false;
+  const auto failure = run_replacement_pass(
+      files.input_stream, files.list_stream, files.output_stream, output_line_ends::as_read,
+      report_, [&](std::uint64_t, std::uint64_t) {
+        std::error_code error;
+        removed = removed || std::filesystem::remove("output.txt", error);
+      });
+  if (!removed) GTEST_SKIP() << "this system does not let a file being written be deleted";
+  ASSERT_TRUE(failure);
+  EXPECT_STREQ(failure->file_name, "output.txt");
+  EXPECT_EQ(failure->cause, failure_cause::gone_during_the_run);
 }

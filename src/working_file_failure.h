@@ -20,6 +20,10 @@ enum class failure_cause {
   too_large,
   out_of_memory,
   same_file,
+  // output.txt held by another run, most likely a second copy started in the same folder.
+  held_by_another_run,
+  // output.txt deleted or renamed away while it was written.
+  gone_during_the_run,
   utf16,
   other,
 };

@@ -54,14 +54,21 @@ working_file_stream create__output_txt__if_it_does_not_exist() {
                                               failure_cause::same_file, 0, other}};
     }
   }
-  return open_working_file_for_writing(output_txt);
+  working_file_stream output = open_working_file_for_writing(output_txt);
+  // The program takes output.txt for itself alone: held already, it is most likely held by
+  // another copy started in this folder, whose result must not be emptied.
+  if (output.failure && output.failure->cause == failure_cause::busy)
+    output.failure->cause = failure_cause::held_by_another_run;
+  return output;
 }
 
 working_files prepare_working_files() {
   working_files files;
+  // Both before output.txt: a link from output.txt to one that does not exist yet would
+  // otherwise create it, and the guard would not see that they are one file.
   create__input_txt__if_it_does_not_exist();
-  files.output_stream = create__output_txt__if_it_does_not_exist();
   create__list_txt__if_it_does_not_exist();
+  files.output_stream = create__output_txt__if_it_does_not_exist();
   return files;
 }
 

@@ -35,9 +35,9 @@ working_file_stream open_working_file_for_writing(const char* file_name);
 void create__input_txt__if_it_does_not_exist();
 void create__list_txt__if_it_does_not_exist();
 
-// Empties output.txt (or creates it) and keeps it open: every run writes it anew. When
-// output.txt is input.txt or list.txt under another name (a link), nothing is emptied and
-// the stream carries that failure.
+// Empties output.txt (or creates it) and keeps it open, for this run alone: every run writes
+// it anew. When output.txt is input.txt or list.txt under another name (a link), or another
+// run holds it, nothing is emptied and the stream carries that failure.
 working_file_stream create__output_txt__if_it_does_not_exist();
 
 // Members are declared in opening order so that they close in the reverse order.

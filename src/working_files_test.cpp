@@ -57,3 +57,39 @@ TEST_F(working_files_in_folder, the_files_read_are_opened_as_they_are_after_the_
   EXPECT_EQ(read_from_file(files.input_stream.file, bytes, sizeof bytes), 9);
   EXPECT_STREQ(bytes, "new text\n");
 }
+
+// A second copy started in the same folder: the first one's result is neither emptied nor
+// written by it.
+TEST_F(working_files_in_folder, output_is_held_by_one_run_alone) {
+  folder_.write("output.txt", "");
+  working_files first = prepare_working_files();
+  ASSERT_FALSE(first.output_stream.failure);
+  ASSERT_TRUE(write_to_file(first.output_stream.file, "first run's line\n", 17));
+  const working_files second = prepare_working_files();
+  ASSERT_TRUE(second.output_stream.failure);
+  EXPECT_EQ(second.output_stream.failure->cause, failure_cause::held_by_another_run);
+  EXPECT_FALSE(second.output_stream.file.is_open());
+  EXPECT_EQ(folder_.read("output.txt"), "first run's line\n");
+  first.output_stream.file.close();
+  const working_files later = prepare_working_files();
+  EXPECT_FALSE(later.output_stream.failure) << "the file is free once the first run let go";
+  EXPECT_EQ(folder_.read("output.txt"), "");
+}
+
+// output.txt a link to a list.txt or an input.txt that does not exist yet: creating the
+// missing file first lets the guard see that they are one.
+TEST_F(working_files_in_folder, a_dangling_link_to_a_file_to_be_created_is_caught) {
+  for (const char* target : {list_txt, input_txt}) {
+    SCOPED_TRACE(target);
+    for (const char* name : {input_txt, output_txt, list_txt}) std::filesystem::remove(name);
+    folder_.write(target == list_txt ? "input.txt" : "list.txt", "kept\n");
+    std::error_code error;
+    std::filesystem::create_symlink(target, "output.txt", error);
+    if (error) GTEST_SKIP() << "this system makes no symbolic links here: " << error.message();
+    const working_files files = prepare_working_files();
+    ASSERT_TRUE(files.output_stream.failure);
+    EXPECT_EQ(files.output_stream.failure->cause, failure_cause::same_file);
+    EXPECT_STREQ(files.output_stream.failure->other_file_name, target);
+    EXPECT_EQ(folder_.read(target), "");
+  }
+}

@@ -319,7 +319,9 @@ TEST(end_to_end, an_english_windows_gets_the_messages_in_utf8) {
                                   "именем папка, а не файл."));
 }
 
-// Another Windows program holds the file open without sharing it.
+// Another Windows program holds the file open without sharing it. For output.txt that
+// cannot be told from a second copy of this program, which holds it the same way: the more
+// likely of the two is named.
 TEST(end_to_end, a_file_held_by_another_program_is_named_as_busy) {
   if (!testing_a_windows_program()) GTEST_SKIP() << "sharing modes are those of Windows";
   struct case_row {
@@ -328,7 +330,8 @@ TEST(end_to_end, a_file_held_by_another_program_is_named_as_busy) {
   };
   const case_row rows[] = {
       {"output.txt",
-       "не удалось открыть для записи файл \"output.txt\": файл занят другой программой."},
+       "не удалось открыть для записи файл \"output.txt\": файл занят, вероятно, другой копией "
+       "этой программы, запущенной в этой же папке."},
       {"input.txt", "не удалось открыть файл \"input.txt\": файл занят другой программой."},
   };
   for (const case_row& row : rows) {
@@ -489,20 +492,28 @@ TEST(end_to_end, redirected_output_stays_the_dialogue_on_a_long_run) {
 
 // Notepad's «Юникод»: rewriting such a file line by line would break it apart.
 TEST(end_to_end, a_file_in_utf16_is_refused_and_nothing_is_written) {
-  const std::string utf16_le = std::string(
-      "\xFF\xFE"
-      "c\0a\0t\0\r\0\n\0",
-      12);
-  const std::string utf16_be = std::string(
-      "\xFE\xFF"
-      "\0c\0a\0t\0\r\0\n",
-      12);
-  for (const std::string& utf16 : {utf16_le, utf16_be}) {
+  struct encoding {
+    const char* what;
+    std::string bytes;
+  };
+  const encoding encodings[] = {
+      {"Latin letters, little endian", std::string("\xFF\xFE"
+                                                   "c\0a\0t\0\r\0\n\0",
+                                                   12)},
+      {"Latin letters, big endian", std::string("\xFE\xFF"
+                                                "\0c\0a\0t\0\r\0\n",
+                                                12)},
+      {"Russian letters, little endian",
+       "\xFF\xFE" + converted("кот сидит\r\nпёс\r\n", "UTF-8", "UTF-16LE")},
+      {"Russian letters, big endian",
+       "\xFE\xFF" + converted("кот сидит\r\nпёс\r\n", "UTF-8", "UTF-16BE")},
+  };
+  for (const encoding& utf16 : encodings) {
     for (const char* name : {"input.txt", "list.txt"}) {
-      SCOPED_TRACE(std::string(name) + (utf16 == utf16_le ? ", little endian" : ", big endian"));
+      SCOPED_TRACE(std::string(name) + ", " + utf16.what);
       temporary_folder folder;
-      const std::string input = name == std::string("input.txt") ? utf16 : "cat\n";
-      const std::string list = name == std::string("list.txt") ? utf16 : "cat\ndog\n\n";
+      const std::string input = name == std::string("input.txt") ? utf16.bytes : "cat\n";
+      const std::string list = name == std::string("list.txt") ? utf16.bytes : "cat\ndog\n\n";
       folder.write("input.txt", input);
       folder.write("list.txt", list);
       const program_result result = run_program(folder.path());
@@ -515,6 +526,34 @@ TEST(end_to_end, a_file_in_utf16_is_refused_and_nothing_is_written) {
       EXPECT_EQ(folder.read("input.txt"), input);
       EXPECT_EQ(folder.read("list.txt"), list);
     }
+  }
+}
+
+// In Windows-1251 «яю» are the bytes FF FE, the byte-order mark of UTF-16: a text or a list
+// that begins with them is still rewritten as any other.
+TEST(end_to_end, a_windows_1251_text_or_list_that_begins_with_ya_yu_is_rewritten) {
+  struct case_row {
+    const char* what;
+    std::string input;
+    std::string list;
+    std::string expected_output;
+  };
+  const case_row rows[] = {
+      {"input.txt", windows_1251("яюют кот\nкот\n"), windows_1251("кот\nпёс\n\n"),
+       windows_1251("яюют пёс\nпёс\n")},
+      {"list.txt", windows_1251("кот яю\n"), windows_1251("яю\nЯЮ\n\nкот\nпёс\n\n"),
+       windows_1251("пёс ЯЮ\n")},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    temporary_folder folder;
+    folder.write("input.txt", row.input);
+    folder.write("list.txt", row.list);
+    const program_result result = run_program(folder.path());
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, on_console(whole_dialogue));
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(folder.read("output.txt"), as_written(row.expected_output));
   }
 }
 
@@ -603,20 +642,30 @@ TEST(end_to_end, closed_standard_streams_do_not_take_the_files_place) {
 }
 
 // A link from output.txt to one of the files the program reads: emptying it would destroy
-// the user's text or list.
+// the user's text or list. A link to one that does not exist yet is caught too: the program
+// creates that file first and then sees that output.txt is it, and writes nothing through
+// the link.
 TEST(end_to_end, an_output_txt_that_is_input_txt_or_list_txt_is_left_alone) {
   struct case_row {
     const char* other;
     bool symbolic;
+    bool other_exists;
   };
   const std::string input = "cat\n";
   const std::string list = "cat\ndog\n\n";
-  for (const case_row row : {case_row{"input.txt", true}, case_row{"input.txt", false},
-                             case_row{"list.txt", true}, case_row{"list.txt", false}}) {
-    SCOPED_TRACE(std::string(row.other) + (row.symbolic ? ", symbolic link" : ", hard link"));
+  for (const case_row row :
+       {case_row{"input.txt", true, true}, case_row{"input.txt", false, true},
+        case_row{"list.txt", true, true}, case_row{"list.txt", false, true},
+        case_row{"input.txt", true, false}, case_row{"list.txt", true, false}}) {
+    SCOPED_TRACE(std::string(row.other) + (row.symbolic ? ", symbolic link" : ", hard link") +
+                 (row.other_exists ? "" : " to a file that does not exist yet"));
     temporary_folder folder;
-    folder.write("input.txt", input);
-    folder.write("list.txt", list);
+    const std::string expected_input =
+        row.other_exists || row.other != std::string("input.txt") ? input : "";
+    const std::string expected_list =
+        row.other_exists || row.other != std::string("list.txt") ? list : "";
+    if (!expected_input.empty()) folder.write("input.txt", input);
+    if (!expected_list.empty()) folder.write("list.txt", list);
     if (row.symbolic)
       ASSERT_EQ(symlink(row.other, folder.path_of("output.txt").c_str()), 0);
     else
@@ -628,8 +677,8 @@ TEST(end_to_end, an_output_txt_that_is_input_txt_or_list_txt_is_left_alone) {
               error_on_screen("не удалось открыть для записи файл \"output.txt\": это тот же файл, "
                               "что и \"" +
                               std::string(row.other) + "\"."));
-    EXPECT_EQ(folder.read("input.txt"), input);
-    EXPECT_EQ(folder.read("list.txt"), list);
+    EXPECT_EQ(folder.read("input.txt"), expected_input);
+    EXPECT_EQ(folder.read("list.txt"), expected_list);
   }
 }
 
@@ -1143,6 +1192,140 @@ TEST(end_to_end, running_out_of_memory_is_reported) {
   const std::string output = folder.read("output.txt");
   EXPECT_EQ(output.substr(0, 6), "first ");
   EXPECT_EQ(output.find('\n'), output.size() - 1);
+}
+
+// Two copies started in the same folder would both write output.txt: the one that holds it
+// keeps it, and the other one empties nothing, says why after its first ENTER, and waits
+// for the second before it ends. The first one is held where the test chooses: at its first
+// wait, since output.txt is taken before the first message, or in its pass between two
+// lines of input.txt (a FIFO fed a line at a time), when output.txt has a line that a
+// second copy could destroy.
+TEST(end_to_end, a_second_copy_in_the_same_folder_leaves_the_first_ones_result_alone) {
+  const std::string held_error =
+      "не удалось открыть для записи файл \"output.txt\": файл занят, вероятно, другой копией "
+      "этой программы, запущенной в этой же папке.";
+  struct case_row {
+    const char* what;
+    bool first_in_its_pass;
+  };
+  for (const case_row row : {case_row{"the first one at its first wait", false},
+                             case_row{"the first one between two lines of its pass", true}}) {
+    SCOPED_TRACE(row.what);
+    if (row.first_in_its_pass && testing_a_windows_program()) continue;  // reads no FIFO
+    temporary_folder folder;
+    folder.write("list.txt", "cat\ndog\n\n");
+    folder.write("output.txt", "the result of an earlier run\n");
+    program_options first_options;
+    if (row.first_in_its_pass) {
+      ASSERT_EQ(mkfifo(folder.path_of("input.txt").c_str(), 0666), 0);
+    } else {
+      folder.write("input.txt", "cat one\ncat two\n");
+      first_options.standard_input = "";
+      first_options.keep_standard_input_open = true;
+    }
+    running_program first(program_command(), folder.path(), first_options);
+    int text = -1;
+    std::string output_so_far;
+    if (row.first_in_its_pass) {
+      text = open(folder.path_of("input.txt").c_str(), O_WRONLY);
+      ASSERT_GE(text, 0);
+      write_all(text, "cat one\n");
+      output_so_far = "dog one\n";
+      ASSERT_TRUE(wait_until([&] { return folder.read("output.txt") == output_so_far; }))
+          << folder.read("output.txt");
+    } else {
+      ASSERT_EQ(first.read_standard_output_until(on_console(instructions_on_screen)),
+                on_console(instructions_on_screen));
+    }
+
+    program_options second_options;
+    second_options.standard_input = "";
+    second_options.keep_standard_input_open = true;
+    running_program second(program_command(), folder.path(), second_options);
+    EXPECT_EQ(second.read_standard_output_until(on_console(instructions_on_screen)),
+              on_console(instructions_on_screen));
+    second.type("\n");
+    const std::string second_error = second.read_standard_error_until(error_on_screen(held_error));
+    EXPECT_EQ(second_error, error_on_screen(held_error));
+    // A second copy that went on to a pass of its own would wait for the lines of the FIFO
+    // that the test holds.
+    if (second_error != error_on_screen(held_error)) second.kill_now();
+    EXPECT_TRUE(second.still_running_after(300)) << "the second copy did not wait for ENTER";
+    second.type("\n");
+    const program_result second_result = second.finish();
+    EXPECT_EQ(second_result.exit_status, 1);
+    EXPECT_EQ(second_result.standard_output, on_console(instructions_on_screen));
+    EXPECT_EQ(second_result.standard_error, error_on_screen(held_error));
+    EXPECT_EQ(folder.read("output.txt"), as_written(output_so_far));
+
+    if (row.first_in_its_pass) {
+      write_all(text, "cat two\n");
+      close(text);
+    } else {
+      first.type("\n\n");
+    }
+    const program_result first_result = first.finish();
+    EXPECT_EQ(first_result.exit_status, 0);
+    EXPECT_EQ(first_result.standard_output, on_console(whole_dialogue));
+    EXPECT_EQ(first_result.standard_error, "");
+    EXPECT_EQ(folder.read("output.txt"), as_written("dog one\ndog two\n"));
+  }
+}
+
+// The result written to a file that is no longer under the name output.txt is nowhere the
+// user would look for it: the run ends with an error instead of the completion message, and
+// a file saved as output.txt meanwhile is left as it was saved. input.txt is a FIFO fed a
+// line at a time, so that the change comes between two lines of the pass.
+TEST(end_to_end, an_output_txt_deleted_or_replaced_during_the_pass_is_reported) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "a Windows program does not read a FIFO";
+  struct case_row {
+    const char* what;
+    std::function<void(const temporary_folder&)> change;
+    bool output_txt_left;
+  };
+  const case_row rows[] = {
+      {"deleted",
+       [](const temporary_folder& folder) {
+         ASSERT_EQ(unlink(folder.path_of("output.txt").c_str()), 0);
+       },
+       false},
+      {"renamed away",
+       [](const temporary_folder& folder) {
+         ASSERT_EQ(
+             rename(folder.path_of("output.txt").c_str(), folder.path_of("output.old").c_str()), 0);
+       },
+       false},
+      {"another file saved over it",
+       [](const temporary_folder& folder) {
+         folder.write("output.new", "saved by someone else\n");
+         ASSERT_EQ(
+             rename(folder.path_of("output.new").c_str(), folder.path_of("output.txt").c_str()), 0);
+       },
+       true},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    temporary_folder folder;
+    ASSERT_EQ(mkfifo(folder.path_of("input.txt").c_str(), 0666), 0);
+    folder.write("list.txt", "cat\ndog\n\n");
+    running_program program(program_command(), folder.path(), {});
+    const int text = open(folder.path_of("input.txt").c_str(), O_WRONLY);
+    ASSERT_GE(text, 0);
+    write_all(text, "cat one\n");
+    ASSERT_TRUE(wait_until([&] { return folder.read("output.txt") == "dog one\n"; }));
+    row.change(folder);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    write_all(text, "cat two\n");
+    close(text);
+    const program_result result = program.finish();
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_output, instructions_on_screen);
+    EXPECT_EQ(result.standard_error,
+              error_on_screen("не удалось записать файл \"output.txt\": файл удалили или "
+                              "переименовали во время замены, результата в нём нет."));
+    EXPECT_EQ(folder.exists("output.txt"), row.output_txt_left);
+    if (row.output_txt_left) EXPECT_EQ(folder.read("output.txt"), "saved by someone else\n");
+  }
 }
 
 }  // namespace

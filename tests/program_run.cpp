@@ -193,9 +193,30 @@ running_program::~running_program() {
 }
 
 std::string running_program::read_standard_output_until(const std::string& wanted) {
-  while (output_ >= 0 && output_read_.find(wanted) == std::string::npos)
-    read_some(output_, output_read_);
+  read_until(output_read_, output_, wanted);
   return output_read_;
+}
+
+std::string running_program::read_standard_error_until(const std::string& wanted) {
+  read_until(error_read_, error_, wanted);
+  return error_read_;
+}
+
+void running_program::read_until(const std::string& read, const int& stream,
+                                 const std::string& wanted) {
+  const auto done = [&] { return stream < 0 || read.find(wanted) != std::string::npos; };
+  // For as long as wait_until waits: a program that never prints `wanted` fails the test
+  // instead of holding it for ever.
+  wait_until([&] { return done() || !read_whatever_comes(10) || done(); });
+}
+
+bool running_program::read_whatever_comes(int milliseconds) {
+  pollfd watched[2] = {{output_, POLLIN, 0}, {error_, POLLIN, 0}};
+  const int ready = poll(watched, 2, milliseconds);
+  if (ready < 0) return errno == EINTR;
+  if (output_ >= 0 && watched[0].revents != 0) read_some(output_, output_read_);
+  if (error_ >= 0 && watched[1].revents != 0) read_some(error_, error_read_);
+  return true;
 }
 
 void running_program::type(const std::string& text) {
@@ -250,12 +271,8 @@ program_result running_program::finish() {
     close(input_);
     input_ = -1;
   }
-  while (output_ >= 0 || error_ >= 0) {
-    pollfd watched[2] = {{output_, POLLIN, 0}, {error_, POLLIN, 0}};
-    if (poll(watched, 2, -1) < 0 && errno != EINTR) break;
-    if (output_ >= 0 && watched[0].revents != 0) read_some(output_, output_read_);
-    if (error_ >= 0 && watched[1].revents != 0) read_some(error_, error_read_);
-  }
+  while (output_ >= 0 || error_ >= 0)
+    if (!read_whatever_comes(-1)) break;
   program_result result;
   if (!ended_) {
     int status = 0;

@@ -46,9 +46,11 @@ class running_program {
   running_program(const running_program&) = delete;
   running_program& operator=(const running_program&) = delete;
 
-  // Reads standard output until it holds `wanted` or the program closes it; returns all
-  // that was read.
+  // Reads standard output until it holds `wanted` or the program closes it, for at most as
+  // long as wait_until waits; returns all that was read.
   std::string read_standard_output_until(const std::string& wanted);
+  // The same for standard error.
+  std::string read_standard_error_until(const std::string& wanted);
 
   // Types `text` on standard input, which must have been kept open.
   void type(const std::string& text);
@@ -70,6 +72,12 @@ class running_program {
 
  private:
   void note_how_it_ended(int wait_status);
+  // Reads both streams as they come, so that a program that fills the pipe of the one not
+  // waited for is not held, until `read` holds `wanted` or `stream` is closed.
+  void read_until(const std::string& read, const int& stream, const std::string& wanted);
+  // Reads what either stream has, waiting at most `milliseconds` for it (-1: for as long as
+  // it takes); false when the streams can no longer be waited for.
+  bool read_whatever_comes(int milliseconds);
 
   pid_t pid_ = -1;
   int exit_status_ = -1;

@@ -78,6 +78,39 @@ cmp -s "$folder/work/output.txt" "$folder/expected.txt" || fail "output.txt is w
 tmux -S "$socket" send-keys -t "$session" Enter
 wait_for_screen "exit status 0"
 echo "the dialogue in a terminal went as a user expects (${wine_home:+Wine, }$language)"
+
+# ENTER pressed while the pass runs answers nothing: the last wait still waits for an ENTER
+# of its own. output.txt is a FIFO that this test holds: the keys are pressed once the first
+# bytes of the result have come, and the pass cannot end before the test reads the rest.
+tmux -S "$socket" kill-server
+awk 'BEGIN { for (i = 0; i < 100000; i++) print "кот сидит на окне и смотрит во двор" }' \
+  > "$folder/work/input.txt"
+awk -v line_end="${wine_home:+\r}" \
+  'BEGIN { for (i = 0; i < 100000; i++) printf "пёс сидит на окне и смотрит во двор%s\n", line_end }' \
+  > "$folder/expected.txt"
+rm -f "$folder/work/output.txt" "$folder/read.txt"
+mkfifo "$folder/work/output.txt"
+tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 200 -y 50 \
+  "cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
+# The program opens output.txt before its first message; the FIFO opens when both ends have.
+exec 3<"$folder/work/output.txt"
+wait_for_screen "Нажмите ENTER, чтобы начать замену"
+tmux -S "$socket" send-keys -t "$session" Enter
+dd bs=1 count=1 status=none <&3 >"$folder/read.txt"
+tmux -S "$socket" send-keys -t "$session" Enter
+tmux -S "$socket" send-keys -t "$session" Enter
+cat <&3 >>"$folder/read.txt"
+exec 3<&-
+wait_for_screen "Замена произведена! Закройте это окно и откройте файл \"output\"."
+# Had an ENTER of the pass answered the last wait, the program would have ended at once.
+sleep 1
+if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "exit status"; then
+  fail "an ENTER pressed during the pass answered the last wait"
+fi
+cmp -s "$folder/read.txt" "$folder/expected.txt" || fail "output.txt is wrong"
+tmux -S "$socket" send-keys -t "$session" Enter
+wait_for_screen "exit status 0"
+echo "ENTER pressed during the pass left the last wait waiting"
 [ -z "$wine_home" ] || exit 0
 
 # A long run shows how far it has come, on one line, and takes that line away at the end.
