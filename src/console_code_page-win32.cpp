@@ -4,12 +4,12 @@
 // code page (866 on a Russian system), or in UTF-8 where that code page cannot show them.
 #include "console_code_page-win32.h"
 
-#include <io.h>
 #include <windows.h>
 
 #include <string>
 
 #include "console_code_page.h"
+#include "standard_stream_handle-win32.h"
 
 namespace {
 
@@ -39,8 +39,11 @@ std::string in_code_page(const std::wstring& wide, UINT code_page, bool* fell_sh
   return bytes;
 }
 
-HANDLE handle_of(std::FILE* stream) {
-  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+HANDLE console_of(std::FILE* stream) {
+  const HANDLE handle = handle_of_descriptor(_fileno(stream));
+  DWORD mode = 0;
+  if (handle == nullptr || !GetConsoleMode(handle, &mode)) return nullptr;
+  return handle;
 }
 
 }  // namespace
@@ -63,9 +66,8 @@ std::string text_for_redirected_output(std::string_view windows_1251_text, unsig
 }
 
 void write_to_console(std::FILE* stream, std::string_view windows_1251_text) {
-  const HANDLE handle = handle_of(stream);
-  DWORD mode = 0;
-  if (GetConsoleMode(handle, &mode)) {
+  const HANDLE handle = console_of(stream);
+  if (handle != nullptr) {
     // What the C runtime still holds goes first, so that nothing overtakes anything.
     std::fflush(stream);
     const std::wstring text = text_for_console(windows_1251_text);
@@ -79,6 +81,5 @@ void write_to_console(std::FILE* stream, std::string_view windows_1251_text) {
 }
 
 bool standard_output_is_a_terminal() {
-  DWORD mode = 0;
-  return GetConsoleMode(handle_of(stdout), &mode) != 0;
+  return console_of(stdout) != nullptr;
 }
