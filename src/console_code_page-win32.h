@@ -1,4 +1,4 @@
-// The two forms the Windows half gives the program's texts, apart from the writing so that
+// The forms the Windows half gives the program's texts, apart from the writing so that
 // tests can look at them whatever the system's code pages and whatever a console there is.
 #ifndef REPLACE_BY_LIST_CONSOLE_CODE_PAGE_WIN32_H_
 #define REPLACE_BY_LIST_CONSOLE_CODE_PAGE_WIN32_H_
@@ -9,8 +9,15 @@
 // For a console: UTF-16, with every line end written as CR LF.
 std::wstring text_for_console(std::string_view windows_1251_text);
 
-// For a file or a pipe, in `code_page` (the OEM one), or all in UTF-8 where that code page
-// cannot show every character. Line ends stay as they are: the C runtime's stream adds the CR.
+// The code page of every message written to a file or a pipe during a run, chosen once from
+// the OEM code page so that a log reads in one encoding: the OEM code page itself when it
+// has all the Russian letters, UTF-8 otherwise.
+unsigned code_page_for_redirected_output(unsigned oem_code_page);
+
+// For a file or a pipe, in `code_page` (from code_page_for_redirected_output). What a code
+// page other than UTF-8 lacks becomes a plain equivalent (" for guillemets, - for dashes,
+// EUR for the euro sign and the like) or else '?'. Line ends stay as they are: the C
+// runtime's stream adds the CR.
 std::string text_for_redirected_output(std::string_view windows_1251_text, unsigned code_page);
 
 #endif  // REPLACE_BY_LIST_CONSOLE_CODE_PAGE_WIN32_H_
