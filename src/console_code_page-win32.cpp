@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "console_code_page.h"
@@ -108,6 +109,22 @@ std::string bytes_for_redirected_output(std::wstring_view wide, UINT code_page) 
   return in_code_page(plain, code_page, &fell_short);
 }
 
+bool is_the_first_half_of_a_surrogate_pair(wchar_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+// The rest of a console's text in the form the C runtime's stream takes, which adds the CR of
+// every line end itself.
+std::wstring without_added_carriage_returns(std::wstring_view console_text) {
+  std::wstring text;
+  for (std::size_t i = 0; i < console_text.size(); ++i) {
+    if (console_text[i] == L'\r' && i + 1 < console_text.size() && console_text[i + 1] == L'\n')
+      continue;
+    text += console_text[i];
+  }
+  return text;
+}
+
 // Through the C runtime's stream, which writes every line end as CR LF.
 void write_redirected(std::FILE* stream, std::wstring_view wide) {
   // Chosen once, so that every message of a run is in the same encoding.
@@ -155,17 +172,39 @@ std::string text_for_redirected_output(std::string_view windows_1251_text, unsig
   return bytes_for_redirected_output(utf16_of(windows_1251_text), code_page);
 }
 
+std::size_t write_in_console_pieces(std::wstring_view text,
+                                    const std::function<std::size_t(std::wstring_view)>& write) {
+  std::size_t taken = 0;
+  while (taken < text.size()) {
+    const std::size_t left = text.size() - taken;
+    std::size_t length = std::min(left, longest_console_write);
+    // A pair is shown only whole: its first half waits for the next piece.
+    if (length < left && is_the_first_half_of_a_surrogate_pair(text[taken + length - 1])) --length;
+    const std::size_t written = write(text.substr(taken, length));
+    if (written == 0) break;
+    taken += std::min(written, length);
+  }
+  return taken;
+}
+
 void write_to_console(std::FILE* stream, std::string_view windows_1251_text) {
-  const HANDLE handle = console_of(stream);
-  if (handle != nullptr) {
-    // What the C runtime still holds goes first, so that nothing overtakes anything.
-    std::fflush(stream);
-    const std::wstring text = text_for_console(windows_1251_text);
-    DWORD written = 0;
-    WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  const HANDLE console = console_of(stream);
+  if (console == nullptr) {
+    write_redirected(stream, utf16_of(windows_1251_text));
     return;
   }
-  write_redirected(stream, utf16_of(windows_1251_text));
+  // What the C runtime still holds goes first, so that nothing overtakes anything.
+  std::fflush(stream);
+  const std::wstring text = text_for_console(windows_1251_text);
+  const std::size_t taken = write_in_console_pieces(text, [console](std::wstring_view piece) {
+    DWORD written = 0;
+    if (!WriteConsoleW(console, piece.data(), static_cast<DWORD>(piece.size()), &written, nullptr))
+      return std::size_t{0};
+    return static_cast<std::size_t>(written);
+  });
+  if (taken == text.size()) return;
+  // A console that refuses the text still gets the rest, as the bytes a file would.
+  write_redirected(stream, without_added_carriage_returns(std::wstring_view(text).substr(taken)));
 }
 
 bool standard_output_is_a_terminal() {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "windows_1251.h"
 
@@ -15,6 +18,16 @@ constexpr auto replacement = windows_1251(u8"Замена ёЁ ENTER\n");
 constexpr auto no_access = windows_1251(u8"\n\nОшибка: нет доступа.");
 
 constexpr unsigned utf8 = 65001;
+
+// Where a piece handed to the console starts in the text, and how long it is.
+struct offered_piece {
+  std::size_t start;
+  std::size_t length;
+  bool operator==(const offered_piece&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const offered_piece& piece) {
+    return out << "{" << piece.start << ", " << piece.length << "}";
+  }
+};
 
 }  // namespace
 
@@ -86,5 +99,69 @@ TEST(console_code_page_win32, redirected_output_is_all_in_one_code_page_for_a_ru
   for (const case_row& row : rows) {
     const unsigned code_page = code_page_for_redirected_output(row.oem_code_page);
     EXPECT_EQ(text_for_redirected_output(row.text, code_page), row.expected) << row.what;
+  }
+}
+
+TEST(console_code_page_win32, a_console_gets_pieces_of_at_most_8192_units_and_whole_pairs) {
+  const std::wstring pair = L"\U0001F600";
+  struct case_row {
+    const char* what;
+    std::wstring text;
+    // How many units the console takes of a piece at most (0: all of it), and the call from
+    // which on it refuses (0: none).
+    std::size_t taken_at_most;
+    std::size_t refusing_call;
+    std::vector<offered_piece> expected_pieces;
+    std::size_t expected_taken;
+  };
+  const case_row rows[] = {
+      {"a message", L"Замена\r\n", 0, 0, {{0, 8}}, 8},
+      {"nothing", L"", 0, 0, {}, 0},
+      {"exactly one piece", std::wstring(8192, L'a'), 0, 0, {{0, 8192}}, 8192},
+      {"one unit more", std::wstring(8193, L'a'), 0, 0, {{0, 8192}, {8192, 1}}, 8193},
+      {"a long text",
+       std::wstring(20000, L'a'),
+       0,
+       0,
+       {{0, 8192}, {8192, 8192}, {16384, 3616}},
+       20000},
+      {"a pair across the limit",
+       std::wstring(8191, L'a') + pair + L"b",
+       0,
+       0,
+       {{0, 8191}, {8191, 3}},
+       8194},
+      {"a pair that ends at the limit",
+       std::wstring(8190, L'a') + pair + L"b",
+       0,
+       0,
+       {{0, 8192}, {8192, 1}},
+       8193},
+      {"a console that takes less than it is given",
+       std::wstring(10000, L'a'),
+       5000,
+       0,
+       {{0, 8192}, {5000, 5000}},
+       10000},
+      {"a console that refuses the second piece",
+       std::wstring(20000, L'a'),
+       0,
+       2,
+       {{0, 8192}, {8192, 8192}},
+       8192},
+      {"a console that refuses at once", L"Замена", 0, 1, {{0, 6}}, 0},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<offered_piece> pieces;
+    const std::size_t taken =
+        write_in_console_pieces(row.text, [&](std::wstring_view piece) -> std::size_t {
+          pieces.push_back(
+              {static_cast<std::size_t>(piece.data() - row.text.data()), piece.size()});
+          if (row.refusing_call != 0 && pieces.size() >= row.refusing_call) return 0;
+          return row.taken_at_most == 0 ? piece.size() : std::min(piece.size(), row.taken_at_most);
+        });
+    EXPECT_EQ(taken, row.expected_taken);
+    EXPECT_EQ(pieces, row.expected_pieces);
   }
 }
