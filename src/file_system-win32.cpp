@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "file_system.h"
+#include "standard_stream_handle-win32.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ bool write_to_file(const owned_file& file, const char* bytes, std::size_t size) 
 
 void open_the_null_device_on_closed_standard_streams() {
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-    if (_get_osfhandle(descriptor) != -1) continue;
+    if (handle_of_descriptor(descriptor) != nullptr) continue;
     const int null_device = _open("NUL", _O_RDWR | _O_BINARY);
     if (null_device < 0 || null_device == descriptor) continue;
     _dup2(null_device, descriptor);

@@ -1328,6 +1328,39 @@ TEST(end_to_end, an_output_txt_deleted_or_replaced_during_the_pass_is_reported) 
   }
 }
 
+// Redirected, every message of a run is in one code page, a warning that quotes list.txt
+// too: on a Russian Windows code page 866, with plain equivalents of what it lacks (the
+// euro sign, guillemets, a dash), on an English one UTF-8.
+TEST(end_to_end, redirected_messages_of_a_run_are_all_in_one_code_page) {
+  if (!testing_a_windows_program()) GTEST_SKIP() << "the code pages of Windows";
+  struct case_row {
+    const char* what;
+    bool english_windows;
+    std::string expected_output;
+    std::string expected_error;
+  };
+  const case_row rows[] = {
+      {"Russian Windows", false, on_console(whole_dialogue),
+       warnings_on_screen({list_warning(1, unapplied("x", "EUR\"-\""))})},
+      {"English Windows", true, with_carriage_returns(whole_dialogue),
+       with_carriage_returns("\n\n" + list_warning(1, unapplied("x", "€«—»")))},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    temporary_folder folder;
+    folder.write("input.txt", "x\n");
+    // In Windows-1251, which has these characters, so that the warning quotes them as they are.
+    folder.write("list.txt", "x\n" + windows_1251("€«—»") + "\n");
+    program_options options;
+    options.english_windows = row.english_windows;
+    const program_result result = run_program(folder.path(), options);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, row.expected_output);
+    EXPECT_EQ(result.standard_error, row.expected_error);
+    EXPECT_EQ(folder.read("output.txt"), as_written("x\n"));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
