@@ -5,11 +5,13 @@
 #include "console_messages.h"
 #include "file_system.h"
 #include "pass_interruption.h"
+#include "program_arguments.h"
 #include "progress_line.h"
 #include "replacement_pass.h"
 #include "working_files.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto answered = answer_the_arguments(argc, argv)) return *answered;
   open_the_null_device_on_closed_standard_streams();
   working_files files = prepare_working_files();
 
