@@ -3,6 +3,7 @@
 #include "console_code_page.h"
 #include "console_dialogue.h"
 #include "console_messages.h"
+#include "console_title.h"
 #include "file_system.h"
 #include "pass_interruption.h"
 #include "program_arguments.h"
@@ -13,6 +14,7 @@
 int main(int argc, char** argv) {
   if (const auto answered = answer_the_arguments(argc, argv)) return *answered;
   open_the_null_device_on_closed_standard_streams();
+  const program_title_in_the_console title;
   working_files files = prepare_working_files();
 
   for (const std::string_view message : instruction_messages) oem(message);
