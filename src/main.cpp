@@ -9,6 +9,7 @@
 #include "program_arguments.h"
 #include "progress_line.h"
 #include "replacement_pass.h"
+#include "started_from_an_archive.h"
 #include "working_files.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   const program_title_in_the_console title;
   working_files files = prepare_working_files();
 
+  warn_when_started_from_inside_an_archive();
   for (const std::string_view message : instruction_messages) oem(message);
   wait_for_enter();
 
