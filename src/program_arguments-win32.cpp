@@ -1,6 +1,7 @@
 // Windows: /? asks for help, and the C runtime passes the arguments in the ANSI code page.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "program_arguments.h"
