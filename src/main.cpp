@@ -3,16 +3,22 @@
 #include "console_code_page.h"
 #include "console_dialogue.h"
 #include "console_messages.h"
+#include "console_title.h"
 #include "file_system.h"
 #include "pass_interruption.h"
+#include "program_arguments.h"
 #include "progress_line.h"
 #include "replacement_pass.h"
+#include "started_from_an_archive.h"
 #include "working_files.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto answered = answer_the_arguments(argc, argv)) return *answered;
   open_the_null_device_on_closed_standard_streams();
+  const program_title_in_the_console title;
   working_files files = prepare_working_files();
 
+  warn_when_started_from_inside_an_archive();
   for (const std::string_view message : instruction_messages) oem(message);
   wait_for_enter();
 

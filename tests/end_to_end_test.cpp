@@ -1361,6 +1361,111 @@ TEST(end_to_end, redirected_messages_of_a_run_are_all_in_one_code_page) {
   }
 }
 
+
+// The arguments: the program takes none, and answers one at once, before it touches a file.
+
+// Every entry of `folder` by name, with the bytes of those that are files.
+std::vector<std::pair<std::string, std::string>> contents_of(const temporary_folder& folder) {
+  std::vector<std::pair<std::string, std::string>> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = entry.path().filename().string();
+    contents.emplace_back(name, entry.is_regular_file() ? folder.read(name) : "(not a file)");
+  }
+  std::sort(contents.begin(), contents.end());
+  return contents;
+}
+
+std::string help_on_screen() {
+  return on_console(
+      std::string("Замена текста по списку (replace-by-list " PROGRAM_VERSION ").\n"
+                  "\n"
+                  "Программа переписывает текст из файла \"input.txt\" в файл \"output.txt\",\n"
+                  "заменяя в нём слова и фразы по списку замен из файла \"list.txt\".\n"
+                  "Все три файла она ищет в текущей папке - в той, из которой её запустили.\n"
+                  "Если \"input.txt\" или \"list.txt\" там нет, она создаёт его пустым;\n"
+                  "\"output.txt\" создаётся заново при каждом запуске.\n"
+                  "\n"
+                  "Аргументов программа не принимает: запустите её без них, и она расскажет,\n"
+                  "как составить список замен, и будет ждать нажатия ENTER.\n"
+                  "\n") +
+      (testing_a_windows_program() ? "  --help, -h, /?   эта справка\n"
+                                   : "  --help, -h       эта справка\n") +
+      "  --version        название и версия программы\n");
+}
+
+std::string unknown_argument_on_screen(const std::string& argument) {
+  return on_console("Неизвестный аргумент \"" + argument +
+                    "\": программа работает без аргументов. Справка: replace-by-list --help\n");
+}
+
+// Typed in a folder that holds the result of an earlier run: a run would empty output.txt
+// and create input.txt and list.txt.
+TEST(end_to_end, arguments_are_answered_at_once_and_leave_the_folder_as_it_was) {
+  struct case_row {
+    std::vector<std::string> arguments;
+    int exit_status;
+    std::string standard_output;
+    std::string standard_error;
+  };
+  const bool windows = testing_a_windows_program();
+  const case_row rows[] = {
+      {{"--help"}, 0, help_on_screen(), ""},
+      {{"-h"}, 0, help_on_screen(), ""},
+      // A path on Linux, the usual question on Windows.
+      {{"/?"},
+       windows ? 0 : 2,
+       windows ? help_on_screen() : "",
+       windows ? "" : unknown_argument_on_screen("/?")},
+      {{"--version"}, 0, on_console("replace-by-list " PROGRAM_VERSION "\n"), ""},
+      {{"--verbose"}, 2, "", unknown_argument_on_screen("--verbose")},
+      // Named in the console's character set, whatever the system passed it in.
+      {{"список.txt"}, 2, "", unknown_argument_on_screen("список.txt")},
+      {{"--help", "input.txt"}, 2, "", unknown_argument_on_screen("input.txt")},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.arguments.front() + (row.arguments.size() > 1 ? " ..." : ""));
+    temporary_folder folder;
+    folder.write("output.txt", "the result of an earlier run\n");
+    const auto before = contents_of(folder);
+    std::vector<std::string> command = program_command();
+    command.insert(command.end(), row.arguments.begin(), row.arguments.end());
+    program_options options;
+    options.standard_input = "";
+    options.keep_standard_input_open = true;
+    running_program program(command, folder.path(), options);
+    // Standard input stays open: a program that waited for ENTER would still be running.
+    EXPECT_FALSE(program.still_running_after(60000)) << "the program waits";
+    const program_result result = program.finish();
+    EXPECT_EQ(result.exit_status, row.exit_status);
+    EXPECT_EQ(result.standard_output, row.standard_output);
+    EXPECT_EQ(result.standard_error, row.standard_error);
+    EXPECT_EQ(contents_of(folder), before);
+  }
+}
+
+// Explorer starts a program from inside a zip in a copy it unpacked into a folder of its own
+// in the user's temporary folder.
+TEST(end_to_end, a_run_in_the_temporary_folder_of_windows_says_it_seems_started_from_an_archive) {
+  if (!testing_a_windows_program()) GTEST_SKIP() << "a Windows file manager's habit";
+  const program_result temporary = run_command(windows_helper_command({"temporary-folder"}), "/");
+  ASSERT_EQ(temporary.exit_status, 0) << temporary.standard_output;
+  std::string temporary_folder_path = temporary.standard_output;
+  while (!temporary_folder_path.empty() &&
+         std::string("\r\n/").find(temporary_folder_path.back()) != std::string::npos)
+    temporary_folder_path.pop_back();
+  const temporary_folder unpacked(temporary_folder_path);
+  unpacked.write("input.txt", "кот\n");
+  unpacked.write("list.txt", "кот\nпёс\n\n");
+  const program_result result = run_program(unpacked.path());
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_error,
+            on_console("Внимание: похоже, программа запущена прямо из архива.\n"
+                       "Распакуйте архив в обычную папку и запустите программу оттуда.\n\n"));
+  // Everything else goes on as in any folder.
+  EXPECT_EQ(result.standard_output, on_console(whole_dialogue));
+  EXPECT_EQ(unpacked.read("output.txt"), as_written("пёс\n"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -56,6 +56,11 @@ tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 200 -y 50 \
   "cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
 
 wait_for_screen "Нажмите ENTER, чтобы начать замену, или закройте это окно для выхода из программы."
+# Wine's console passes the window's title on to the terminal: the program's own, not its path.
+if [ -n "$wine_home" ]; then
+  title=$(tmux -S "$socket" display-message -p -t "$session" '#{pane_title}')
+  [ "$title" = "Замена текста по списку" ] || fail "the window's title is \"$title\""
+fi
 for line in "Здравствуйте! Я - программа для замены  текста в текстовом файле." \
   "      - Третью строку оставить пустой (то есть нажать ENTER ещё раз для перехода на следующую строку)." \
   "Затем в файле \"output\" вы увидите обработанный текст :)"; do

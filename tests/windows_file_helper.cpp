@@ -6,6 +6,8 @@
 //                                         locks it, says "held" and keeps it that long
 //   windows-file-helper share FILE        opens FILE for writing and deleting, as an editor
 //                                         that saves in place, and closes it at once
+//   windows-file-helper temporary-folder  prints the folder GetTempPathW names, as a path of
+//                                         the system Wine runs on
 #include <windows.h>
 
 #include <cstdio>
@@ -52,7 +54,27 @@ int main(int argc, char** argv) {
     CloseHandle(handle);
     return 0;
   }
+  if (verb == "temporary-folder" && argc == 2) {
+    wchar_t folder[MAX_PATH + 2];
+    if (GetTempPathW(MAX_PATH + 2, folder) == 0) {
+      std::printf("GetTempPathW failed: %lu\n", GetLastError());
+      return 1;
+    }
+    // Wine's own call, which Windows lacks: the tests run under Wine alone.
+    using unix_file_name_function = char*(CDECL*)(const wchar_t*);
+    const auto unix_file_name = reinterpret_cast<unix_file_name_function>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* name = unix_file_name != nullptr ? unix_file_name(folder) : nullptr;
+    if (name == nullptr) {
+      std::printf("no Unix name for the temporary folder\n");
+      return 1;
+    }
+    std::printf("%s\n", name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return 0;
+  }
   std::fprintf(stderr,
-               "usage: windows-file-helper move FROM TO | hold FILE SECONDS | share FILE\n");
+               "usage: windows-file-helper move FROM TO | hold FILE SECONDS | share FILE | "
+               "temporary-folder\n");
   return 2;
 }
