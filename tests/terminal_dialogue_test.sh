@@ -84,23 +84,47 @@ tmux -S "$socket" send-keys -t "$session" Enter
 wait_for_screen "exit status 0"
 echo "the dialogue in a terminal went as a user expects (${wine_home:+Wine, }$language)"
 
+# A long run, held by the test: input.txt of 100,000 lines, output.txt a FIFO that the test
+# reads on descriptor 3, so that the pass cannot end before the test lets it, however fast
+# the machine; the size of input.txt is known, so a percentage means something. $1 goes
+# before the command in the shell of the window. Returns once ENTER has started the pass.
+start_a_long_run() {
+  tmux -S "$socket" kill-server
+  awk 'BEGIN { for (i = 0; i < 100000; i++) print "кот сидит на окне и смотрит во двор" }' \
+    > "$folder/work/input.txt"
+  awk -v line_end="${wine_home:+\r}" \
+    'BEGIN { for (i = 0; i < 100000; i++) printf "пёс сидит на окне и смотрит во двор%s\n", line_end }' \
+    > "$folder/expected.txt"
+  rm -f "$folder/work/output.txt" "$folder/read.txt"
+  mkfifo "$folder/work/output.txt"
+  tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 200 -y 50 \
+    "$1 cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
+  # The program opens output.txt before its first message; the FIFO opens when both ends have.
+  exec 3<"$folder/work/output.txt"
+  wait_for_screen "Нажмите ENTER, чтобы начать замену"
+  tmux -S "$socket" send-keys -t "$session" Enter
+}
+
+# Reads output.txt a little at a time, into read.txt, until the screen shows the progress
+# line.
+read_until_the_progress_line_shows() {
+  for _ in $(seq 1 2400); do
+    if tmux -S "$socket" capture-pane -p -t "$session" | grep -qE '^[0-9]{1,2} %$'; then return 0; fi
+    dd bs=4096 count=1 status=none <&3 >>"$folder/read.txt"
+    sleep 0.025
+  done
+  fail "no progress was shown during a long run"
+}
+
+no_progress_line_is_left() {
+  if tmux -S "$socket" capture-pane -p -t "$session" | grep -qE '^[0-9]{1,2} %'; then
+    fail "the progress line was left on the screen"
+  fi
+}
+
 # ENTER pressed while the pass runs answers nothing: the last wait still waits for an ENTER
-# of its own. output.txt is a FIFO that this test holds: the keys are pressed once the first
-# bytes of the result have come, and the pass cannot end before the test reads the rest.
-tmux -S "$socket" kill-server
-awk 'BEGIN { for (i = 0; i < 100000; i++) print "кот сидит на окне и смотрит во двор" }' \
-  > "$folder/work/input.txt"
-awk -v line_end="${wine_home:+\r}" \
-  'BEGIN { for (i = 0; i < 100000; i++) printf "пёс сидит на окне и смотрит во двор%s\n", line_end }' \
-  > "$folder/expected.txt"
-rm -f "$folder/work/output.txt" "$folder/read.txt"
-mkfifo "$folder/work/output.txt"
-tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 200 -y 50 \
-  "cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
-# The program opens output.txt before its first message; the FIFO opens when both ends have.
-exec 3<"$folder/work/output.txt"
-wait_for_screen "Нажмите ENTER, чтобы начать замену"
-tmux -S "$socket" send-keys -t "$session" Enter
+# of its own. The keys are pressed once the first bytes of the result have come.
+start_a_long_run ""
 dd bs=1 count=1 status=none <&3 >"$folder/read.txt"
 tmux -S "$socket" send-keys -t "$session" Enter
 tmux -S "$socket" send-keys -t "$session" Enter
@@ -116,81 +140,27 @@ cmp -s "$folder/read.txt" "$folder/expected.txt" || fail "output.txt is wrong"
 tmux -S "$socket" send-keys -t "$session" Enter
 wait_for_screen "exit status 0"
 echo "ENTER pressed during the pass left the last wait waiting"
-[ -z "$wine_home" ] || exit 0
-
-# A long run shows how far it has come, on one line, and takes that line away at the end.
-# output.txt is a FIFO that this test reads, a little at a time, until the screen shows the
-# line: the pass cannot end before the test lets it, however fast the machine, while the
-# size of input.txt is known and the percentage means something.
-tmux -S "$socket" kill-server
-awk 'BEGIN { for (i = 0; i < 100000; i++) print "кот сидит на окне и смотрит во двор" }' \
-  > "$folder/work/input.txt"
-rm -f "$folder/work/output.txt"
-mkfifo "$folder/work/output.txt"
-tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 200 -y 50 \
-  "cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
-# The program opens output.txt before its first message; the FIFO opens when both ends have.
-exec 3<"$folder/work/output.txt"
-wait_for_screen "Нажмите ENTER, чтобы начать замену"
-tmux -S "$socket" send-keys -t "$session" Enter
-progress_seen=""
-for _ in $(seq 1 2400); do
-  if tmux -S "$socket" capture-pane -p -t "$session" | grep -qE '^[0-9]{1,2} %$'; then
-    progress_seen=yes
-    break
-  fi
-  # A few lines' worth lets the pass go on a little.
-  dd bs=512 count=1 status=none <&3 >/dev/null
-  sleep 0.025
-done
-[ -n "$progress_seen" ] || fail "no progress was shown during a long run"
-if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "Замена произведена"; then
-  fail "the pass ended before the test let it"
-fi
-cat <&3 >/dev/null
-exec 3<&-
-wait_for_screen "Замен: 100000, изменено строк: 100000 из 100000."
-wait_for_screen "Замена произведена! Закройте это окно и откройте файл \"output\"."
-if tmux -S "$socket" capture-pane -p -t "$session" | grep -qE '^[0-9]{1,2} %'; then
-  fail "the progress line was left on the screen"
-fi
-tmux -S "$socket" send-keys -t "$session" Enter
-wait_for_screen "exit status 0"
-echo "a long run showed its progress and took it away"
 
 # Ctrl+C in the middle of a long run: the lines read by then are rewritten and reach
 # output.txt whole, the screen says how many there are, and the program ends as Ctrl+C ends
-# a program. output.txt is again a FIFO that the test reads, so that the run is still going
-# when Ctrl+C comes; the shell that started the program stays to show its exit status.
-tmux -S "$socket" kill-server
-rm -f "$folder/work/output.txt" "$folder/read.txt"
-mkfifo "$folder/work/output.txt"
-awk 'BEGIN { for (i = 0; i < 100000; i++) print "пёс сидит на окне и смотрит во двор" }' \
-  > "$folder/expected.txt"
-tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 200 -y 50 \
-  "trap : INT; cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
-exec 3<"$folder/work/output.txt"
-wait_for_screen "Нажмите ENTER, чтобы начать замену"
-tmux -S "$socket" send-keys -t "$session" Enter
-progress_seen=""
-for _ in $(seq 1 2400); do
-  if tmux -S "$socket" capture-pane -p -t "$session" | grep -qE '^[0-9]{1,2} %$'; then
-    progress_seen=yes
-    break
-  fi
-  dd bs=4096 count=1 status=none <&3 >>"$folder/read.txt"
-  sleep 0.025
-done
-[ -n "$progress_seen" ] || fail "no progress was shown during a long run"
+# a program (on Linux by SIGINT: 130 to the shell; on Windows with STATUS_CONTROL_C_EXIT,
+# whose low byte Wine hands the shell: 58). The shell that started the program stays to show
+# its exit status.
+start_a_long_run "trap : INT;"
+if [ -z "$wine_home" ]; then
+  read_until_the_progress_line_shows
+  interrupted_status=130
+else
+  dd bs=4096 count=1 status=none <&3 >"$folder/read.txt"
+  interrupted_status=58
+fi
 tmux -S "$socket" send-keys -t "$session" C-c
 cat <&3 >>"$folder/read.txt"
 exec 3<&-
-wait_for_screen "exit status 130"
+wait_for_screen "exit status $interrupted_status"
 lines=$(wc -l <"$folder/read.txt")
 wait_for_screen "Замена прервана. Строк в файле \"output.txt\": $lines."
-if tmux -S "$socket" capture-pane -p -t "$session" | grep -qE '^[0-9]{1,2} %'; then
-  fail "the progress line was left on the screen"
-fi
+no_progress_line_is_left
 if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "Замена произведена"; then
   fail "an interrupted run said it was complete"
 fi
@@ -201,3 +171,19 @@ size=$(stat -c %s "$folder/read.txt")
 cmp -s -n "$size" "$folder/read.txt" "$folder/expected.txt" ||
   fail "output.txt is not the start of the full output"
 echo "Ctrl+C during a long run left whole lines in output.txt and said how many"
+[ -z "$wine_home" ] || exit 0
+
+# A long run shows how far it has come, on one line, and takes that line away at the end.
+start_a_long_run ""
+read_until_the_progress_line_shows
+if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "Замена произведена"; then
+  fail "the pass ended before the test let it"
+fi
+cat <&3 >/dev/null
+exec 3<&-
+wait_for_screen "Замен: 100000, изменено строк: 100000 из 100000."
+wait_for_screen "Замена произведена! Закройте это окно и откройте файл \"output\"."
+no_progress_line_is_left
+tmux -S "$socket" send-keys -t "$session" Enter
+wait_for_screen "exit status 0"
+echo "a long run showed its progress and took it away"
