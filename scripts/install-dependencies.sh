@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when some are missing.
 #   install-dependencies.sh --program   only what building the program takes
 #   install-dependencies.sh --linux     the Linux build and its unit, end-to-end and terminal
-#                                       tests
+#                                       tests (with Debian's Russian fortunes, the real text
+#                                       the encoding check is tested on)
 #   install-dependencies.sh --windows   that, and the Windows cross build (with GoogleTest's
 #                                       sources, which it builds)
 #   install-dependencies.sh --all       that, Wine to test the Windows program, clang with its
@@ -62,12 +63,13 @@ if [ "$what" = --program ]; then
   exit 0
 fi
 
-# setpriv, which runs a test as an unprivileged user, comes with util-linux.
-packages+=(libgtest-dev tmux util-linux)
+# setpriv, which runs a test as an unprivileged user, comes with util-linux; fortunes-ru is
+# the Russian text of the encoding tests and of the benchmarks.
+packages+=(libgtest-dev tmux util-linux fortunes-ru)
 case $what in
   --windows) packages+=(g++-mingw-w64-x86-64 googletest) ;;
   --all) packages+=(g++-mingw-w64-x86-64 googletest wine wine64 clang g++-11 locales) ;;
-  --benchmark) packages+=(fortunes-ru time strace valgrind) ;;
+  --benchmark) packages+=(time strace valgrind) ;;
 esac
 install_missing "${packages[@]}"
 [ "$what" = --all ] || exit 0

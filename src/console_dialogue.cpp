@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "console_code_page.h"
+#include "shown_list_text.h"
 #include "windows_1251.h"
 
 namespace {
@@ -123,84 +125,183 @@ void report_working_file_failure(const working_file_failure& failure) {
 
 namespace {
 
-// A text of the user's list, shown inside a message held in Windows-1251: a list in UTF-8
-// has its Russian letters converted, and what Windows-1251 cannot show becomes '?'.
-std::string shown_in_windows_1251(std::string_view text, text_encoding encoding) {
-  if (encoding != text_encoding::utf8) return std::string(text);
-  std::string shown;
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    length = std::min(length, text.size() - i);
-    unsigned code_point = lead;
-    if (length == 2)
-      code_point = (lead & 0x1F) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
-    if (code_point < 0x80)
-      shown += static_cast<char>(code_point);
-    else if (code_point >= 0x410 && code_point <= 0x44F)
-      shown += static_cast<char>(0xC0 + (code_point - 0x410));
-    else if (code_point == 0x401)
-      shown += '\xA8';
-    else if (code_point == 0x451)
-      shown += '\xB8';
-    else
-      shown += '?';
-    i += length;
-  }
-  return shown;
+std::string number(std::size_t value) {
+  return std::to_string(value);
 }
 
-std::string line_of_list(std::size_t line_number) {
-  static constexpr auto warning = windows_1251(u8"Внимание: \"list.txt\", строка ");
-  return std::string(warning) + std::to_string(line_number) + ": ";
+std::string warning_about_lines(std::size_t first_line, std::size_t lines) {
+  static constexpr auto line = windows_1251(u8"Внимание: \"list.txt\", строка ");
+  static constexpr auto two_lines = windows_1251(u8"Внимание: \"list.txt\", строки ");
+  static constexpr auto and_ = windows_1251(u8" и ");
+  if (lines == 2)
+    return std::string(two_lines) + number(first_line) + std::string(and_) +
+           number(first_line + 1) + ": ";
+  return std::string(line) + number(first_line) + ": ";
+}
+
+std::string times_to_press(std::size_t times) {
+  static constexpr auto once = windows_1251(u8"один раз");
+  static constexpr auto twice = windows_1251(u8"два раза");
+  static constexpr auto three_times = windows_1251(u8"три раза");
+  return std::string(times <= 1 ? once.view() : times == 2 ? twice.view() : three_times.view());
+}
+
+std::string describe_mistake(const list_mistake& mistake, text_encoding encoding) {
+  static constexpr auto pair_unapplied = windows_1251(
+      u8" не применена: список кончается сразу после неё, без пустой строки. Поставьте курсор "
+      u8"в самый конец списка, нажмите ENTER ");
+  static constexpr auto search_text = windows_1251(u8"заменяемый текст ");
+  static constexpr auto search_text_unapplied = windows_1251(
+      u8" не применён: после него нет заменяющей строки. Если его нужно удалить, поставьте "
+      u8"курсор в самый конец списка, нажмите ENTER ");
+  static constexpr auto and_save = windows_1251(u8" и сохраните файл.");
+  static constexpr auto missing_line = windows_1251(
+      u8" стоит там, где должна быть пустая строка между парами. Похоже, выше пропущена "
+      u8"строка, и все пары отсюда до конца списка сдвинуты. Вставьте пустую строку перед "
+      u8"строкой ");
+  static constexpr auto extra_line = windows_1251(
+      u8"лишняя пустая строка на месте заменяемого текста: все пары отсюда до конца списка "
+      u8"сдвинуты. Удалите строку ");
+  static constexpr auto extra_lines = windows_1251(
+      u8"лишние пустые строки на месте заменяемого текста: все пары отсюда до конца списка "
+      u8"сдвинуты. Удалите строки ");
+  static constexpr auto and_ = windows_1251(u8" и ");
+  static constexpr auto note_1 = windows_1251(u8"третья строка пары ");
+  static constexpr auto note_2 = windows_1251(u8" не пустая: ");
+  static constexpr auto note_3 =
+      windows_1251(u8". Программа её пропускает; если это заметка для себя, всё в порядке.");
+  static constexpr auto empty_search =
+      windows_1251(u8"пустая строка на месте заменяемого текста, и пара «» -> ");
+  static constexpr auto replaces_nothing = windows_1251(u8" ничего не заменяет.");
+  const auto shown = [&](const std::string& text) { return quoted_list_text(text, encoding); };
+  const auto pair = [&] {
+    return std::string(windows_1251(u8"пара ")) + shown(mistake.search_text) + " -> " +
+           shown(mistake.replacement_text);
+  };
+  // Only extra empty lines can be two; `lines` of a last pair counts the pair's own.
+  std::string text = warning_about_lines(
+      mistake.line_number,
+      mistake.what == list_mistake::kind::extra_empty_lines ? mistake.lines : 1);
+  switch (mistake.what) {
+    case list_mistake::kind::last_pair_unapplied:
+      if (mistake.lines == 2)
+        text += pair() + std::string(pair_unapplied);
+      else
+        text += std::string(search_text) + shown(mistake.search_text) +
+                std::string(search_text_unapplied);
+      text += times_to_press(mistake.line_ends_needed) + std::string(and_save);
+      break;
+    case list_mistake::kind::missing_empty_line:
+      text +=
+          shown(mistake.separator) + std::string(missing_line) + number(mistake.line_number) + '.';
+      break;
+    case list_mistake::kind::extra_empty_lines:
+      if (mistake.lines == 2)
+        text += std::string(extra_lines) + number(mistake.line_number) + std::string(and_) +
+                number(mistake.line_number + 1) + '.';
+      else
+        text += std::string(extra_line) + number(mistake.line_number) + '.';
+      break;
+    case list_mistake::kind::note_in_separator:
+      text += std::string(note_1) + shown(mistake.search_text) + " -> " +
+              shown(mistake.replacement_text) + std::string(note_2) + shown(mistake.separator) +
+              std::string(note_3);
+      break;
+    case list_mistake::kind::empty_search_text:
+      text += std::string(empty_search) + shown(mistake.replacement_text) +
+              std::string(replaces_nothing);
+      break;
+  }
+  return text;
+}
+
+// What explains a working file that holds nothing: the same name with ".txt" once more.
+std::string about_the_extension_twice(const char* working_name, const std::string& found,
+                                      bool the_list) {
+  static constexpr auto in_this_folder = windows_1251(u8" В этой папке есть файл \"");
+  static constexpr auto your_list = windows_1251(u8"\" — наверное, это и есть ваш список");
+  static constexpr auto your_text = windows_1251(u8"\" — наверное, это и есть ваш текст");
+  static constexpr auto hidden = windows_1251(
+      u8": Windows скрывает расширения файлов, и к имени добавилось ещё одно \".txt\". "
+      u8"Удалите пустой \"");
+  static constexpr auto rename = windows_1251(u8"\", а \"");
+  static constexpr auto rename_to = windows_1251(u8"\" переименуйте в \"");
+  static constexpr auto how = windows_1251(
+      u8"\" (в Проводнике, чтобы видеть полные имена, включите «Вид» > «Расширения имён "
+      u8"файлов»).");
+  return std::string(in_this_folder) + found +
+         std::string(the_list ? your_list.view() : your_text.view()) + std::string(hidden) +
+         working_name + std::string(rename) + found + std::string(rename_to) + working_name +
+         std::string(how);
+}
+
+std::string_view name_of(text_encoding encoding) {
+  static constexpr auto windows = windows_1251(u8"кодировке Windows-1251 (ANSI)");
+  static constexpr auto dos = windows_1251(u8"кодировке DOS (866)");
+  static constexpr auto koi8 = windows_1251(u8"кодировке KOI8-R");
+  static constexpr auto utf8 = windows_1251(u8"кодировке UTF-8");
+  static constexpr auto one_byte =
+      windows_1251(u8"однобайтовой кодировке (Windows-1251, DOS или KOI8-R)");
+  switch (encoding) {
+    case text_encoding::windows_1251:
+      return windows;
+    case text_encoding::dos_866:
+      return dos;
+    case text_encoding::koi8_r:
+      return koi8;
+    case text_encoding::utf8:
+      return utf8;
+    default:
+      return one_byte;
+  }
 }
 
 }  // namespace
 
 std::string describe_what_the_user_should_know(const pass_report& report) {
-  static constexpr auto unapplied_1 = windows_1251(u8"после пары \"");
-  static constexpr auto unapplied_2 = windows_1251(
-      u8"\" нет ни одного символа, и программа её не применила. Поставьте после неё пустую "
-      u8"строку (нажмите ENTER в конце списка).");
-  static constexpr auto empty_search = windows_1251(
-      u8"пустая строка на месте заменяемого текста. Похоже, между парами две пустые строки, и "
-      u8"все пары начиная с этой сдвинуты. Между парами нужна ровно одна пустая строка.");
-  static constexpr auto separator = windows_1251(
-      u8"третья строка пары не пустая, а должна быть пустой. Если выше пропущена строка, все "
-      u8"пары начиная с этой сдвинуты. Если это заметка для себя, всё в порядке.");
-  static constexpr auto encodings_1 = windows_1251(u8"Внимание: \"");
-  static constexpr auto encodings_2 = windows_1251(u8"\" в кодировке UTF-8, а \"");
+  static constexpr auto list_empty =
+      windows_1251(u8"Внимание: файл \"list.txt\" пуст, заменять нечего.");
+  static constexpr auto no_pairs =
+      windows_1251(u8"Внимание: в файле \"list.txt\" одни пустые строки, заменять нечего.");
+  static constexpr auto input_empty =
+      windows_1251(u8"Внимание: файл \"input.txt\" пуст, обрабатывать нечего.");
+  static constexpr auto encodings_1 = windows_1251(u8"Внимание: \"list.txt\" в ");
+  static constexpr auto encodings_2 = windows_1251(u8", а \"input.txt\" — в ");
   static constexpr auto encodings_3 = windows_1251(
-      u8"\" в другой (вероятно, Windows-1251): заменяемые тексты с русскими буквами не "
+      u8": русские буквы в них записаны разными байтами, и заменяемые тексты с ними не "
       u8"найдутся. Сохраните оба файла в одной кодировке.");
-  std::string warnings;
-  const list_findings& mistakes = report.list_mistakes;
-  if (mistakes.last_pair_unapplied) {
-    const auto& pair = *mistakes.last_pair_unapplied;
-    warnings += '\n';
-    warnings += line_of_list(pair.line_number) + std::string(unapplied_1) +
-                shown_in_windows_1251(pair.search_text, report.list_encoding) + "\" -> \"" +
-                shown_in_windows_1251(pair.replacement_text, report.list_encoding) +
-                std::string(unapplied_2);
+  static constexpr auto damaged = windows_1251(
+      u8" Замены всё же были сделаны, и \"output.txt\", скорее всего, испорчен; \"input.txt\" "
+      u8"не изменён.");
+  std::vector<std::string> warnings;
+  const list_findings& list = report.list_mistakes;
+  if (list.empty || list.no_pairs) {
+    std::string warning(list.empty ? list_empty.view() : no_pairs.view());
+    if (report.list_named_twice_txt)
+      warning += about_the_extension_twice("list.txt", *report.list_named_twice_txt, true);
+    warnings.push_back(warning);
   }
-  if (mistakes.empty_search_line) {
-    warnings += '\n';
-    warnings += line_of_list(*mistakes.empty_search_line) + std::string(empty_search);
-  }
-  if (mistakes.separator_with_text) {
-    warnings += '\n';
-    warnings += line_of_list(*mistakes.separator_with_text) + std::string(separator);
+  for (const list_mistake& mistake : list.mistakes)
+    warnings.push_back(describe_mistake(mistake, report.list_encoding));
+  if (report.input_empty) {
+    std::string warning(input_empty);
+    if (report.input_named_twice_txt)
+      warning += about_the_extension_twice("input.txt", *report.input_named_twice_txt, false);
+    warnings.push_back(warning);
   }
   if (encodings_differ(report.text_encoding_seen, report.list_encoding)) {
-    const bool text_in_utf8 = report.text_encoding_seen == text_encoding::utf8;
-    warnings += '\n';
-    warnings += std::string(encodings_1) + (text_in_utf8 ? "input.txt" : "list.txt") +
-                std::string(encodings_2) + (text_in_utf8 ? "list.txt" : "input.txt") +
-                std::string(encodings_3);
+    std::string warning = std::string(encodings_1) + std::string(name_of(report.list_encoding)) +
+                          std::string(encodings_2) +
+                          std::string(name_of(report.text_encoding_seen)) +
+                          std::string(encodings_3);
+    if (report.pair_beyond_ascii_applied) warning += damaged;
+    warnings.push_back(warning);
   }
   // After an empty line, one per line.
-  if (!warnings.empty()) warnings.insert(0, 1, '\n');
-  return warnings;
+  std::string text;
+  for (const std::string& warning : warnings) text += '\n' + warning;
+  if (!text.empty()) text.insert(0, 1, '\n');
+  return text;
 }
 
 void tell_what_the_user_should_know(const pass_report& report) {
@@ -220,8 +321,37 @@ std::string describe_summary(const pass_report& report) {
          std::to_string(report.lines) + ".";
 }
 
+std::string describe_pairs_never_applied(const pass_report& report) {
+  static constexpr auto one = windows_1251(u8"\nНичего не заменила пара со строки ");
+  static constexpr auto several = windows_1251(u8"\nНичего не заменили пары со строк ");
+  static constexpr auto of_list = windows_1251(u8" файла \"list.txt\"");
+  static constexpr auto and_more = windows_1251(u8" (и ещё ");
+  static constexpr auto pairs_1 = windows_1251(u8" пара)");
+  static constexpr auto pairs_2_to_4 = windows_1251(u8" пары)");
+  static constexpr auto pairs_5_and_more = windows_1251(u8" пар)");
+  constexpr std::size_t most_lines_named = 10;
+  const std::vector<std::size_t>& lines = report.lines_of_pairs_never_applied;
+  if (lines.empty()) return "";
+  std::string text(lines.size() == 1 ? one.view() : several.view());
+  for (std::size_t i = 0; i < lines.size() && i < most_lines_named; ++i)
+    text += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
+  text += of_list;
+  if (lines.size() > most_lines_named) {
+    const std::size_t more = lines.size() - most_lines_named;
+    const std::size_t last_two = more % 100, last = more % 10;
+    text += std::string(and_more) + std::to_string(more);
+    if (last == 1 && last_two != 11)
+      text += pairs_1;
+    else if (last >= 2 && last <= 4 && (last_two < 12 || last_two > 14))
+      text += pairs_2_to_4;
+    else
+      text += pairs_5_and_more;
+  }
+  return text + '.';
+}
+
 void show_summary(const pass_report& report) {
-  write_to_console(stdout, describe_summary(report));
+  write_to_console(stdout, describe_summary(report) + describe_pairs_never_applied(report));
 }
 
 std::string describe_interruption(const pass_report& report) {

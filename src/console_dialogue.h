@@ -24,17 +24,24 @@ std::string describe_working_file_failure(const working_file_failure& failure);
 // Prints that message on standard error in the console's code page.
 void report_working_file_failure(const working_file_failure& failure);
 
-// Warnings about what the pass found, in Windows-1251: likely mistakes in list.txt (the
-// first of each kind, with its line) and files in encodings that cannot match. Empty when
-// there is nothing to say; otherwise an empty line, then one warning per line.
+// Warnings about what the pass found, in Windows-1251: a list without pairs, likely mistakes
+// in list.txt in the order of their lines (see list_findings), an empty input.txt, and files
+// in encodings that cannot match. Empty when there is nothing to say; otherwise an empty
+// line, then one warning per line.
 std::string describe_what_the_user_should_know(const pass_report& report);
 
 // Prints those warnings, if any, on standard error in the console's code page.
 void tell_what_the_user_should_know(const pass_report& report);
 
-// «Замен: 57, изменено строк: 12 из 40.», after an empty line, in Windows-1251; and shown on
-// standard output.
+// «Замен: 57, изменено строк: 12 из 40.», after an empty line, in Windows-1251.
 std::string describe_summary(const pass_report& report);
+
+// On a line of its own, the lines of list.txt whose pairs replaced nothing, at most ten of
+// them, then how many more: «Ничего не заменили пары со строк 4, 10 файла "list.txt".».
+// Empty when every pair replaced something, or when the list changed during the pass.
+std::string describe_pairs_never_applied(const pass_report& report);
+
+// Shows the summary and the pairs that replaced nothing on standard output.
 void show_summary(const pass_report& report);
 
 // «Замена прервана. Строк в файле "output.txt": 1234.», after an empty line and with a line

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "text_conversion.h"
 
@@ -43,4 +44,34 @@ TEST(console_dialogue, failures_are_described_in_plain_russian) {
     EXPECT_EQ(describe_working_file_failure(row.failure),
               "\n\n" + windows_1251_of("Ошибка: ") +
                   windows_1251_of(std::string(row.expected.begin(), row.expected.end())));
+}
+
+TEST(console_dialogue, names_at_most_ten_lines_of_pairs_that_replaced_nothing) {
+  struct case_row {
+    std::vector<std::size_t> lines;
+    std::string expected;
+  };
+  std::vector<std::size_t> eleven, thirteen, fifteen, twenty_two;
+  for (std::size_t pair = 0; pair < 22; ++pair) {
+    if (pair < 11) eleven.push_back(3 * pair + 1);
+    if (pair < 13) thirteen.push_back(3 * pair + 1);
+    if (pair < 15) fifteen.push_back(3 * pair + 1);
+    twenty_two.push_back(3 * pair + 1);
+  }
+  const std::string first_ten = "1, 4, 7, 10, 13, 16, 19, 22, 25, 28 файла \"list.txt\"";
+  const case_row rows[] = {
+      {{}, ""},
+      {{4}, "\nНичего не заменила пара со строки 4 файла \"list.txt\"."},
+      {{4, 10, 13}, "\nНичего не заменили пары со строк 4, 10, 13 файла \"list.txt\"."},
+      {eleven, "\nНичего не заменили пары со строк " + first_ten + " (и ещё 1 пара)."},
+      {thirteen, "\nНичего не заменили пары со строк " + first_ten + " (и ещё 3 пары)."},
+      {fifteen, "\nНичего не заменили пары со строк " + first_ten + " (и ещё 5 пар)."},
+      {twenty_two, "\nНичего не заменили пары со строк " + first_ten + " (и ещё 12 пар)."},
+  };
+  for (const case_row& row : rows) {
+    pass_report report;
+    report.lines_of_pairs_never_applied = row.lines;
+    EXPECT_EQ(describe_pairs_never_applied(report), windows_1251_of(row.expected))
+        << row.lines.size();
+  }
 }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <functional>
 
-std::size_t line_rewriter::rewrite(std::string& line, const replacement_list& list) {
+std::size_t line_rewriter::rewrite(std::string& line, const replacement_list& list,
+                                   std::span<std::size_t> replaced_by_pair) {
   filter_.forget_all();
   candidates_.clear();
   // A key the line holds for the first time brings in the pairs indexed under it that come
@@ -32,6 +33,7 @@ std::size_t line_rewriter::rewrite(std::string& line, const replacement_list& li
         apply_replacement_pair(line, pair.search_text, pair.replacement_text, scratch_);
     if (done.replacements == 0) continue;
     replacements += done.replacements;
+    if (!replaced_by_pair.empty()) replaced_by_pair[position] += done.replacements;
     first_to_bring = position + 1;
     // Only pieces that reach into the changed part of the line can be new.
     const std::size_t reach = long_piece - 1;

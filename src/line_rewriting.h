@@ -3,6 +3,7 @@
 #define REPLACE_BY_LIST_LINE_REWRITING_H_
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,11 @@
 // Keeps its working space from line to line.
 class line_rewriter {
  public:
-  // Returns how many occurrences the pairs replaced. Throws std::bad_alloc.
-  std::size_t rewrite(std::string& line, const replacement_list& list);
+  // Returns how many occurrences the pairs replaced. Each pair that replaced something adds
+  // its count to `replaced_by_pair` at its position in list.pairs(), when that is given.
+  // Throws std::bad_alloc.
+  std::size_t rewrite(std::string& line, const replacement_list& list,
+                      std::span<std::size_t> replaced_by_pair = {});
 
   // Frees working space larger than `usual` bytes (see rewriting_scratch).
   void give_back_more_than(std::size_t usual) { scratch_.give_back_more_than(usual); }

@@ -3,30 +3,54 @@
 #define REPLACE_BY_LIST_LIST_CHECK_H_
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// The first occurrence of each kind of likely mistake; line numbers count from 1. The list
-// is read exactly as the pass reads it (see replacement_list): these only explain what that
-// reading did with a list that was probably meant otherwise.
-struct list_findings {
-  // The list ends with a search line and a replacement line and nothing after them, as an
-  // editor saves the last line without a line end: that pair was not applied.
-  struct unapplied_last_pair {
-    std::size_t line_number;
-    std::string search_text;
-    std::string replacement_text;
+// One likely mistake, at a line of list.txt (counting from 1). Texts of the list are kept
+// only as far as they are shown (see kept_for_showing).
+struct list_mistake {
+  enum class kind {
+    // The list ends one or two lines into its last triple: that pair was not applied.
+    // `lines`: how many of its lines are there; `line_ends_needed`: how many ENTERs at the
+    // very end of the list make it a pair.
+    last_pair_unapplied,
+    // Text where a separator should be, and the pairs read better from there on with an
+    // empty line before it: one is missing above, and every pair after it is shifted. The
+    // text is in `separator`.
+    missing_empty_line,
+    // `lines` empty lines (1 or 2) where a search text should be, and the pairs read better
+    // without them: every pair after them is shifted.
+    extra_empty_lines,
+    // A separator that holds text, most likely a note: the pairs read worse without it.
+    note_in_separator,
+    // A pair with an empty search text, which replaces nothing.
+    empty_search_text,
   };
-  std::optional<unapplied_last_pair> last_pair_unapplied;
-  // An empty search line in a triple whose other lines are not both empty: probably two empty
-  // lines between pairs, which shift every pair from there on.
-  std::optional<std::size_t> empty_search_line;
-  // A separator line that holds text: a missing line above it shifts the pairs from there
-  // on, unless it is a note.
-  std::optional<std::size_t> separator_with_text;
+  kind what;
+  std::size_t line_number;
+  std::size_t lines = 1;
+  std::size_t line_ends_needed = 0;
+  std::string search_text{};
+  std::string replacement_text{};
+  std::string separator{};
+};
 
-  bool any() const { return last_pair_unapplied || empty_search_line || separator_with_text; }
+// What the list holds that the user should know. The list is read exactly as the pass
+// reads it (list_triple_reader): these explain what that reading did with a list that was
+// probably meant otherwise.
+struct list_findings {
+  // No byte at all, the byte-order mark apart.
+  bool empty = false;
+  // Not a pair that can replace anything, and no mistake to explain why: only empty lines.
+  bool no_pairs = false;
+  // In the order of their lines. A shifted list gets one mistake for the shift, where the
+  // line is to be added or taken away, and nothing after it, since every later pair and
+  // the end of the list are read wrong by the same shift. Of the others, the first of each
+  // kind.
+  std::vector<list_mistake> mistakes;
+
+  bool any() const { return empty || no_pairs || !mistakes.empty(); }
 };
 
 // `bytes` is the whole of list.txt.

@@ -2,51 +2,111 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
+#include <vector>
 
-TEST(list_check, finds_the_first_of_each_likely_mistake) {
+namespace {
+
+// A finding in a few words: its kind, its line, and what more it says.
+std::string described(const list_mistake& mistake) {
+  switch (mistake.what) {
+    case list_mistake::kind::last_pair_unapplied:
+      return "unapplied " + std::to_string(mistake.line_number) + ", " +
+             std::to_string(mistake.lines) + " lines, " + std::to_string(mistake.line_ends_needed) +
+             " ENTER";
+    case list_mistake::kind::missing_empty_line:
+      return "missing line before " + std::to_string(mistake.line_number);
+    case list_mistake::kind::extra_empty_lines:
+      return "extra " + std::to_string(mistake.line_number) + ", " + std::to_string(mistake.lines) +
+             " lines";
+    case list_mistake::kind::note_in_separator:
+      return "note " + std::to_string(mistake.line_number);
+    case list_mistake::kind::empty_search_text:
+      return "empty search " + std::to_string(mistake.line_number);
+  }
+  return "";
+}
+
+std::vector<std::string> described(const list_findings& findings) {
+  std::vector<std::string> all;
+  if (findings.empty) all.push_back("empty");
+  if (findings.no_pairs) all.push_back("no pairs");
+  for (const list_mistake& mistake : findings.mistakes) all.push_back(described(mistake));
+  return all;
+}
+
+}  // namespace
+
+TEST(list_check, tells_each_likely_mistake_where_to_mend_it) {
   struct case_row {
     const char* what;
     std::string list;
-    std::optional<std::size_t> unapplied_line;
-    std::optional<std::size_t> empty_search_line;
-    std::optional<std::size_t> separator_with_text;
+    std::vector<std::string> expected;
   };
   const case_row rows[] = {
-      {"a correct list", "a\nb\n\nc\nd\n\n", {}, {}, {}},
-      {"an empty list", "", {}, {}, {}},
-      {"a pair that deletes its text", "a\n\n\n", {}, {}, {}},
-      {"an empty triple", "a\nb\n\n\n\n\n", {}, {}, {}},
-      {"the last pair without a line end", "a\nb\n\nc\nd", 4, {}, {}},
-      {"the last pair with one line end", "a\nb\n\nc\nd\n", 4, {}, {}},
-      {"Windows line ends", "a\r\nb\r\n\r\nc\r\nd", 4, {}, {}},
-      {"a lone search line at the end", "a\nb\n\nc", {}, {}, {}},
-      {"two empty lines between pairs", "a\nb\n\n\nc\nd\n\n", {}, 4, 6},
-      {"a missing empty line", "a\nb\nc\nd\n\n", 4, {}, 3},
-      {"only the first of each kind", "a\nb\nx\nc\nd\ny\n", {}, {}, 3},
+      {"a correct list", "a\nb\n\nc\nd\n\n", {}},
+      {"a pair that deletes its text", "a\n\n\n", {}},
+      {"an empty triple among pairs", "a\nb\n\n\n\n\nc\nd\n\n", {}},
+      {"empty lines after the last pair", "a\nb\n\n\n\n", {}},
+      {"an empty list", "", {"empty"}},
+      {"a byte-order mark alone", "\xEF\xBB\xBF", {"empty"}},
+      {"empty lines only", "\r\n\r\n\r\n\r\n", {"no pairs"}},
+      {"the last line without a line end, as Notepad saves it",
+       "a\nb\n\nc\nd",
+       {"unapplied 4, 2 lines, 2 ENTER"}},
+      {"the last pair with one line end",
+       "a\r\nb\r\n\r\nc\r\nd\r\n",
+       {"unapplied 4, 2 lines, 1 ENTER"}},
+      {"a pair alone without a line end", "кот\r\nтигр", {"unapplied 1, 2 lines, 2 ENTER"}},
+      {"a search line alone at the end", "a\nb\n\nслово\r\n", {"unapplied 4, 1 lines, 2 ENTER"}},
+      {"a search line alone without a line end", "слово", {"unapplied 1, 1 lines, 3 ENTER"}},
+      {"a deletion pair without its separator",
+       "a\nb\n\nслово\r\n\r\n",
+       {"unapplied 4, 2 lines, 1 ENTER"}},
+      // The shift is the one thing told: the pairs after it, and the end of the list, are
+      // read wrong by it alone.
+      {"a missing empty line: the shift, not the last pair",
+       "кот\r\nтигр\r\nсобака\r\nволк\r\n\r\nмышь\r\nкрыса\r\n\r\n",
+       {"missing line before 3"}},
+      {"a missing empty line before the last pair", "a\nb\nc\nd\n\n", {"missing line before 3"}},
+      {"a missing empty line and no line end at the end", "a\nb\nc\nd", {"missing line before 3"}},
+      {"a deletion pair with one empty line", "a\n\nb\nc\n\n", {"missing line before 3"}},
+      {"two empty lines between pairs", "a\nb\n\n\nc\nd\n\n", {"extra 4, 1 lines"}},
+      {"three empty lines between pairs", "a\nb\n\n\n\nc\nd\n\n", {"extra 4, 2 lines"}},
+      {"an extra line after a deletion pair", "a\n\n\n\nc\nd\n\ne\nf\n\n", {"extra 4, 1 lines"}},
+      {"a shift found after a note is told after it",
+       "a\nb\nnote\nc\nd\n\ne\nf\ng\nh\n\n",
+       {"note 3", "missing line before 9"}},
+      // Notes keep the pairs where they are: reading them as a shift would make it worse.
+      {"a note in a separator", "a\nb\nnote\nc\nd\n\n", {"note 3"}},
+      {"notes in every separator, told once", "a\nb\nx\nc\nd\ny\ne\nf\nz\n", {"note 3"}},
+      {"a note and a last pair without a line end",
+       "a\nb\nnote\nc\nd",
+       {"note 3", "unapplied 4, 2 lines, 2 ENTER"}},
+      {"a pair with an empty search text between good ones",
+       "a\nb\n\n\nx\n\nc\nd\n\n",
+       {"empty search 4"}},
       {"a byte-order mark",
        "\xEF\xBB\xBF"
        "a\nb\nnote\n",
-       {},
-       {},
-       3},
+       {"note 3"}},
   };
-  for (const case_row& row : rows) {
-    const list_findings findings = check_replacement_list(row.list);
-    EXPECT_EQ(findings.last_pair_unapplied
-                  ? std::optional(findings.last_pair_unapplied->line_number)
-                  : std::nullopt,
-              row.unapplied_line)
-        << row.what;
-    EXPECT_EQ(findings.empty_search_line, row.empty_search_line) << row.what;
-    EXPECT_EQ(findings.separator_with_text, row.separator_with_text) << row.what;
-    EXPECT_EQ(findings.any(),
-              row.unapplied_line || row.empty_search_line || row.separator_with_text)
-        << row.what;
-  }
-  const list_findings findings = check_replacement_list("кот\r\nтигр");
-  ASSERT_TRUE(findings.last_pair_unapplied);
-  EXPECT_EQ(findings.last_pair_unapplied->search_text, "кот");
-  EXPECT_EQ(findings.last_pair_unapplied->replacement_text, "тигр");
+  for (const case_row& row : rows)
+    EXPECT_EQ(described(check_replacement_list(row.list)), row.expected) << row.what;
+}
+
+TEST(list_check, keeps_the_texts_it_shows_and_no_more) {
+  const list_findings unapplied = check_replacement_list("кот\r\nтигр");
+  ASSERT_EQ(unapplied.mistakes.size(), 1u);
+  EXPECT_EQ(unapplied.mistakes[0].search_text, "кот");
+  EXPECT_EQ(unapplied.mistakes[0].replacement_text, "тигр");
+
+  const list_findings shifted = check_replacement_list("a\nb\nсобака\nc\n\n");
+  ASSERT_EQ(shifted.mistakes.size(), 1u);
+  EXPECT_EQ(shifted.mistakes[0].separator, "собака");
+
+  const std::string long_text(1 << 20, 'x');
+  const list_findings long_pair = check_replacement_list("a\n" + long_text);
+  ASSERT_EQ(long_pair.mistakes.size(), 1u);
+  EXPECT_EQ(long_pair.mistakes[0].replacement_text, long_text.substr(0, 256));
 }

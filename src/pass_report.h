@@ -3,6 +3,9 @@
 #define REPLACE_BY_LIST_PASS_REPORT_H_
 
 #include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "list_check.h"
 #include "text_encoding.h"
@@ -10,6 +13,7 @@
 struct pass_report {
   // Occurrences replaced, each step of the repeated rule counting one.
   std::size_t replacements = 0;
+  // Lines whose bytes the pairs changed: a line that the pairs put back as it was is not one.
   std::size_t lines_changed = 0;
   // Lines written to output.txt.
   std::size_t lines = 0;
@@ -19,6 +23,18 @@ struct pass_report {
   list_findings list_mistakes;
   text_encoding list_encoding = text_encoding::ascii;
   text_encoding text_encoding_seen = text_encoding::ascii;
+  // input.txt held no byte at all.
+  bool input_empty = false;
+  // When the list holds no pair, or input.txt nothing: a file beside it named the same with
+  // ".txt" once more, most likely the one the user meant (see doubled_extension.h).
+  std::optional<std::string> list_named_twice_txt;
+  std::optional<std::string> input_named_twice_txt;
+  // A pair with a byte of 0x80 or more in its search or replacement text replaced something:
+  // with the files in different encodings, output.txt holds bytes of both.
+  bool pair_beyond_ascii_applied = false;
+  // The lines of list.txt whose pairs replaced nothing, in list order, when the list stayed
+  // the same for the whole pass.
+  std::vector<std::size_t> lines_of_pairs_never_applied;
 };
 
 #endif  // REPLACE_BY_LIST_PASS_REPORT_H_

@@ -2,29 +2,20 @@
 
 #include <algorithm>
 
-#include "line_reader.h"
-
-namespace {
-
-constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
-
-}  // namespace
+#include "list_triples.h"
 
 void replacement_list::take_bytes(std::string_view bytes) {
   if (bytes == bytes_) return;
   bytes_.assign(bytes);
   find_pairs();
+  ++version_;
 }
 
 void replacement_list::find_pairs() {
   pairs_.clear();
-  std::string_view text = bytes_;
-  if (text.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark)
-    text.remove_prefix(utf8_byte_order_mark.size());
-  std::string_view search_text, replacement_text, separator_line;
-  while (take_line(text, search_text) && take_line(text, replacement_text) &&
-         take_line(text, separator_line))
-    pairs_.push_back({search_text, replacement_text});
+  list_triple_reader reader(bytes_);
+  for (list_triple triple; reader.next(triple) && triple.complete();)
+    pairs_.push_back({triple.search_text, triple.replacement_text, triple.line_number});
   index_pairs();
 }
 

@@ -11,9 +11,9 @@
 #include "text_key_filter.h"
 
 // The list is a sequence of triples of lines: search text, replacement text, and a
-// separator that is ignored. A triple counts only when all three lines are there, so the
-// last pair needs at least one byte after the line end of its replacement text. A UTF-8
-// byte-order mark at the start of the file is skipped.
+// separator that is ignored, read by list_triple_reader. A triple counts only when all three
+// lines are there, so the last pair needs at least one byte after the line end of its
+// replacement text. A UTF-8 byte-order mark at the start of the file is skipped.
 //
 // The whole list is held in memory, with its pairs pointing into it; reading the file again
 // finds the pairs anew only when its bytes changed. The pairs are indexed by one key of
@@ -24,6 +24,8 @@ class replacement_list {
   struct pair {
     std::string_view search_text;
     std::string_view replacement_text;
+    // The line of list.txt that holds the search text.
+    std::size_t line_number;
   };
 
   replacement_list() = default;
@@ -40,6 +42,10 @@ class replacement_list {
 
   // The pairs in list order.
   const std::vector<pair>& pairs() const { return pairs_; }
+
+  // Grows by one each time the pairs are found anew from changed bytes: what was counted for
+  // the positions in pairs() holds for as long as it stays the same.
+  std::uint64_t version() const { return version_; }
 
   // The kinds of key the search texts of the list need a line to be looked at for.
   needed_keys needed() const { return needed_; }
@@ -63,6 +69,7 @@ class replacement_list {
 
   std::string bytes_;
   std::vector<pair> pairs_;
+  std::uint64_t version_ = 0;
   needed_keys needed_;
   std::vector<std::uint32_t> first_of_key_ = std::vector<std::uint32_t>(text_key_count + 1, 0);
   std::vector<std::uint32_t> pairs_by_key_;

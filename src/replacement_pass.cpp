@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <new>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "current_replacement_list.h"
+#include "doubled_extension.h"
 #include "file_system.h"
 #include "line_reader.h"
 #include "line_rewriting.h"
@@ -45,6 +48,11 @@ constexpr std::size_t most_output_held = std::size_t{1} << 20;
 // looks a small part of the pass.
 std::size_t block_size_for_a_list_of(std::size_t list_size) {
   return std::min<std::size_t>(8 * list_size, std::size_t{1} << 23);
+}
+
+working_file_failure list_out_of_memory(std::size_t line_number) {
+  return {list_txt,   working_file_operation::read, failure_cause::out_of_memory, 0, nullptr,
+          line_number};
 }
 
 // A byte-order mark of UTF-16 followed by text that reads as UTF-16: in most of its first
@@ -105,6 +113,60 @@ class pending_output {
   std::size_t written_lines_ = 0;
 };
 
+bool holds_bytes_beyond_ascii(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+}
+
+// What each pair replaced, by its position in the list: counted against the list as read
+// for the first line, which is the one the user is told about. A list changed during the
+// pass starts the counts again, since the positions then stand for other pairs; the pairs
+// that replaced nothing are then not told at all, as no list saw the whole text.
+class replacements_by_pair {
+ public:
+  // Throws std::bad_alloc.
+  explicit replacements_by_pair(const replacement_list& list) { count_for(list); }
+
+  std::span<std::size_t> counts() { return counts_; }
+
+  // After each look at the list. Throws std::bad_alloc.
+  void follow(const replacement_list& list, pass_report& report) {
+    if (list.version() == version_) return;
+    note_pairs_beyond_ascii_applied(report);
+    list_changed_ = true;
+    count_for(list);
+  }
+
+  // At the end of the pass, with the list as it then is.
+  void tell(const replacement_list& list, pass_report& report) const {
+    note_pairs_beyond_ascii_applied(report);
+    if (list_changed_) return;
+    for (std::size_t p = 0; p < counts_.size(); ++p)
+      if (counts_[p] == 0 && !list.pairs()[p].search_text.empty())
+        report.lines_of_pairs_never_applied.push_back(list.pairs()[p].line_number);
+  }
+
+ private:
+  void count_for(const replacement_list& list) {
+    version_ = list.version();
+    counts_.assign(list.pairs().size(), 0);
+    beyond_ascii_.clear();
+    for (const replacement_list::pair& pair : list.pairs())
+      beyond_ascii_.push_back(holds_bytes_beyond_ascii(pair.search_text) ||
+                              holds_bytes_beyond_ascii(pair.replacement_text));
+  }
+
+  void note_pairs_beyond_ascii_applied(pass_report& report) const {
+    for (std::size_t p = 0; p < counts_.size(); ++p)
+      if (counts_[p] != 0 && beyond_ascii_[p]) report.pair_beyond_ascii_applied = true;
+  }
+
+  std::uint64_t version_ = 0;
+  std::vector<std::size_t> counts_;
+  std::vector<bool> beyond_ascii_;
+  bool list_changed_ = false;
+};
+
 // Closes output.txt on every path: after the run's own failure it only lets go of it, since
 // that failure is the one to tell. A result that is no longer under the name output.txt
 // (deleted or renamed away meanwhile) is nowhere the user would look for it.
@@ -153,8 +215,17 @@ std::optional<working_file_failure> pass_over_the_lines(
   if (auto failure = list.bring_up_to_date(list_stream, 1)) return failure;
   if (reads_as_utf16(list.list().bytes())) return utf16_failure(list_txt);
   report.list_mistakes = check_replacement_list(list.list().bytes());
-  report.list_encoding = encoding_of(list.list().bytes());
+  report.list_encoding = encoding_of(without_utf8_byte_order_mark(list.list().bytes()));
+  if (report.list_mistakes.empty || report.list_mistakes.no_pairs)
+    report.list_named_twice_txt = file_with_the_extension_twice(list_txt);
   text_encoding_watch text_encoding;
+  std::optional<replacements_by_pair> replaced_by_pair;
+  std::string line_as_read;
+  try {
+    replaced_by_pair.emplace(list.list());
+  } catch (const std::bad_alloc&) {
+    return list_out_of_memory(1);
+  }
   bool list_looked_at = true;
   std::size_t list_size = list.list().bytes().size();
   input.read_at_least(block_size_for_a_list_of(list_size));
@@ -171,7 +242,8 @@ std::optional<working_file_failure> pass_over_the_lines(
       ++line_number;
       // Only a list with bytes of 0x80 or more can match in one encoding and not the other.
       if (report.list_encoding != text_encoding::ascii && !text_encoding.decided())
-        text_encoding.look_at(current_line);
+        text_encoding.look_at(line_number == 1 ? without_utf8_byte_order_mark(current_line)
+                                               : std::string_view(current_line));
       // One look at the list for the lines this block completes.
       if (!list_looked_at) {
         if (auto failure = list.bring_up_to_date(list_stream, line_number)) {
@@ -179,15 +251,24 @@ std::optional<working_file_failure> pass_over_the_lines(
           return failure;
         }
         list_looked_at = true;
+        try {
+          replaced_by_pair->follow(list.list(), report);
+        } catch (const std::bad_alloc&) {
+          if (!output.write())
+            return failure_of_last_call(output_txt, working_file_operation::write);
+          return list_out_of_memory(line_number);
+        }
         if (list.list().bytes().size() > list_size) {
           list_size = list.list().bytes().size();
           input.read_at_least(block_size_for_a_list_of(list_size));
         }
       }
       try {
-        const std::size_t replaced = rewriter.rewrite(current_line, list.list());
+        line_as_read.assign(current_line);
+        const std::size_t replaced =
+            rewriter.rewrite(current_line, list.list(), replaced_by_pair->counts());
         report.replacements += replaced;
-        if (replaced != 0) ++report.lines_changed;
+        if (replaced != 0 && current_line != line_as_read) ++report.lines_changed;
         const line_end end = end_to_write(line_ends, input.end_of_last_line(), previous_end);
         output.add(current_line, end);
         previous_end = end;
@@ -196,6 +277,7 @@ std::optional<working_file_failure> pass_over_the_lines(
         return out_of_memory(input_txt, line_number);
       }
       give_back_what_a_long_line_took(current_line);
+      give_back_what_a_long_line_took(line_as_read);
       rewriter.give_back_more_than(usual_line_memory);
       if (output.too_much_held() && !output.write())
         return failure_of_last_call(output_txt, working_file_operation::write);
@@ -220,6 +302,9 @@ std::optional<working_file_failure> pass_over_the_lines(
     list_looked_at = false;
   }
   report.text_encoding_seen = text_encoding.encoding();
+  replaced_by_pair->tell(list.list(), report);
+  report.input_empty = input.bytes_read() == 0;
+  if (report.input_empty) report.input_named_twice_txt = file_with_the_extension_twice(input_txt);
   return std::nullopt;
 }
 

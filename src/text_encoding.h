@@ -1,40 +1,74 @@
-// Telling UTF-8 text from text in an 8-bit code page such as Windows-1251, as the lines pass.
+// Telling the encodings of Russian text apart, UTF-8 and the three 8-bit code pages, from
+// what a file holds, as the lines pass.
 #ifndef REPLACE_BY_LIST_TEXT_ENCODING_H_
 #define REPLACE_BY_LIST_TEXT_ENCODING_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "code_pages.h"
 
 enum class text_encoding {
-  ascii,     // no byte of 0x80 or more: the same in every encoding the program meets
-  utf8,      // bytes of 0x80 or more, all of them in valid UTF-8 sequences
-  not_utf8,  // bytes of 0x80 or more that are not valid UTF-8: probably Windows-1251
+  ascii,  // no byte of 0x80 or more: the same in every encoding the program meets
+  utf8,
+  windows_1251,
+  dos_866,
+  koi8_r,
+  // An 8-bit code page, but too few Russian letters, or letters that read about as well in
+  // two of them, to tell which.
+  one_byte,
+  // Mostly valid UTF-8, yet it reads about as well in an 8-bit code page: a word or two
+  // whose bytes happen to make UTF-8 sequences.
+  undecided,
 };
 
-// Looks at a text piece by piece (lines, or the whole of a file); a multi-byte character
-// never spans two pieces, as no line end can be inside one. The answer is final, and later
-// pieces are not looked at, once a piece is not valid UTF-8, or once `enough_to_decide`
-// characters were valid UTF-8: Russian text in an 8-bit code page is not valid UTF-8 for
-// more than a few letters, so checking the rest of a long text would change nothing.
+// `text` without the UTF-8 byte-order mark it may start with: a mark, not text.
+std::string_view without_utf8_byte_order_mark(std::string_view text);
+
+// Looks at a text piece by piece (lines, or the whole of a file); a character never spans
+// two pieces, as no line end can be inside one.
+//
+// Bytes decide between UTF-8 and the 8-bit code pages: a text is in UTF-8 when most of its
+// bytes of 0x80 and more make valid UTF-8 sequences, so that a few stray bytes do not
+// change the answer. Which 8-bit code page, the bytes alone cannot tell: the same bytes are
+// letters in all three. The letters do: each reading of the bytes is scored by how often
+// Russian text has its pairs of letters (russian_letter_pairs.h) and its pattern of capitals,
+// and a code page is named only when it reads far better than the others, with enough
+// letters to go by. A short text of common UTF-8 bytes is held to the same test.
+//
+// Only the first `enough_to_decide` bytes of 0x80 and more are looked at: a few hundred KB
+// of Russian letters decide as well as the whole of a long text.
 class text_encoding_watch {
  public:
-  static constexpr std::size_t enough_to_decide = 4096;
+  static constexpr std::size_t enough_to_decide = std::size_t{1} << 17;
+
+  text_encoding_watch();
 
   void look_at(std::string_view piece);
-  text_encoding encoding() const { return encoding_; }
-  bool decided() const {
-    return encoding_ == text_encoding::not_utf8 || utf8_characters_ >= enough_to_decide;
-  }
+  bool decided() const { return high_bytes_ >= enough_to_decide; }
+  text_encoding encoding() const;
 
  private:
-  text_encoding encoding_ = text_encoding::ascii;
-  std::size_t utf8_characters_ = 0;
+  // Pairs of neighbouring bytes, each byte as 0 (below 0x80) or 1 to 128 (0x80 to 0xFF).
+  std::vector<std::uint32_t> byte_pairs_;
+  // Pairs of neighbouring characters of the UTF-8 reading: 0 for anything but a Russian
+  // letter, 1 to 33 for the small letters, 34 to 66 for the capitals.
+  std::vector<std::uint32_t> utf8_pairs_;
+  std::size_t high_bytes_ = 0;
+  std::size_t utf8_bytes_ = 0;
+  // What the UTF-8 reading found besides letters, each at a cost of its own.
+  std::size_t utf8_punctuation_ = 0;
+  std::size_t utf8_rare_bytes_ = 0;
+  std::size_t utf8_invalid_bytes_ = 0;
 };
 
 text_encoding encoding_of(std::string_view text);
 
-// Whether the two files' encodings differ so that no search text with Russian letters can
-// match: one in UTF-8 and the other in an 8-bit code page.
+// Whether the list's search texts are written in other bytes than the same words in the
+// text: one file in UTF-8 and the other in an 8-bit code page, or two 8-bit code pages that
+// are both known and differ. Nothing is said when either is ASCII or not known well enough.
 bool encodings_differ(text_encoding text, text_encoding list);
 
 #endif  // REPLACE_BY_LIST_TEXT_ENCODING_H_

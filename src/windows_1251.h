@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "code_pages.h"
+
 // A Windows-1251 text of at most N - 1 bytes (as many as the UTF-8 literal it came from
 // has, without its NUL): the bytes themselves and how many there are.
 template <std::size_t N>
@@ -16,33 +18,20 @@ struct windows_1251_text {
   constexpr operator std::string_view() const { return view(); }
 };
 
-// Converts a UTF-8 literal made of ASCII and Russian letters (ё and Ё included).
-// Any other character fails the build instead of turning into a wrong byte.
+// Converts a UTF-8 literal by the table of code_pages.h: ASCII, Russian letters and the
+// rest that Windows-1251 has («», dashes, №). Any other character fails the build instead
+// of turning into a wrong byte.
 template <std::size_t N>
 consteval windows_1251_text<N> windows_1251(const char8_t (&utf8)[N]) {
   windows_1251_text<N> text;
-  std::size_t i = 0;
-  while (i + 1 < N) {
-    const unsigned lead = utf8[i];
-    if (lead < 0x80) {
-      text.bytes[text.size++] = static_cast<char>(lead);
-      ++i;
-      continue;
-    }
-    if ((lead & 0xE0) != 0xC0 || i + 2 >= N)
-      throw "only ASCII and Russian letters have a Windows-1251 form here";
-    const unsigned code_point = ((lead & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-    i += 2;
-    unsigned byte;
-    if (code_point >= 0x410 && code_point <= 0x44F)
-      byte = 0xC0 + (code_point - 0x410);
-    else if (code_point == 0x401)
-      byte = 0xA8;
-    else if (code_point == 0x451)
-      byte = 0xB8;
-    else
-      throw "only ASCII and Russian letters have a Windows-1251 form here";
+  const std::u8string_view source(utf8, N - 1);
+  for (std::size_t i = 0; i < source.size();) {
+    const utf8_character character = utf8_character_at(source, i);
+    if (character.length == 0) throw "the literal is not valid UTF-8";
+    const int byte = windows_1251_byte_of(character.code_point);
+    if (byte < 0) throw "a character that Windows-1251 does not have";
     text.bytes[text.size++] = static_cast<char>(byte);
+    i += character.length;
   }
   return text;
 }

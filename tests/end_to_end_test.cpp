@@ -60,7 +60,9 @@ TEST(end_to_end, fresh_folder_gets_three_empty_files_and_all_fifteen_messages) {
   const program_result result = run_program(folder.path());
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.standard_output, on_console(whole_dialogue));
-  EXPECT_EQ(result.standard_error, "");
+  EXPECT_EQ(result.standard_error,
+            on_console("\n\nВнимание: файл \"list.txt\" пуст, заменять нечего.\nВнимание: файл "
+                       "\"input.txt\" пуст, обрабатывать нечего."));
   for (const char* name : {"input.txt", "output.txt", "list.txt"}) {
     ASSERT_TRUE(folder.exists(name)) << name;
     EXPECT_EQ(folder.read(name), "") << name;
@@ -357,99 +359,254 @@ TEST(end_to_end, a_file_held_by_another_program_is_named_as_busy) {
   }
 }
 
+// What the Windows program writes to a redirected stream on a Russian Windows: code page 866
+// with CR LF, the characters that 866 lacks written as their nearest fit ('<' for «), as
+// Wine's WideCharToMultiByte does.
+std::string on_console_as_written(const std::string& utf8_text) {
+  if (!testing_a_windows_program()) return utf8_text;
+  const std::pair<std::string, std::string> nearest_fits[] = {
+      {"«", "<"}, {"»", ">"}, {"„", "\""}, {"“", "\""}, {"…", ":"}, {"—", "-"}, {"–", "-"}};
+  std::string text = utf8_text;
+  for (const auto& [character, fit] : nearest_fits)
+    for (std::size_t at; (at = text.find(character)) != std::string::npos;)
+      text.replace(at, character.size(), fit);
+  return on_console(text);
+}
+
 std::string warnings_on_screen(const std::vector<std::string>& warnings) {
   std::string text = "\n";
   for (const std::string& warning : warnings) text += "\n" + warning;
-  return on_console(text);
+  return on_console_as_written(text);
 }
 
 std::string list_warning(int line, const std::string& text) {
   return "Внимание: \"list.txt\", строка " + std::to_string(line) + ": " + text;
 }
 
-const std::string two_empty_lines =
-    "пустая строка на месте заменяемого текста. Похоже, между парами две пустые строки, и все "
-    "пары начиная с этой сдвинуты. Между парами нужна ровно одна пустая строка.";
-const std::string separator_with_text =
-    "третья строка пары не пустая, а должна быть пустой. Если выше пропущена строка, все пары "
-    "начиная с этой сдвинуты. Если это заметка для себя, всё в порядке.";
-
-std::string unapplied(const std::string& search, const std::string& replacement) {
-  return "после пары \"" + search + "\" -> \"" + replacement +
-         "\" нет ни одного символа, и программа её не применила. Поставьте после неё пустую "
-         "строку (нажмите ENTER в конце списка).";
+std::string pair_unapplied(const std::string& search, const std::string& replacement,
+                           const std::string& times) {
+  return "пара «" + search + "» -> «" + replacement +
+         "» не применена: список кончается сразу после неё, без пустой строки. Поставьте курсор "
+         "в самый конец списка, нажмите ENTER " +
+         times + " и сохраните файл.";
 }
 
-std::string encodings_warning(const std::string& in_utf8, const std::string& other) {
-  return "Внимание: \"" + in_utf8 + "\" в кодировке UTF-8, а \"" + other +
-         "\" в другой (вероятно, Windows-1251): заменяемые тексты с русскими буквами не "
-         "найдутся. Сохраните оба файла в одной кодировке.";
+std::string search_text_unapplied(const std::string& search, const std::string& times) {
+  return "заменяемый текст «" + search +
+         "» не применён: после него нет заменяющей строки. Если его нужно удалить, поставьте "
+         "курсор в самый конец списка, нажмите ENTER " +
+         times + " и сохраните файл.";
 }
 
-// The list is read as it always was; what is added is a word on standard error when the
-// list or the encodings are likely wrong, and nothing when they are right.
-TEST(end_to_end, a_list_that_is_likely_wrong_gets_a_warning) {
+std::string missing_empty_line(const std::string& separator, int line) {
+  return "«" + separator +
+         "» стоит там, где должна быть пустая строка между парами. Похоже, выше пропущена строка, "
+         "и все пары отсюда до конца списка сдвинуты. Вставьте пустую строку перед строкой " +
+         std::to_string(line) + ".";
+}
+
+std::string extra_empty_line(int line) {
+  return "лишняя пустая строка на месте заменяемого текста: все пары отсюда до конца списка "
+         "сдвинуты. Удалите строку " +
+         std::to_string(line) + ".";
+}
+
+std::string note_in_separator(const std::string& search, const std::string& replacement,
+                              const std::string& note) {
+  return "третья строка пары «" + search + "» -> «" + replacement + "» не пустая: «" + note +
+         "». Программа её пропускает; если это заметка для себя, всё в порядке.";
+}
+
+std::string extension_twice(const std::string& name, const std::string& found,
+                            const std::string& what) {
+  return " В этой папке есть файл \"" + found + "\" — наверное, это и есть ваш " + what +
+         ": Windows скрывает расширения файлов, и к имени добавилось ещё одно \".txt\". Удалите "
+         "пустой \"" +
+         name + "\", а \"" + found + "\" переименуйте в \"" + name +
+         "\" (в Проводнике, чтобы видеть полные имена, включите «Вид» > «Расширения имён "
+         "файлов»).";
+}
+
+const std::string list_empty = "Внимание: файл \"list.txt\" пуст, заменять нечего.";
+const std::string input_empty = "Внимание: файл \"input.txt\" пуст, обрабатывать нечего.";
+
+std::string encodings_warning(const std::string& list_in, const std::string& text_in,
+                              bool output_damaged = false) {
+  return "Внимание: \"list.txt\" в " + list_in + ", а \"input.txt\" — в " + text_in +
+         ": русские буквы в них записаны разными байтами, и заменяемые тексты с ними не найдутся. "
+         "Сохраните оба файла в одной кодировке." +
+         (output_damaged ? " Замены всё же были сделаны, и \"output.txt\", скорее всего, "
+                           "испорчен; \"input.txt\" не изменён."
+                         : "");
+}
+
+const std::string in_windows_1251 = "кодировке Windows-1251 (ANSI)";
+const std::string in_dos = "кодировке DOS (866)";
+const std::string in_koi8 = "кодировке KOI8-R";
+const std::string in_utf8 = "кодировке UTF-8";
+const std::string in_one_byte = "однобайтовой кодировке (Windows-1251, DOS или KOI8-R)";
+
+std::string in_866(const std::string& utf8) {
+  return converted(utf8, "UTF-8", "CP866");
+}
+std::string in_koi8_r(const std::string& utf8) {
+  return converted(utf8, "UTF-8", "KOI8-R");
+}
+
+// Lists as people write them, beside their texts: each run gets exactly the warnings that lead
+// to the right fix, in the order of the lines of list.txt, and none where all is well.
+TEST(end_to_end, realistic_lists_and_texts_get_the_warnings_that_lead_to_the_fix) {
   struct case_row {
     const char* what;
     std::string input;
     std::string list;
     std::string expected_output;
     std::vector<std::string> expected_warnings;
+    // Other files in the folder: a name and what it holds.
+    std::vector<std::pair<std::string, std::string>> beside = {};
   };
+  const std::string story =
+      "Кот сидел на окне и смотрел во двор, где бегала СОБАКА.\n"
+      "А мышь тихо сидела в норе и ждала, когда кот уснёт.\n";
+  const std::string story_rewritten =
+      "Тигр сидел на окне и смотрел во двор, где бегала ВОЛК.\n"
+      "А крыса тихо сидела в норе и ждала, когда кот уснёт.\n";
+  const std::string list = "Кот\r\nТигр\r\n\r\nСОБАКА\r\nВОЛК\r\n\r\nмышь\r\nкрыса\r\n\r\n";
+  std::string chapter = "Глава 1 \xB9 5\n";
+  std::string chapter_rewritten = chapter;
+  for (int line = 0; line < 50; ++line) {
+    chapter += "Кот сидел на окне.\n";
+    chapter_rewritten += "Пёс сидел на окне.\n";
+  }
+  const std::string megabyte(1 << 20, 'x');
   const case_row rows[] = {
-      {"a correct list", "кот и пёс\n", "кот\nтигр\n\nпёс\nволк\n\n", "тигр и волк\n", {}},
-      {"the last line of the list without a line end, as Notepad saves it",
-       "кот\n",
+      {"a correct list", story, list, story_rewritten, {}},
+      {"a missing empty line: the shift alone, and where to mend it",
+       "кот, собака и мышь; тигр, волк и крыса.\r\n",
+       "кот\r\nтигр\r\nсобака\r\nволк\r\n\r\nмышь\r\nкрыса\r\n\r\n",
+       "тигр, собака и мышь; тигр,  и крыса.\r\n",
+       {list_warning(3, missing_empty_line("собака", 3))}},
+      {"the last line without a line end, as Notepad saves it",
+       "кот\r\n",
        "кот\r\nтигр",
-       "кот\n",
-       {list_warning(1, unapplied("кот", "тигр"))}},
+       "кот\r\n",
+       {list_warning(1, pair_unapplied("кот", "тигр", "два раза"))}},
+      {"a search line alone at the end, which Notepad shows as a pair that deletes",
+       "кот и слово\r\n",
+       "кот\r\nтигр\r\n\r\nслово\r\n",
+       "тигр и слово\r\n",
+       {list_warning(4, search_text_unapplied("слово", "два раза"))}},
+      {"a pair that deletes, without its separator",
+       "кот и слово\r\n",
+       "слово\r\n\r\n",
+       "кот и слово\r\n",
+       {list_warning(1, pair_unapplied("слово", "", "один раз"))}},
       {"two empty lines between pairs",
-       "a c\n",
-       "a\nb\n\n\nc\nd\n\n",
-       "b c\n",
-       {list_warning(4, two_empty_lines), list_warning(6, separator_with_text)}},
-      {"a missing empty line",
-       "a c d\n",
-       "a\nb\nc\nd\n\n",
-       "b c d\n",
-       {list_warning(4, unapplied("d", "")), list_warning(3, separator_with_text)}},
-      {"a list in UTF-8 beside a text in Windows-1251",
-       windows_1251("кот\n"),
+       "кот и пёс\n",
+       "кот\nтигр\n\n\nпёс\nволк\n\n",
+       "тигр и пёс\n",
+       {list_warning(4, extra_empty_line(4))}},
+      {"a note in a separator",
+       "кот и пёс\n",
+       "кот\nтигр\nкошачьи\nпёс\nволк\n\n",
+       "тигр и волк\n",
+       {list_warning(3, note_in_separator("кот", "тигр", "кошачьи"))}},
+      {"an empty list", "кот\n", "", "кот\n", {list_empty}},
+      {"empty lines only",
+       "кот\n",
+       "\r\n\r\n\r\n\r\n",
+       "кот\n",
+       {"Внимание: в файле \"list.txt\" одни пустые строки, заменять нечего."}},
+      {"the list saved as list.txt.txt",
+       "кот\n",
+       "",
+       "кот\n",
+       {list_empty + extension_twice("list.txt", "list.txt.txt", "список")},
+       {{"list.txt.txt", "кот\r\nпёс\r\n\r\n"}}},
+      {"the text saved as Input.TXT.txt",
+       "",
        "кот\nпёс\n\n",
-       windows_1251("кот\n"),
-       {encodings_warning("list.txt", "input.txt")}},
-      {"a text in UTF-8 beside a list in Windows-1251",
-       "кот\n",
-       windows_1251("кот\nпёс\n\n"),
-       "кот\n",
-       {encodings_warning("input.txt", "list.txt")}},
-      {"both in Windows-1251",
-       windows_1251("кот\n"),
-       windows_1251("кот\nпёс\n\n"),
-       windows_1251("пёс\n"),
-       {}},
-      {"a plain ASCII list beside a text in Windows-1251",
+       "",
+       {input_empty + extension_twice("input.txt", "Input.TXT.txt", "текст")},
+       {{"Input.TXT.txt", "кот\r\n"}}},
+      {"a list of ASCII saved as UTF-8, beside a Windows-1251 text",
        windows_1251("кот cat\n"),
-       "cat\ndog\n\n",
+       "\xEF\xBB\xBF"
+       "cat\r\ndog\r\n\r\n",
        windows_1251("кот dog\n"),
        {}},
-      {"a plain ASCII text beside a list in UTF-8",
-       "cat\n",
-       "кот\nпёс\n\ncat\ndog\n\n",
-       "dog\n",
+      {"a UTF-8 text with a stray byte", chapter, "Кот\nПёс\n\n", chapter_rewritten, {}},
+      {"DOS beside DOS", in_866(story), in_866(list), in_866(story_rewritten), {}},
+      {"KOI8-R beside KOI8-R", in_koi8_r(story), in_koi8_r(list), in_koi8_r(story_rewritten), {}},
+      {"Windows-1251 beside Windows-1251",
+       windows_1251(story),
+       windows_1251(list),
+       windows_1251(story_rewritten),
        {}},
+      {"a list typed in cmd.exe beside a Windows-1251 text",
+       windows_1251(story),
+       in_866("кот\r\nпёс\r\n\r\nмышь\r\nкрыса\r\n\r\n"),
+       windows_1251(story),
+       {encodings_warning(in_dos, in_windows_1251)}},
+      {"KOI8-R beside Windows-1251",
+       windows_1251(story),
+       in_koi8_r(list),
+       windows_1251(story),
+       {encodings_warning(in_koi8, in_windows_1251)}},
+      {"DOS beside KOI8-R",
+       in_koi8_r(story),
+       in_866(list),
+       in_koi8_r(story),
+       {encodings_warning(in_dos, in_koi8)}},
+      {"UTF-8 beside Windows-1251",
+       windows_1251(story),
+       list,
+       windows_1251(story),
+       {encodings_warning(in_utf8, in_windows_1251)}},
+      {"Windows-1251 beside UTF-8",
+       story,
+       windows_1251(list),
+       story,
+       {encodings_warning(in_windows_1251, in_utf8)}},
+      // 0xB8, ё in Windows-1251, is the second byte of и in UTF-8.
+      {"ё -> е in Windows-1251 beside UTF-8: a match, and a damaged output",
+       "Кошки и собаки\n",
+       windows_1251("ё\nе\n\n"),
+       "Кошк\xD0\xE5 \xD0\xE5 собак\xD0\xE5\n",
+       {encodings_warning(in_one_byte, in_utf8, true)}},
+      {"a last pair a megabyte long",
+       "x\n",
+       "x\ny\n\nq\n" + megabyte,
+       "y\n",
+       {list_warning(4, pair_unapplied("q", std::string(60, 'x') + "…", "два раза"))}},
+      {"a last pair that would clear the screen and colour it",
+       "x\n",
+       "q\n\x1B[2J\x1B[H\x1B[31m OK",
+       "x\n",
+       {list_warning(1, pair_unapplied("q", "\\x1B[2J\\x1B[H\\x1B[31m OK", "два раза"))}},
+      {"quotes and what Windows-1251 has beyond letters",
+       "x\n",
+       "\"\n«ёлка» — №\xC2\xA0"
+       "5, їжак\n",
+       "x\n",
+       {list_warning(1,
+                     "пара «\"» -> „«ёлка» — №\u00A05, їжак“ не применена: список кончается "
+                     "сразу после неё, без пустой строки. Поставьте курсор в самый конец "
+                     "списка, нажмите ENTER один раз и сохраните файл.")}},
   };
   for (const case_row& row : rows) {
     SCOPED_TRACE(row.what);
     temporary_folder folder;
     folder.write("input.txt", row.input);
     folder.write("list.txt", row.list);
+    for (const auto& [name, bytes] : row.beside) folder.write(name, bytes);
     const program_result result = run_program(folder.path());
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.standard_output, on_console(whole_dialogue));
     EXPECT_EQ(result.standard_error,
               row.expected_warnings.empty() ? "" : warnings_on_screen(row.expected_warnings));
     EXPECT_EQ(folder.read("output.txt"), as_written(row.expected_output));
+    EXPECT_EQ(folder.read("input.txt"), row.input);
   }
 }
 

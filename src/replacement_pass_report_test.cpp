@@ -1,0 +1,117 @@
+// What the pass tells about its run, beyond output.txt: the counts, the pairs that replaced
+// nothing, the encodings and the files that hold nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "replacement_pass.h"
+#include "temporary_folder.h"
+
+namespace {
+
+class replacement_pass_report : public in_temporary_folder {
+ protected:
+  // Runs the pass on the two files; returns output.txt.
+  std::string output_for(const std::string& input, const std::string& list) {
+    folder_.write("input.txt", input);
+    folder_.write("list.txt", list);
+    working_files files = prepare_working_files();
+    open_working_files(files);
+    report_ = {};
+    EXPECT_FALSE(run_replacement_pass(files.input_stream, files.list_stream, files.output_stream,
+                                      output_line_ends::as_read, report_));
+    return folder_.read("output.txt");
+  }
+
+  pass_report report_;
+};
+
+}  // namespace
+
+TEST_F(replacement_pass_report, counts_the_lines_whose_bytes_changed) {
+  struct case_row {
+    const char* what;
+    std::string input;
+    std::string list;
+    std::size_t replacements;
+    std::size_t lines_changed;
+  };
+  const case_row rows[] = {
+      {"a pair and its way back", "xax\nc\n", "a\nb\n\nb\na\n\n", 2, 0},
+      {"a pair that puts back what it finds", "cat\ncat cat\ndog\n", "cat\ncat\n\n", 3, 0},
+      {"pairs that change some lines", "cat\nbird\ncaat\n", "aa\na\n\ncat\ndog\n\n", 3, 2},
+  };
+  for (const case_row& row : rows) {
+    output_for(row.input, row.list);
+    EXPECT_EQ(report_.replacements, row.replacements) << row.what;
+    EXPECT_EQ(report_.lines_changed, row.lines_changed) << row.what;
+  }
+}
+
+TEST_F(replacement_pass_report, names_the_lines_of_pairs_that_replaced_nothing) {
+  struct case_row {
+    const char* what;
+    std::string input;
+    std::string list;
+    std::vector<std::size_t> expected;
+  };
+  const case_row rows[] = {
+      {"every pair replaced something", "cat dog\n", "cat\nkitten\n\ndog\npuppy\n\n", {}},
+      {"a typo and a wrong letter case",
+       "cat dog\nbird\n",
+       "cat\nkitten\n\ndgo\npuppy\n\nBird\nchick\n\n",
+       {4, 7}},
+      {"a pair whose text an earlier pair took", "cat\n", "cat\ndog\n\ncat\nkitten\n\n", {4}},
+      {"an empty search text replaces nothing, and is told otherwise",
+       "cat\n",
+       "cat\ndog\n\n\nx\n\n",
+       {}},
+      {"an empty text", "", "cat\ndog\n\n", {1}},
+  };
+  for (const case_row& row : rows) {
+    output_for(row.input, row.list);
+    EXPECT_EQ(report_.lines_of_pairs_never_applied, row.expected) << row.what;
+  }
+}
+
+TEST_F(replacement_pass_report, tells_the_encodings_of_both_files_without_their_marks) {
+  // A list of ASCII saved by Notepad as UTF-8, beside a text in Windows-1251.
+  EXPECT_EQ(output_for("\xEA\xEE\xF2 cat\n",
+                       "\xEF\xBB\xBF"
+                       "cat\ndog\n\n"),
+            "\xEA\xEE\xF2 dog\n");
+  EXPECT_EQ(report_.list_encoding, text_encoding::ascii);
+  EXPECT_FALSE(report_.pair_beyond_ascii_applied);
+  // A text of ASCII with its mark, beside a list in UTF-8: nothing to tell either.
+  output_for(
+      "\xEF\xBB\xBF"
+      "cat\n",
+      "кот\nпёс\n\n");
+  EXPECT_EQ(report_.list_encoding, text_encoding::utf8);
+  EXPECT_EQ(report_.text_encoding_seen, text_encoding::ascii);
+}
+
+// ё → е in Windows-1251 finds 0xB8, the second byte of «и» in UTF-8, and breaks it.
+TEST_F(replacement_pass_report, sees_a_pair_of_another_encoding_applied) {
+  EXPECT_EQ(output_for("Кошки и собаки\n", "\xB8\n\xE5\n\n"),
+            "Кошк\xD0\xE5 \xD0\xE5 собак\xD0\xE5\n");
+  EXPECT_EQ(report_.list_encoding, text_encoding::one_byte);
+  EXPECT_EQ(report_.text_encoding_seen, text_encoding::utf8);
+  EXPECT_TRUE(report_.pair_beyond_ascii_applied);
+  EXPECT_EQ(report_.lines_changed, 1u);
+}
+
+TEST_F(replacement_pass_report, looks_for_the_files_meant_when_a_working_file_holds_nothing) {
+  folder_.write("LIST.txt.txt", "кот\nпёс\n\n");
+  folder_.write("input.TXT.txt", "кот\n");
+  output_for("кот\n", "cat\ndog\n\n");
+  EXPECT_FALSE(report_.input_empty);
+  EXPECT_EQ(report_.input_named_twice_txt, std::nullopt);
+  EXPECT_EQ(report_.list_named_twice_txt, std::nullopt);
+  output_for("", "\n\n\n\n");
+  EXPECT_TRUE(report_.input_empty);
+  EXPECT_TRUE(report_.list_mistakes.no_pairs);
+  EXPECT_EQ(report_.input_named_twice_txt, "input.TXT.txt");
+  EXPECT_EQ(report_.list_named_twice_txt, "LIST.txt.txt");
+}

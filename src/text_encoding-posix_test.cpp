@@ -1,0 +1,194 @@
+// The encoding check on real Russian text: Debian's fortunes-ru, in the four encodings iconv
+// turns it into, and lists of its most common words.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "code_pages.h"
+#include "text_conversion.h"
+#include "text_encoding.h"
+
+namespace {
+
+const char* const corpus_folder = "/usr/share/games/fortunes/ru";
+
+struct named_encoding {
+  text_encoding encoding;
+  const char* iconv_name;
+};
+
+const named_encoding encodings[] = {
+    {text_encoding::utf8, "UTF-8"},
+    {text_encoding::windows_1251, "CP1251//TRANSLIT"},
+    {text_encoding::dos_866, "CP866//TRANSLIT"},
+    {text_encoding::koi8_r, "KOI8-R//TRANSLIT"},
+};
+
+// The texts of fortunes-ru, in UTF-8, one for each of its files.
+std::vector<std::string> corpus() {
+  std::vector<std::string> texts;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus_folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name.ends_with(".dat") || name.ends_with(".u8")) continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    texts.push_back(bytes.str());
+  }
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+// The encoding the watch finds in `text`, looked at line by line as the pass does.
+text_encoding encoding_of_lines(const std::string& text) {
+  text_encoding_watch watch;
+  std::size_t start = 0;
+  while (start < text.size() && !watch.decided()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    watch.look_at(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+  }
+  return watch.encoding();
+}
+
+// Russian letters in small letters, with a capital first, or all in capitals.
+enum class letter_case { small, capitalised, capitals };
+
+std::string in_case(const std::string& utf8_word, letter_case wanted) {
+  std::string result;
+  for (std::size_t i = 0; i < utf8_word.size();) {
+    char32_t character = utf8_character_at(std::string_view(utf8_word), i).code_point;
+    const bool to_capital =
+        wanted == letter_case::capitals || (wanted == letter_case::capitalised && i == 0);
+    if (to_capital && character >= 0x430 && character <= 0x44F) character -= 0x20;
+    if (to_capital && character == 0x451) character = 0x401;
+    i += utf8_character_at(std::string_view(utf8_word), i).length;
+    if (character < 0x80) {
+      result += static_cast<char>(character);
+    } else {
+      result += static_cast<char>(0xC0 | character >> 6);
+      result += static_cast<char>(0x80 | (character & 0x3F));
+    }
+  }
+  return result;
+}
+
+// The corpus's words of two letters or more, most frequent first.
+std::vector<std::string> common_words(const std::vector<std::string>& texts) {
+  std::map<std::string, std::size_t> counts;
+  for (const std::string& text : texts) {
+    std::string word;
+    std::size_t letters = 0;
+    for (std::size_t i = 0; i <= text.size();) {
+      const utf8_character character =
+          i < text.size() ? utf8_character_at(std::string_view(text), i) : utf8_character{};
+      const char32_t c = character.code_point;
+      if ((c >= 0x430 && c <= 0x44F) || c == 0x451) {
+        word.append(text, i, character.length);
+        ++letters;
+      } else {
+        if (letters >= 2) ++counts[word];
+        word.clear();
+        letters = 0;
+      }
+      i += character.length != 0 ? character.length : 1;
+    }
+  }
+  std::vector<std::pair<std::size_t, std::string>> ranked;
+  for (const auto& [word, count] : counts) ranked.emplace_back(count, word);
+  std::sort(ranked.rbegin(), ranked.rend());
+  std::vector<std::string> words;
+  for (const auto& [count, word] : ranked) words.push_back(word);
+  return words;
+}
+
+// Lists of three pairs of common words, in a letter case, in UTF-8.
+std::vector<std::string> word_lists(const std::vector<std::string>& words, letter_case wanted) {
+  std::vector<std::string> lists;
+  for (std::size_t first = 0; first + 6 <= 240; first += 6) {
+    std::string list;
+    for (std::size_t pair = 0; pair < 3; ++pair)
+      list += in_case(words[first + 2 * pair], wanted) + "\r\n" +
+              in_case(words[first + 2 * pair + 1], wanted) + "\r\n\r\n";
+    lists.push_back(list);
+  }
+  return lists;
+}
+
+class text_encoding_on_the_corpus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    texts_ = corpus();
+    ASSERT_GT(texts_.size(), 50u) << "fortunes-ru is not installed: bash "
+                                     "scripts/install-dependencies.sh --linux installs it";
+  }
+
+  std::vector<std::string> texts_;
+};
+
+}  // namespace
+
+TEST_F(text_encoding_on_the_corpus, every_text_is_named_in_each_of_the_four_encodings) {
+  for (const named_encoding& each : encodings) {
+    for (const std::string& text : texts_) {
+      const std::string bytes = converted(text, "UTF-8", each.iconv_name);
+      EXPECT_EQ(encoding_of_lines(bytes), each.encoding)
+          << each.iconv_name << ": " << text.substr(0, 80);
+    }
+  }
+}
+
+TEST_F(text_encoding_on_the_corpus, lists_of_common_words_are_named_in_every_case) {
+  const std::vector<std::string> words = common_words(texts_);
+  ASSERT_GE(words.size(), 240u);
+  for (const letter_case wanted :
+       {letter_case::small, letter_case::capitalised, letter_case::capitals}) {
+    for (const std::string& list : word_lists(words, wanted)) {
+      for (const named_encoding& each : encodings) {
+        EXPECT_EQ(encoding_of(converted(list, "UTF-8", each.iconv_name)), each.encoding)
+            << each.iconv_name << ": " << list;
+      }
+    }
+  }
+}
+
+// The text is the whole corpus; the lists are its common words: the same encoding is never
+// told as different, and every two different ones are.
+TEST_F(text_encoding_on_the_corpus, a_list_and_a_text_differ_exactly_when_their_encodings_do) {
+  std::string whole;
+  for (const std::string& text : texts_) whole += text;
+  const std::vector<std::string> words = common_words(texts_);
+  const std::vector<std::string> lists[] = {word_lists(words, letter_case::small),
+                                            word_lists(words, letter_case::capitalised),
+                                            word_lists(words, letter_case::capitals)};
+  for (const named_encoding& text_in : encodings) {
+    const text_encoding text = encoding_of_lines(converted(whole, "UTF-8", text_in.iconv_name));
+    for (const named_encoding& list_in : encodings) {
+      for (const auto& of_a_case : lists) {
+        for (const std::string& utf8_list : of_a_case) {
+          const text_encoding list = encoding_of(converted(utf8_list, "UTF-8", list_in.iconv_name));
+          EXPECT_EQ(encodings_differ(text, list), text_in.encoding != list_in.encoding)
+              << "text in " << text_in.iconv_name << ", list in " << list_in.iconv_name << ": "
+              << utf8_list;
+        }
+      }
+    }
+  }
+}
+
+// ё → е in Windows-1251 finds 0xB8, the second byte of every «и» in UTF-8: the list is not
+// in UTF-8, and that is told.
+TEST_F(text_encoding_on_the_corpus, a_windows_1251_list_beside_a_utf8_text_differs) {
+  const text_encoding list = encoding_of(converted("ё\r\nе\r\n\r\n", "UTF-8", "CP1251"));
+  EXPECT_EQ(list, text_encoding::one_byte);
+  EXPECT_EQ(encoding_of_lines(texts_.front()), text_encoding::utf8);
+  EXPECT_TRUE(encodings_differ(encoding_of_lines(texts_.front()), list));
+}
