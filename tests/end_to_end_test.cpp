@@ -360,16 +360,17 @@ TEST(end_to_end, a_file_held_by_another_program_is_named_as_busy) {
 }
 
 // What the Windows program writes to a redirected stream on a Russian Windows: code page 866
-// with CR LF, the characters that 866 lacks written as their nearest fit ('<' for «), as
-// Wine's WideCharToMultiByte does.
+// with CR LF, the characters that 866 lacks written as their plain equivalents, the program's
+// own and not the system's best fit, so that a log reads the same on every Windows.
 std::string on_console_as_written(const std::string& utf8_text) {
   if (!testing_a_windows_program()) return utf8_text;
-  const std::pair<std::string, std::string> nearest_fits[] = {
-      {"«", "<"}, {"»", ">"}, {"„", "\""}, {"“", "\""}, {"…", ":"}, {"—", "-"}, {"–", "-"}};
+  const std::pair<std::string, std::string> plain_equivalents[] = {
+      {"«", "\""}, {"»", "\""}, {"„", "\""}, {"“", "\""}, {"…", "..."},
+      {"—", "-"},  {"–", "-"},  {"€", "EUR"}};
   std::string text = utf8_text;
-  for (const auto& [character, fit] : nearest_fits)
+  for (const auto& [character, plain] : plain_equivalents)
     for (std::size_t at; (at = text.find(character)) != std::string::npos;)
-      text.replace(at, character.size(), fit);
+      text.replace(at, character.size(), plain);
   return on_console(text);
 }
 
@@ -1496,11 +1497,13 @@ TEST(end_to_end, redirected_messages_of_a_run_are_all_in_one_code_page) {
     std::string expected_output;
     std::string expected_error;
   };
+  // A text that holds « is quoted with „ and “, so that the quoting stays apart from it.
+  std::string warning = list_warning(1, pair_unapplied("x", "€«—»", "один раз"));
+  warning.replace(warning.find("«€«—»»"), std::string("«€«—»»").size(), "„€«—»“");
   const case_row rows[] = {
-      {"Russian Windows", false, on_console(whole_dialogue),
-       warnings_on_screen({list_warning(1, unapplied("x", "EUR\"-\""))})},
+      {"Russian Windows", false, on_console(whole_dialogue), warnings_on_screen({warning})},
       {"English Windows", true, with_carriage_returns(whole_dialogue),
-       with_carriage_returns("\n\n" + list_warning(1, unapplied("x", "€«—»")))},
+       with_carriage_returns("\n\n" + warning)},
   };
   for (const case_row& row : rows) {
     SCOPED_TRACE(row.what);
