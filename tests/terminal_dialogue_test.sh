@@ -25,7 +25,8 @@ trap cleanup EXIT
 
 mkdir "$folder/work"
 printf 'кот сидит\nкот спит\n' > "$folder/work/input.txt"
-printf 'кот\nпёс\n\n' > "$folder/work/list.txt"
+# The second pair finds nothing in the text: a terminal is told so after the summary.
+printf 'кот\nпёс\n\nмышь\nкрыса\n\n' > "$folder/work/list.txt"
 if [ -n "$wine_home" ]; then
   wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || command -v wine)
   command="env -i HOME='$wine_home' WINEPREFIX='$wine_home/prefix' WINEDEBUG=-all LANG=$language TERM=xterm PATH=/usr/bin:/bin '$wine' '$program'"
@@ -75,6 +76,7 @@ tmux -S "$socket" send-keys -t "$session" Enter
 wait_for_screen "Замена произведена! Закройте это окно и откройте файл \"output\"."
 # In a terminal, and only there, a summary comes before the completion message.
 wait_for_screen "Замен: 2, изменено строк: 2 из 2."
+wait_for_screen "Ничего не заменила пара со строки 4 файла \"list.txt\"."
 if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "exit status"; then
   fail "the program ended before the second ENTER"
 fi
