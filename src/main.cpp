@@ -12,6 +12,32 @@
 #include "started_from_an_archive.h"
 #include "working_files.h"
 
+namespace {
+
+// The pass, with its progress in a terminal. A signal or a console event during it ends the
+// program once what was rewritten is in output.txt, saying so in a terminal.
+std::optional<working_file_failure> run_the_pass(working_files& files, pass_report& report,
+                                                 bool in_a_terminal) {
+  progress_line progress(in_a_terminal, progress_line::clock::now());
+  pass_interruption interruption;
+  const std::optional<working_file_failure> failure = run_replacement_pass(
+      files.input_stream, files.list_stream, files.output_stream,
+      output_line_ends_of_this_platform(), report,
+      [&](std::uint64_t done, std::uint64_t in_all) {
+        progress.update(done, in_all, progress_line::clock::now());
+      },
+      [&] { return interruption.requested(); });
+  progress.clear();
+  // A stop asked for after the last look, as the pass ended, still ends the program.
+  if (report.interrupted || interruption.requested()) {
+    if (in_a_terminal) tell_that_the_pass_was_interrupted(report);
+    interruption.end_the_program_as_requested();
+  }
+  return failure;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (const auto answered = answer_the_arguments(argc, argv)) return *answered;
   open_the_null_device_on_closed_standard_streams();
@@ -25,25 +51,8 @@ int main(int argc, char** argv) {
   open_working_files(files);
   // What is said beyond the dialogue in a terminal only: redirected, it stays the dialogue.
   const bool in_a_terminal = standard_output_is_a_terminal();
-  progress_line progress(in_a_terminal, progress_line::clock::now());
   pass_report report;
-  std::optional<working_file_failure> failure;
-  {
-    pass_interruption interruption;
-    failure = run_replacement_pass(
-        files.input_stream, files.list_stream, files.output_stream,
-        output_line_ends_of_this_platform(), report,
-        [&](std::uint64_t done, std::uint64_t in_all) {
-          progress.update(done, in_all, progress_line::clock::now());
-        },
-        [&] { return interruption.requested(); });
-    progress.clear();
-    // A stop asked for after the last look, as the pass ended, still ends the program.
-    if (report.interrupted || interruption.requested()) {
-      if (in_a_terminal) tell_that_the_pass_was_interrupted(report);
-      interruption.end_the_program_as_requested();
-    }
-  }
+  const std::optional<working_file_failure> failure = run_the_pass(files, report, in_a_terminal);
   if (failure) {
     report_working_file_failure(*failure);
   } else {
