@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <functional>
 
-std::size_t line_rewriter::rewrite(std::string& line, const replacement_list& list,
-                                   std::span<std::size_t> replaced_by_pair) {
+line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list& list,
+                                      std::span<std::size_t> replaced_by_pair) {
   filter_.forget_all();
   candidates_.clear();
   // A key the line holds for the first time brings in the pairs indexed under it that come
@@ -23,12 +23,17 @@ std::size_t line_rewriter::rewrite(std::string& line, const replacement_list& li
   filter_.remember(line, list.needed(), bring_in);
 
   std::size_t replacements = 0;
+  bool line_kept = false;
   while (!candidates_.empty()) {
     std::pop_heap(candidates_.begin(), candidates_.end(), std::greater<>());
     const std::uint32_t position = candidates_.back();
     candidates_.pop_back();
     const replacement_list::pair& pair = list.pairs()[position];
     if (!filter_.may_hold(pair.search_text)) continue;
+    if (!line_kept) {
+      line_before_.assign(line);
+      line_kept = true;
+    }
     const pair_rewriting done =
         apply_replacement_pair(line, pair.search_text, pair.replacement_text, scratch_);
     if (done.replacements == 0) continue;
@@ -41,5 +46,10 @@ std::size_t line_rewriter::rewrite(std::string& line, const replacement_list& li
     const std::size_t end = std::min(line.size(), done.change_end + reach);
     filter_.remember(std::string_view(line).substr(begin, end - begin), list.needed(), bring_in);
   }
-  return replacements;
+  return {replacements, replacements != 0 && line != line_before_};
+}
+
+void line_rewriter::give_back_more_than(std::size_t usual) {
+  scratch_.give_back_more_than(usual);
+  if (line_before_.capacity() > usual) std::string().swap(line_before_);
 }

@@ -170,8 +170,8 @@ class replacements_by_pair {
 // Closes output.txt on every path: after the run's own failure it only lets go of it, since
 // that failure is the one to tell. A result that is no longer under the name output.txt
 // (deleted or renamed away meanwhile) is nowhere the user would look for it.
-std::optional<working_file_failure> closing_output(
-    working_file_stream& output_stream, std::optional<working_file_failure> failure) {
+std::optional<working_file_failure> closing_output(working_file_stream& output_stream,
+                                                   std::optional<working_file_failure> failure) {
   if (!failure) {
     const auto written = identity_of_open_file(output_stream.file);
     if (written && identity_of_file(output_txt) != written)
@@ -220,7 +220,6 @@ std::optional<working_file_failure> pass_over_the_lines(
     report.list_named_twice_txt = file_with_the_extension_twice(list_txt);
   text_encoding_watch text_encoding;
   std::optional<replacements_by_pair> replaced_by_pair;
-  std::string line_as_read;
   try {
     replaced_by_pair.emplace(list.list());
   } catch (const std::bad_alloc&) {
@@ -247,7 +246,8 @@ std::optional<working_file_failure> pass_over_the_lines(
       // One look at the list for the lines this block completes.
       if (!list_looked_at) {
         if (auto failure = list.bring_up_to_date(list_stream, line_number)) {
-          if (!output.write()) return failure_of_last_call(output_txt, working_file_operation::write);
+          if (!output.write())
+            return failure_of_last_call(output_txt, working_file_operation::write);
           return failure;
         }
         list_looked_at = true;
@@ -264,11 +264,10 @@ std::optional<working_file_failure> pass_over_the_lines(
         }
       }
       try {
-        line_as_read.assign(current_line);
-        const std::size_t replaced =
+        const line_rewriting rewritten =
             rewriter.rewrite(current_line, list.list(), replaced_by_pair->counts());
-        report.replacements += replaced;
-        if (replaced != 0 && current_line != line_as_read) ++report.lines_changed;
+        report.replacements += rewritten.replacements;
+        if (rewritten.changed) ++report.lines_changed;
         const line_end end = end_to_write(line_ends, input.end_of_last_line(), previous_end);
         output.add(current_line, end);
         previous_end = end;
@@ -277,7 +276,6 @@ std::optional<working_file_failure> pass_over_the_lines(
         return out_of_memory(input_txt, line_number);
       }
       give_back_what_a_long_line_took(current_line);
-      give_back_what_a_long_line_took(line_as_read);
       rewriter.give_back_more_than(usual_line_memory);
       if (output.too_much_held() && !output.write())
         return failure_of_last_call(output_txt, working_file_operation::write);
