@@ -125,18 +125,14 @@ void report_working_file_failure(const working_file_failure& failure) {
 
 namespace {
 
-std::string number(std::size_t value) {
-  return std::to_string(value);
-}
-
 std::string warning_about_lines(std::size_t first_line, std::size_t lines) {
   static constexpr auto line = windows_1251(u8"Внимание: \"list.txt\", строка ");
   static constexpr auto two_lines = windows_1251(u8"Внимание: \"list.txt\", строки ");
   static constexpr auto and_ = windows_1251(u8" и ");
   if (lines == 2)
-    return std::string(two_lines) + number(first_line) + std::string(and_) +
-           number(first_line + 1) + ": ";
-  return std::string(line) + number(first_line) + ": ";
+    return std::string(two_lines) + std::to_string(first_line) + std::string(and_) +
+           std::to_string(first_line + 1) + ": ";
+  return std::string(line) + std::to_string(first_line) + ": ";
 }
 
 std::string times_to_press(std::size_t times) {
@@ -192,15 +188,15 @@ std::string describe_mistake(const list_mistake& mistake, text_encoding encoding
       text += times_to_press(mistake.line_ends_needed) + std::string(and_save);
       break;
     case list_mistake::kind::missing_empty_line:
-      text +=
-          shown(mistake.separator) + std::string(missing_line) + number(mistake.line_number) + '.';
+      text += shown(mistake.separator) + std::string(missing_line) +
+              std::to_string(mistake.line_number) + '.';
       break;
     case list_mistake::kind::extra_empty_lines:
       if (mistake.lines == 2)
-        text += std::string(extra_lines) + number(mistake.line_number) + std::string(and_) +
-                number(mistake.line_number + 1) + '.';
+        text += std::string(extra_lines) + std::to_string(mistake.line_number) + std::string(and_) +
+                std::to_string(mistake.line_number + 1) + '.';
       else
-        text += std::string(extra_line) + number(mistake.line_number) + '.';
+        text += std::string(extra_line) + std::to_string(mistake.line_number) + '.';
       break;
     case list_mistake::kind::note_in_separator:
       text += std::string(note_1) + shown(mistake.search_text) + " -> " +
@@ -275,7 +271,7 @@ std::string describe_what_the_user_should_know(const pass_report& report) {
       u8"не изменён.");
   std::vector<std::string> warnings;
   const list_findings& list = report.list_mistakes;
-  if (list.empty || list.no_pairs) {
+  if (list.nothing_to_replace()) {
     std::string warning(list.empty ? list_empty.view() : no_pairs.view());
     if (report.list_named_twice_txt)
       warning += about_the_extension_twice("list.txt", *report.list_named_twice_txt, true);
@@ -355,7 +351,8 @@ void show_summary(const pass_report& report) {
 }
 
 std::string describe_interruption(const pass_report& report) {
-  static constexpr auto interrupted = windows_1251(u8"\n\nЗамена прервана. Строк в файле \"output.txt\": ");
+  static constexpr auto interrupted =
+      windows_1251(u8"\n\nЗамена прервана. Строк в файле \"output.txt\": ");
   return std::string(interrupted) + std::to_string(report.lines) + ".\n";
 }
 

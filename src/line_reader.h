@@ -55,8 +55,6 @@ class line_reader {
   // How the line last taken ended.
   line_end end_of_last_line() const { return end_of_last_line_; }
 
-  bool at_end_of_file() const { return at_end_of_file_; }
-
  private:
   const owned_file& file_;
   std::size_t block_size_;

@@ -50,7 +50,8 @@ struct list_findings {
   // kind.
   std::vector<list_mistake> mistakes;
 
-  bool any() const { return empty || no_pairs || !mistakes.empty(); }
+  // Nothing the pass could apply: an empty list, or one without a single pair.
+  bool nothing_to_replace() const { return empty || no_pairs; }
 };
 
 // `bytes` is the whole of list.txt.

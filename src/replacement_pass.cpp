@@ -202,9 +202,19 @@ std::optional<working_file_failure> pass_over_the_lines(
   std::size_t line_number = 0;
   const std::uint64_t input_size = size_of_open_file(input_stream.file).value_or(0);
   const auto stopping = [&] { return stop_requested && stop_requested(); };
+  // A signal the program does not stop for only interrupts the wait.
+  const auto next_block = [&] {
+    line_reader::block block;
+    block = next_block();
+    return block;
+  };
+  // A failure at a line: the lines before it reach output.txt first.
+  const auto after_writing_what_is_held = [&](working_file_failure failure) {
+    if (!output.write()) return failure_of_last_call(output_txt, working_file_operation::write);
+    return failure;
+  };
 
-  line_reader::block block = input.read_block();
-  while (block == line_reader::block::interrupted && !stopping()) block = input.read_block();
+  line_reader::block block = next_block();
   if (block == line_reader::block::failed)
     return failure_of_last_call(input_txt, working_file_operation::read);
   // Neither file is rewritten when one is in UTF-16, which every line end written would
@@ -216,7 +226,7 @@ std::optional<working_file_failure> pass_over_the_lines(
   if (reads_as_utf16(list.list().bytes())) return utf16_failure(list_txt);
   report.list_mistakes = check_replacement_list(list.list().bytes());
   report.list_encoding = encoding_of(without_utf8_byte_order_mark(list.list().bytes()));
-  if (report.list_mistakes.empty || report.list_mistakes.no_pairs)
+  if (report.list_mistakes.nothing_to_replace())
     report.list_named_twice_txt = file_with_the_extension_twice(list_txt);
   text_encoding_watch text_encoding;
   std::optional<replacements_by_pair> replaced_by_pair;
@@ -245,18 +255,13 @@ std::optional<working_file_failure> pass_over_the_lines(
                                                : std::string_view(current_line));
       // One look at the list for the lines this block completes.
       if (!list_looked_at) {
-        if (auto failure = list.bring_up_to_date(list_stream, line_number)) {
-          if (!output.write())
-            return failure_of_last_call(output_txt, working_file_operation::write);
-          return failure;
-        }
+        if (auto failure = list.bring_up_to_date(list_stream, line_number))
+          return after_writing_what_is_held(*failure);
         list_looked_at = true;
         try {
           replaced_by_pair->follow(list.list(), report);
         } catch (const std::bad_alloc&) {
-          if (!output.write())
-            return failure_of_last_call(output_txt, working_file_operation::write);
-          return list_out_of_memory(line_number);
+          return after_writing_what_is_held(list_out_of_memory(line_number));
         }
         if (list.list().bytes().size() > list_size) {
           list_size = list.list().bytes().size();
@@ -272,8 +277,7 @@ std::optional<working_file_failure> pass_over_the_lines(
         output.add(current_line, end);
         previous_end = end;
       } catch (const std::bad_alloc&) {
-        if (!output.write()) return failure_of_last_call(output_txt, working_file_operation::write);
-        return out_of_memory(input_txt, line_number);
+        return after_writing_what_is_held(out_of_memory(input_txt, line_number));
       }
       give_back_what_a_long_line_took(current_line);
       rewriter.give_back_more_than(usual_line_memory);
@@ -290,9 +294,7 @@ std::optional<working_file_failure> pass_over_the_lines(
       report.interrupted = true;
       return std::nullopt;
     }
-    do {
-      block = input.read_block();
-    } while (block == line_reader::block::interrupted && !stopping());
+    block = next_block();
     if (block == line_reader::block::interrupted) {
       report.interrupted = true;
       return std::nullopt;
