@@ -125,7 +125,7 @@ line_program=$(best_time line "$program")
 line_sed=$(best_time line env LC_ALL=C sed s/bc/X/g input.txt)
 
 # System calls on the 4 MB text, whatever the program's own threads do.
-calls=$(cd text && strace -c -f -o ../strace.txt "$program" </dev/null >/dev/null && awk '$NF == "total" { print $(NF-2) }' ../strace.txt)
+calls=$(cd text && strace -c -f -o ../strace.txt "$program" </dev/null >/dev/null && awk '$NF == "total" { print $4 }' ../strace.txt)
 calls_per_mb=$(awk -v c="$calls" -v b="$(stat -c %s text/input.txt)" 'BEGIN { printf "%.0f", c / (b / 1000000) }')
 
 # The share of the run on 16 MB with 40,000 pairs that looking at list.txt takes, in

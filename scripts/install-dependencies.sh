@@ -65,21 +65,24 @@ fi
 
 # setpriv, which runs a test as an unprivileged user, comes with util-linux; fortunes-ru is
 # the Russian text of the encoding tests and of the benchmarks.
-packages+=(libgtest-dev tmux util-linux fortunes-ru)
+packages+=(libgtest-dev tmux util-linux fortunes-ru locales)
 case $what in
   --windows) packages+=(g++-mingw-w64-x86-64 googletest) ;;
-  --all) packages+=(g++-mingw-w64-x86-64 googletest wine wine64 clang g++-11 locales) ;;
+  --all) packages+=(g++-mingw-w64-x86-64 googletest wine wine64 clang g++-11) ;;
   --benchmark) packages+=(time strace valgrind) ;;
 esac
 install_missing "${packages[@]}"
-[ "$what" = --all ] || exit 0
 
-# The sanitizers' and libFuzzer's runtime of the clang that is installed, whatever its version.
-clang_version=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
-install_missing "libclang-rt-${clang_version}-dev"
+if [ "$what" = --all ]; then
+  # The sanitizers' and libFuzzer's runtime of the clang that is installed, whatever its version.
+  clang_version=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+  install_missing "libclang-rt-${clang_version}-dev"
+fi
+[ "$what" = --all ] || [ "$what" = --linux ] || exit 0
 
-# Wine takes its code pages from the locale: ru_RU.UTF-8 gives it those of a Russian
-# Windows (ANSI 1251, OEM 866), en_US.UTF-8 those of an English one (1252, 437).
+# The messages in a Russian locale's character set are tested on Linux. Wine takes its code
+# pages from the locale: ru_RU.UTF-8 gives it those of a Russian Windows (ANSI 1251, OEM
+# 866), en_US.UTF-8 those of an English one (1252, 437).
 for locale in ru_RU en_US; do
   if ! locale -a 2>/dev/null | grep -qix "${locale}.utf8"; then
     need_root "localedef -i $locale -f UTF-8 ${locale}.UTF-8" "the locale ${locale}.UTF-8"

@@ -1,6 +1,7 @@
 // Runs the built program in a temporary folder as a user would: files in, ENTER typed,
 // files and console bytes compared exactly.
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -629,10 +630,13 @@ TEST(end_to_end, redirected_output_stays_the_dialogue_on_a_long_run) {
   ASSERT_GE(output, 0);
   std::string written;
   char buffer[512];
-  const auto held_from = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - held_from < std::chrono::milliseconds(1500)) {
+  // Held from the first output on, when the pass has surely begun.
+  std::optional<std::chrono::steady_clock::time_point> held_from;
+  while (!held_from ||
+         std::chrono::steady_clock::now() - *held_from < std::chrono::milliseconds(1500)) {
     const ssize_t count = read(output, buffer, sizeof buffer);
     ASSERT_GT(count, 0) << "the pass ended before the test let it";
+    if (!held_from) held_from = std::chrono::steady_clock::now();
     written.append(buffer, count);
     usleep(20000);
   }
@@ -1066,6 +1070,20 @@ class list_readings_watch {
     return read_since;
   }
 
+  // Blocks until list.txt is read (or a minute has passed): the test must act within the
+  // program's short pause between two readings, so it is woken, not polling.
+  bool wait_for_the_list_to_be_read() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!list_read_since_last_asked()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd watched = {descriptor_, POLLIN, 0};
+      poll(&watched, 1, static_cast<int>(left.count()));
+    }
+    return true;
+  }
+
  private:
   int descriptor_;
 };
@@ -1174,10 +1192,12 @@ TEST(end_to_end, a_list_saved_during_the_pass_is_never_taken_empty_or_half_writt
     if (save.in_between == caught::being_read) {
       // The program reads the list again after a pause when it has changed: the save is
       // completed within that pause.
-      ASSERT_TRUE(wait_until([&] { return readings.list_read_since_last_asked(); }));
+      ASSERT_TRUE(readings.wait_for_the_list_to_be_read());
     } else if (save.in_between == caught::missing) {
-      // Time to look for it in vain, far less than the program keeps looking.
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      // Once the line is taken, time to look for the list in vain, far less than the second
+      // the program keeps looking.
+      ASSERT_TRUE(wait_until([&] { return bytes_waiting_in_pipe(text) == 0; }));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     save.complete(list);
     ASSERT_FALSE(testing::Test::HasFatalFailure());

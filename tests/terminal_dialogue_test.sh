@@ -157,6 +157,12 @@ else
   interrupted_status=58
 fi
 tmux -S "$socket" send-keys -t "$session" C-c
+# Still a little at a time until the program has ended, so that Ctrl+C, however long it takes
+# to arrive, comes in the middle of the run; the end of the FIFO then comes with it.
+until tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "exit status"; do
+  dd bs=4096 count=1 status=none <&3 >>"$folder/read.txt"
+  sleep 0.025
+done
 cat <&3 >>"$folder/read.txt"
 exec 3<&-
 wait_for_screen "exit status $interrupted_status"
