@@ -205,7 +205,9 @@ std::optional<working_file_failure> pass_over_the_lines(
   // A signal the program does not stop for only interrupts the wait.
   const auto next_block = [&] {
     line_reader::block block;
-    block = next_block();
+    do {
+      block = input.read_block();
+    } while (block == line_reader::block::interrupted && !stopping());
     return block;
   };
   // A failure at a line: the lines before it reach output.txt first.
