@@ -157,17 +157,15 @@ else
   interrupted_status=58
 fi
 tmux -S "$socket" send-keys -t "$session" C-c
-# Still a little at a time until the program has ended, so that Ctrl+C, however long it takes
-# to arrive, comes in the middle of the run; the end of the FIFO then comes with it. A
-# console as busy as Wine's on a loaded machine may drop the key: it is pressed again now
-# and then, as a user would.
-reads=0
-until tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "exit status"; do
-  dd bs=4096 count=1 status=none <&3 >>"$folder/read.txt"
-  sleep 0.025
-  reads=$((reads + 1))
-  [ $((reads % 80)) -ne 0 ] || tmux -S "$socket" send-keys -t "$session" C-c
-done
+# On Linux still a little at a time until the program has ended, so that Ctrl+C, however
+# long it takes to arrive, comes in the middle of the run; the end of the FIFO then comes
+# with it. Wine's console is left to take the key while the rest is read at once.
+if [ -z "$wine_home" ]; then
+  until tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "exit status"; do
+    dd bs=4096 count=1 status=none <&3 >>"$folder/read.txt"
+    sleep 0.025
+  done
+fi
 cat <&3 >>"$folder/read.txt"
 exec 3<&-
 wait_for_screen "exit status $interrupted_status"
