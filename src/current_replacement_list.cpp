@@ -1,7 +1,6 @@
 #include "current_replacement_list.h"
 
 #include <chrono>
-#include <new>
 #include <thread>
 #include <utility>
 
@@ -43,34 +42,27 @@ std::optional<working_file_failure> current_replacement_list::read_list_txt(
   const std::size_t failing_line = read_before_ ? line_number : 0;
   for (int pauses = 0;; ++pauses) {
     if (!list_stream.file.is_open()) list_stream = open_working_file_for_reading(list_txt);
-    if (!list_stream.failure) break;
-    // Renamed away by an editor that is about to write it anew.
-    if (read_before_ && list_stream.failure->cause == failure_cause::no_such_file &&
-        pauses < most_pauses) {
+    if (!list_stream.failure) {
+      ++readings_;
+      // Closed on every path, a failed allocation included: nothing holds the list between
+      // looks.
+      const owned_file file = std::move(list_stream.file);
+      if (read_whole_file(file, bytes)) return std::nullopt;
+      list_stream.failure = failure_of_last_call(list_txt, working_file_operation::read);
+    }
+    // Renamed away by an editor that is about to write it anew; held for a moment by another
+    // program (an antivirus scan, a sync client, an editor saving).
+    const failure_cause cause = list_stream.failure->cause;
+    const bool may_pass = cause == failure_cause::busy ||
+                          (read_before_ && cause == failure_cause::no_such_file);
+    if (may_pass && pauses < most_pauses) {
+      list_stream.failure.reset();
       pause_();
       continue;
     }
     list_stream.failure->line_number = failing_line;
     return list_stream.failure;
   }
-  ++readings_;
-  bool read = false;
-  try {
-    read = read_whole_file(list_stream.file, bytes);
-  } catch (const std::bad_alloc&) {
-    list_stream.file.close();
-    return working_file_failure{
-        list_txt,   working_file_operation::read, failure_cause::out_of_memory, 0, nullptr,
-        line_number};
-  }
-  if (!read) {
-    working_file_failure failure = failure_of_last_call(list_txt, working_file_operation::read);
-    failure.line_number = failing_line;
-    list_stream.file.close();
-    return failure;
-  }
-  list_stream.file.close();
-  return std::nullopt;
 }
 
 std::optional<working_file_failure> current_replacement_list::bring_up_to_date(
@@ -94,12 +86,6 @@ std::optional<working_file_failure> current_replacement_list::bring_up_to_date(
     }
   }
   read_before_ = true;
-  try {
-    list_.take_bytes(reading_);
-  } catch (const std::bad_alloc&) {
-    return working_file_failure{
-        list_txt,   working_file_operation::read, failure_cause::out_of_memory, 0, nullptr,
-        line_number};
-  }
+  list_.take_bytes(reading_);
   return std::nullopt;
 }

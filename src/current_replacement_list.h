@@ -19,7 +19,9 @@
 // list.txt empty, half written or missing for a moment. A list whose bytes changed is read
 // again after a pause until two readings agree; a list that was there at the last look and
 // is missing or empty now is looked for again for about a second before that counts as a
-// failure, or as the empty list the user saved.
+// failure, or as the empty list the user saved. A list held by another program without
+// sharing (an antivirus scan, a sync client) is likewise looked for again for about a second
+// before it counts as busy.
 class current_replacement_list {
  public:
   // `pause` waits between two readings: a short sleep in the program; in the tests, a step
@@ -29,8 +31,9 @@ class current_replacement_list {
   // Brings the list up to date for line `line_number` of input.txt. `list_stream` is list.txt
   // as opened for the pass: the first call reads it; later ones open the file again by its
   // name. Every reading closes the file after it, so that nothing holds the list between
-  // looks. The failures are those of opening or reading list.txt, or of finding the memory it
-  // needs; after the first look they name the line.
+  // looks. The failures are those of opening or reading list.txt; after the first look they
+  // name the line. A list that does not fit in memory throws std::bad_alloc, which the pass
+  // turns into its failure.
   std::optional<working_file_failure> bring_up_to_date(working_file_stream& list_stream,
                                                        std::size_t line_number);
 

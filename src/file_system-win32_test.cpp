@@ -10,30 +10,12 @@
 #include <optional>
 
 #include "file_system.h"
+#include "other_programs_handle-win32.h"
 #include "temporary_folder.h"
 
 namespace {
 
 using file_system_win32 = in_temporary_folder;
-
-// A file held by another program, closed at the end of the test.
-class other_programs_handle {
- public:
-  other_programs_handle(const wchar_t* name, DWORD access, DWORD sharing, DWORD disposition)
-      : handle_(CreateFileW(name, access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                            nullptr)) {}
-  ~other_programs_handle() {
-    if (opened()) CloseHandle(handle_);
-  }
-  other_programs_handle(const other_programs_handle&) = delete;
-  other_programs_handle& operator=(const other_programs_handle&) = delete;
-
-  bool opened() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
