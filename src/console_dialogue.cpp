@@ -50,6 +50,8 @@ std::string why_it_failed(const working_file_failure& failure) {
   static constexpr auto utf16 = windows_1251(
       u8"он в кодировке UTF-16 (\"Юникод\" в списке кодировок Блокнота), сохраните его в "
       u8"кодировке UTF-8 или ANSI");
+  static constexpr auto no_reader =
+      windows_1251(u8"никто не читает этот файл (это канал или устройство, а не обычный файл)");
   static constexpr auto other = windows_1251(u8"системная ошибка номер ");
   switch (failure.cause) {
     case failure_cause::no_such_file:
@@ -78,6 +80,8 @@ std::string why_it_failed(const working_file_failure& failure) {
       return std::string(gone_during_the_run);
     case failure_cause::utf16:
       return std::string(utf16);
+    case failure_cause::no_reader:
+      return std::string(no_reader);
     case failure_cause::other:
       break;
   }

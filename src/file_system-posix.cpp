@@ -1,5 +1,6 @@
 // File calls on POSIX systems: errno says why a call failed.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +41,8 @@ system_failure last_system_failure() {
       return {failure_cause::too_large, number};
     case ENOMEM:
       return {failure_cause::out_of_memory, number};
+    case ENXIO:
+      return {failure_cause::no_reader, number};
   }
   return {failure_cause::other, number};
 }
@@ -55,24 +58,45 @@ owned_file open_file_for_reading(const char* file_name) {
   return owned_file(open(file_name, O_RDONLY | O_CLOEXEC));
 }
 
-owned_file open_file_for_writing(const char* file_name) {
-  owned_file file(open(file_name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  if (!file.is_open()) return file;
+file_taken_for_writing take_file_for_writing(const char* file_name) {
+  // Not blocking: a FIFO that nobody reads would otherwise hold the program before its first
+  // word. No O_TRUNC: the lock comes first, and the emptying after the first ENTER.
+  owned_file file(open(file_name, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+  if (!file.is_open()) return {};
   const int descriptor = static_cast<int>(file.native());
-  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-    const int number = errno == EWOULDBLOCK ? EBUSY : errno;
-    file.close();
-    errno = number;
-    return owned_file();
-  }
-  // A FIFO or a device cannot be emptied, and needs not be.
-  if (ftruncate(descriptor, 0) != 0 && errno != EINVAL) {
+  // Only a lock that another holds refuses the run; a file system that cannot lock (NFS
+  // without its lock service, some FUSE and SMB mounts: ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL)
+  // leaves the run without that protection.
+  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    return {owned_file(), true};
+  // Writes wait as usual from now on, for a reader that is slow.
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags == -1 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1) {
     const int number = errno;
     file.close();
     errno = number;
-    return owned_file();
+    return {};
   }
-  return file;
+  return {std::move(file), false};
+}
+
+bool empty_file(const owned_file& file) {
+  // A FIFO or a device cannot be emptied, and needs not be.
+  return ftruncate(static_cast<int>(file.native()), 0) == 0 || errno == EINVAL;
+}
+
+bool cut_file_back_to(const owned_file& file, std::uint64_t size) {
+  return ftruncate(static_cast<int>(file.native()), static_cast<off_t>(size)) == 0;
+}
+
+owned_file hold_until_the_run_ends(const owned_file& file) {
+  // A FIFO holds no result to keep, and its reader sees the end only once every writing
+  // descriptor is closed.
+  struct stat status;
+  if (fstat(static_cast<int>(file.native()), &status) != 0 || !S_ISREG(status.st_mode))
+    return owned_file();
+  // flock's lock belongs to the open file, which lives on while one descriptor of it does.
+  return owned_file(fcntl(static_cast<int>(file.native()), F_DUPFD_CLOEXEC, 3));
 }
 
 void create_file_if_it_does_not_exist(const char* file_name) {
@@ -87,8 +111,10 @@ bool names_a_folder(const char* file_name) {
 
 namespace {
 
-file_identity identity_of(const struct stat& status) {
-  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+std::optional<file_identity> identity_of(const struct stat& status) {
+  if (status.st_ino == 0) return std::nullopt;
+  return file_identity{static_cast<std::uint64_t>(status.st_dev),
+                       static_cast<std::uint64_t>(status.st_ino)};
 }
 
 }  // namespace
@@ -103,6 +129,11 @@ std::optional<file_identity> identity_of_open_file(const owned_file& file) {
   struct stat status;
   if (fstat(static_cast<int>(file.native()), &status) != 0) return std::nullopt;
   return identity_of(status);
+}
+
+bool file_is_missing(const char* file_name) {
+  struct stat status;
+  return stat(file_name, &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 std::optional<std::uint64_t> size_of_open_file(const owned_file& file) {
@@ -120,15 +151,28 @@ long read_from_file(const owned_file& file, char* buffer, std::size_t size) {
   return count;
 }
 
-bool write_to_file(const owned_file& file, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t count = write(static_cast<int>(file.native()), bytes, size);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    bytes += count;
-    size -= static_cast<std::size_t>(count);
+long read_from_file_unless_woken(const owned_file& file, char* buffer, std::size_t size,
+                                 const owned_file& wake_up) {
+  if (wake_up.is_open()) {
+    pollfd waits[2] = {{static_cast<int>(file.native()), POLLIN, 0},
+                       {static_cast<int>(wake_up.native()), POLLIN, 0}};
+    // A regular file is always ready: this returns at once.
+    const int ready = poll(waits, 2, -1);
+    if (ready < 0 && errno == EINTR) return read_interrupted;
+    if (ready > 0 && (waits[1].revents & POLLIN) != 0) return read_interrupted;
   }
-  return true;
+  return read_from_file(file, buffer, size);
+}
+
+std::size_t write_to_file(const owned_file& file, const char* bytes, std::size_t size) {
+  std::size_t written = 0;
+  while (written < size) {
+    const ssize_t count = write(static_cast<int>(file.native()), bytes + written, size - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    written += static_cast<std::size_t>(count);
+  }
+  return written;
 }
 
 void open_the_null_device_on_closed_standard_streams() {

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cwchar>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -104,13 +107,78 @@ owned_file open_file_for_reading(const char* file_name) {
   return owned_file(reinterpret_cast<std::intptr_t>(handle));
 }
 
-owned_file open_file_for_writing(const char* file_name) {
+namespace {
+
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::optional<file_identity> identity_of_handle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
+  const std::uint64_t index =
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  // Some network shares give every file the index 0: no identity at all.
+  if (index == 0) return std::nullopt;
+  return file_identity{information.dwVolumeSerialNumber, index};
+}
+
+// What names this folder alone: its volume and index, or where the system gives no index,
+// its full path in capitals (names differ only in case on Windows), made short by a hash.
+std::wstring name_of_this_folder() {
+  const HANDLE folder = CreateFileW(L".", 0, share_all, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  std::optional<file_identity> identity;
+  if (folder != INVALID_HANDLE_VALUE) {
+    identity = identity_of_handle(folder);
+    CloseHandle(folder);
+  }
+  std::uint64_t first = 0;
+  std::uint64_t second = 0;
+  if (identity) {
+    first = identity->volume;
+    second = identity->index;
+  } else {
+    wchar_t path[32768];
+    const DWORD length = GetFullPathNameW(L".", 32768, path, nullptr);
+    if (length > 0 && length < 32768) CharUpperBuffW(path, length);
+    // FNV-1a over the path's UTF-16 units.
+    second = 14695981039346656037ull;
+    for (DWORD i = 0; i < length && length < 32768; ++i) {
+      second ^= static_cast<std::uint16_t>(path[i]);
+      second *= 1099511628211ull;
+    }
+  }
+  wchar_t name[64];
+  swprintf(name, 64, L"%016llx-%016llx", static_cast<unsigned long long>(first),
+           static_cast<unsigned long long>(second));
+  return name;
+}
+
+// Another copy of this program in this folder is known by a mark that only this program
+// makes: a named object whose name comes from the folder. The first copy keeps it for the
+// life of its process; any other program that holds output.txt is another program.
+bool another_copy_marked_this_folder() {
+  static HANDLE mark = nullptr;
+  if (mark != nullptr) return false;
+  const std::wstring name = L"Local\\replace-by-list-folder-" + name_of_this_folder();
+  const HANDLE handle = CreateMutexW(nullptr, FALSE, name.c_str());
+  if (handle == nullptr) return false;
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(handle);
+    return true;
+  }
+  mark = handle;
+  return false;
+}
+
+}  // namespace
+
+file_taken_for_writing take_file_for_writing(const char* file_name) {
+  if (another_copy_marked_this_folder()) return {owned_file(), true};
   // Others may read the result while it grows; nobody else may write, empty or delete it
-  // until the run ends. A second copy fails to open it, before anything is emptied.
-  const HANDLE handle =
-      CreateFileW(wide(file_name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return owned_file(reinterpret_cast<std::intptr_t>(handle));
+  // until the pass ends. OPEN_ALWAYS: the last result stays until the run starts.
+  const HANDLE handle = CreateFileW(wide(file_name).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return {owned_file(reinterpret_cast<std::intptr_t>(handle)), false};
 }
 
 void create_file_if_it_does_not_exist(const char* file_name) {
@@ -124,18 +192,6 @@ bool names_a_folder(const char* file_name) {
   const DWORD attributes = GetFileAttributesW(wide(file_name).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
-
-namespace {
-
-std::optional<file_identity> identity_of_handle(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION information;
-  if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
-  return file_identity{
-      information.dwVolumeSerialNumber,
-      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
-}
-
-}  // namespace
 
 std::optional<file_identity> identity_of_file(const char* file_name) {
   // No access asked for: only the file's identity is read, whoever holds it open.
@@ -160,6 +216,28 @@ HANDLE handle_of(const owned_file& file) {
 
 }  // namespace
 
+bool file_is_missing(const char* file_name) {
+  if (GetFileAttributesW(wide(file_name).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+bool empty_file(const owned_file& file) {
+  if (GetFileType(handle_of(file)) != FILE_TYPE_DISK) return true;
+  return cut_file_back_to(file, 0);
+}
+
+bool cut_file_back_to(const owned_file& file, std::uint64_t size) {
+  LARGE_INTEGER position;
+  position.QuadPart = static_cast<LONGLONG>(size);
+  return SetFilePointerEx(handle_of(file), position, nullptr, FILE_BEGIN) &&
+         SetEndOfFile(handle_of(file));
+}
+
+owned_file hold_until_the_run_ends(const owned_file&) {
+  return owned_file();
+}
+
 std::optional<std::uint64_t> size_of_open_file(const owned_file& file) {
   LARGE_INTEGER size;
   if (GetFileType(handle_of(file)) != FILE_TYPE_DISK || !GetFileSizeEx(handle_of(file), &size))
@@ -179,18 +257,24 @@ long read_from_file(const owned_file& file, char* buffer, std::size_t size) {
   return static_cast<long>(count);
 }
 
-bool write_to_file(const owned_file& file, const char* bytes, std::size_t size) {
+long read_from_file_unless_woken(const owned_file& file, char* buffer, std::size_t size,
+                                 const owned_file&) {
+  // The working files are files on a disk, whose reads do not wait for another program.
+  return read_from_file(file, buffer, size);
+}
+
+std::size_t write_to_file(const owned_file& file, const char* bytes, std::size_t size) {
   const std::size_t most = std::size_t{1} << 30;
-  while (size > 0) {
+  std::size_t written = 0;
+  while (written < size) {
     DWORD count = 0;
-    if (!WriteFile(handle_of(file), bytes, static_cast<DWORD>(std::min(size, most)), &count,
-                   nullptr) ||
+    if (!WriteFile(handle_of(file), bytes + written,
+                   static_cast<DWORD>(std::min(size - written, most)), &count, nullptr) ||
         count == 0)
-      return false;
-    bytes += count;
-    size -= count;
+      break;
+    written += count;
   }
-  return true;
+  return written;
 }
 
 void open_the_null_device_on_closed_standard_streams() {

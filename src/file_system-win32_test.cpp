@@ -129,7 +129,7 @@ TEST_F(file_system_win32, a_failed_call_is_told_by_the_systems_own_error) {
        [] {
          const owned_file file = open_file_for_reading("list.txt");
          if (!file.is_open()) return std::optional<system_failure>();
-         return failure_if(!write_to_file(file, "dog\n", 4));
+         return failure_if(write_to_file(file, "dog\n", 4) != 4);
        },
        failure_cause::no_access, ERROR_ACCESS_DENIED},
   };

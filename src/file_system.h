@@ -60,11 +60,34 @@ class owned_file {
 // failure.
 owned_file open_file_for_reading(const char* file_name);
 
-// Creates a file, or empties an existing one, and opens it for writing in binary mode, for
-// this program alone: another copy started in the same folder cannot write it, nor empty it
-// under the first one's feet (POSIX: an exclusive lock, taken before anything is emptied; a
-// file another holds fails with `busy`. Windows: no write or delete sharing).
-owned_file open_file_for_writing(const char* file_name);
+// A file taken for writing by this run alone, or why not.
+struct file_taken_for_writing {
+  owned_file file;
+  // Not taken because another copy of this program in the same folder holds it (POSIX: the
+  // lock on it; Windows: the mark on the folder that only this program makes); otherwise
+  // last_system_failure says why.
+  bool held_by_another_copy = false;
+};
+
+// Opens a file for writing in binary mode, creating it when missing, and takes it for this
+// run alone, without emptying anything yet: another copy started in the same folder can
+// neither write it nor empty it. POSIX: an exclusive lock; on a file system that cannot
+// lock (NFS without its lock service, some network mounts) the file is used without one.
+// Windows: no write or delete sharing, and a mark on the folder for the life of the process.
+// The open never waits: a FIFO without a reader fails at once (cause `no_reader`).
+file_taken_for_writing take_file_for_writing(const char* file_name);
+
+// Empties a file taken for writing; a FIFO or a device needs not be emptied.
+bool empty_file(const owned_file& file);
+
+// Cuts a file back to its first `size` bytes, where the system allows it (not a FIFO).
+bool cut_file_back_to(const owned_file& file, std::uint64_t size);
+
+// Keeps a file taken for writing held once `file` is closed, until this handle is closed in
+// turn: POSIX: a second descriptor of the same open file, which keeps its lock (none for a
+// FIFO, whose reader must see its end). Windows: nothing is needed, the mark on the folder
+// stays for the life of the process, and other programs may save over the finished result.
+owned_file hold_until_the_run_ends(const owned_file& file);
 
 // Creates an empty file unless something of that name exists; the test and the creation
 // are one step, so an existing file is never opened for writing and never emptied.
@@ -80,9 +103,13 @@ struct file_identity {
   bool operator==(const file_identity&) const = default;
 };
 
-// Empty when there is no file of that name (or it cannot be looked at).
+// Empty when there is no file of that name, when it cannot be looked at, or when the system
+// gives no identity (an index of 0, as some network shares do): then nothing is judged by it.
 std::optional<file_identity> identity_of_file(const char* file_name);
 std::optional<file_identity> identity_of_open_file(const owned_file& file);
+
+// True only when the system says there is no file of that name.
+bool file_is_missing(const char* file_name);
 
 // The size of an open file; empty when it has none (a pipe) or cannot be looked at.
 std::optional<std::uint64_t> size_of_open_file(const owned_file& file);
@@ -95,9 +122,16 @@ inline constexpr long read_interrupted = -2;
 // a failure (see last_system_failure), or read_interrupted.
 long read_from_file(const owned_file& file, char* buffer, std::size_t size);
 
+// The same, but a wait for the file ends as soon as `wake_up` (when open) has something to
+// read, even when that came just before the wait began: read_interrupted then. A signal
+// handler that writes to `wake_up` can thus never be missed by a read that waits on a pipe.
+long read_from_file_unless_woken(const owned_file& file, char* buffer, std::size_t size,
+                                 const owned_file& wake_up);
+
 // Writes all of `size` bytes, past any buffer: they are on their way to the disk when this
-// returns, signals or not. False on a failure (see last_system_failure).
-bool write_to_file(const owned_file& file, const char* bytes, std::size_t size);
+// returns, signals or not. Returns how many were written: fewer than `size` on a failure
+// (see last_system_failure).
+std::size_t write_to_file(const owned_file& file, const char* bytes, std::size_t size);
 
 // A program started with one of its standard streams closed would otherwise find the first
 // file it opens on that descriptor: the text read by a wait for ENTER, or the messages

@@ -22,8 +22,9 @@ bool take_line(std::string_view& text, std::string_view& line) {
   return true;
 }
 
-line_reader::line_reader(const owned_file& file, std::size_t block_size)
-    : file_(file), block_size_(block_size), buffer_(new char[block_size]) {}
+line_reader::line_reader(const owned_file& file, std::size_t block_size,
+                         const owned_file* wake_up)
+    : file_(file), wake_up_(wake_up), block_size_(block_size), buffer_(new char[block_size]) {}
 
 void line_reader::read_at_least(std::size_t block_size) {
   if (block_size <= block_size_) return;
@@ -47,7 +48,9 @@ line_reader::block line_reader::read_block() {
   }
   begin_ = end_ = 0;
   forget_last_system_failure();
-  const long count = read_from_file(file_, buffer_.get(), block_size_);
+  const long count = wake_up_ != nullptr
+                         ? read_from_file_unless_woken(file_, buffer_.get(), block_size_, *wake_up_)
+                         : read_from_file(file_, buffer_.get(), block_size_);
   if (count == read_interrupted) return block::interrupted;
   if (count < 0) {
     failed_ = true;

@@ -31,12 +31,17 @@ class line_reader {
   // Blocks of 256 KiB: few enough reads for any file, little memory.
   static constexpr std::size_t usual_block_size = std::size_t{1} << 18;
 
-  explicit line_reader(const owned_file& file, std::size_t block_size = usual_block_size);
+  // A wait for the file ends when `wake_up`, if given, has something to read (see
+  // read_from_file_unless_woken).
+  explicit line_reader(const owned_file& file, std::size_t block_size = usual_block_size,
+                       const owned_file* wake_up = nullptr);
 
   // Reads what the file has, up to the block size, waiting only when it has nothing yet:
   // a line that comes through a pipe is taken at once. Called once take_line has taken
   // every line of the block in hand. `failed`: last_system_failure says why, and every
-  // later read fails too; `interrupted`: a signal came while it waited.
+  // later read fails too; `interrupted`: a signal came while it waited, or the wake-up.
+  // Throws std::bad_alloc when the line it continues does not fit in memory, and then
+  // holds what it held before.
   block read_block();
 
   // Takes the next line that the blocks read so far complete, without its end (see
@@ -57,6 +62,7 @@ class line_reader {
 
  private:
   const owned_file& file_;
+  const owned_file* wake_up_;
   std::size_t block_size_;
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;

@@ -150,7 +150,7 @@ TEST(line_reader, larger_blocks_keep_what_was_not_taken_yet) {
 TEST(line_reader, a_read_error_ends_the_lines_and_is_kept) {
   // A file open only for writing cannot be read, on any system.
   const temporary_folder folder;
-  const owned_file unreadable = open_file_for_writing(folder.path_of("input.txt").c_str());
+  const owned_file unreadable = take_file_for_writing(folder.path_of("input.txt").c_str()).file;
   ASSERT_TRUE(unreadable.is_open());
   line_reader reader(unreadable);
   std::string line = "old";
@@ -165,13 +165,13 @@ TEST(line_reader, a_whole_line_from_a_pipe_is_taken_without_waiting_for_more) {
   ASSERT_TRUE(make_pipe(reading_end, writing_end));
   line_reader reader(reading_end);
   std::string line;
-  ASSERT_TRUE(write_to_file(writing_end, "one\ntw", 6));
+  ASSERT_EQ(write_to_file(writing_end, "one\ntw", 6), 6u);
   // With the writing end still open, a reader that waited for a full block would hang here.
   ASSERT_EQ(reader.read_block(), line_reader::block::read);
   ASSERT_TRUE(reader.take_line(line));
   EXPECT_EQ(line, "one");
   EXPECT_FALSE(reader.take_line(line));
-  ASSERT_TRUE(write_to_file(writing_end, "o\n", 2));
+  ASSERT_EQ(write_to_file(writing_end, "o\n", 2), 2u);
   ASSERT_EQ(reader.read_block(), line_reader::block::read);
   ASSERT_TRUE(reader.take_line(line));
   EXPECT_EQ(line, "two");

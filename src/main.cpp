@@ -26,7 +26,7 @@ std::optional<working_file_failure> run_the_pass(working_files& files, pass_repo
       [&](std::uint64_t done, std::uint64_t in_all) {
         progress.update(done, in_all, progress_line::clock::now());
       },
-      [&] { return interruption.requested(); });
+      pass_stop{[&] { return interruption.requested(); }, &interruption.wake_up()});
   progress.clear();
   // A stop asked for after the last look, as the pass ended, still ends the program.
   if (report.interrupted || interruption.requested()) {

@@ -1,7 +1,12 @@
-// Signals on POSIX systems: the handler only notes the signal. It is installed without
-// SA_RESTART, so that a read waiting on a pipe returns and the pass can stop.
+// Signals on POSIX systems: the handler notes the signal and writes a byte into a pipe of the
+// program's own, which a read that waits on a pipe waits on too: a signal that comes just
+// before that wait begins ends it all the same. It is installed without SA_RESTART, so that
+// a read already waiting returns as well.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "pass_interruption.h"
 
@@ -9,16 +14,31 @@ namespace {
 
 constexpr int caught_signals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile sig_atomic_t caught_signal = 0;
+volatile sig_atomic_t wake_up_descriptor = -1;
 struct sigaction previous_actions[3];
 
 extern "C" void note_the_signal(int number) {
   caught_signal = number;
+  // Not blocking, and the pipe needs only one byte: a full pipe is as good as written.
+  const int saved_errno = errno;
+  if (wake_up_descriptor >= 0) (void)!write(wake_up_descriptor, "!", 1);
+  errno = saved_errno;
 }
 
 }  // namespace
 
 pass_interruption::pass_interruption() {
   caught_signal = 0;
+  int ends[2];
+  if (pipe(ends) == 0) {
+    wake_up_ = owned_file(ends[0]);
+    wake_up_writer_ = owned_file(ends[1]);
+    for (const int end : ends) {
+      fcntl(end, F_SETFD, FD_CLOEXEC);
+      fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+    }
+    wake_up_descriptor = ends[1];
+  }
   for (int i = 0; i < 3; ++i) {
     struct sigaction action {};
     action.sa_handler = note_the_signal;
@@ -33,6 +53,7 @@ pass_interruption::pass_interruption() {
 
 pass_interruption::~pass_interruption() {
   for (int i = 0; i < 3; ++i) sigaction(caught_signals[i], &previous_actions[i], nullptr);
+  wake_up_descriptor = -1;
 }
 
 bool pass_interruption::requested() const {

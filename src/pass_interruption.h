@@ -4,6 +4,8 @@
 #ifndef REPLACE_BY_LIST_PASS_INTERRUPTION_H_
 #define REPLACE_BY_LIST_PASS_INTERRUPTION_H_
 
+#include "file_system.h"
+
 // POSIX: SIGINT, SIGTERM and SIGHUP (one that the program was started ignoring stays
 // ignored). Windows: every console control event. Only one object at a time; the two waits
 // for ENTER, outside its life, keep the platform's own handling.
@@ -17,10 +19,20 @@ class pass_interruption {
   // Whether a signal or an event asked the program to stop.
   bool requested() const;
 
+  // Has something to read from the moment a stop is requested, so that a read that waits on
+  // a pipe can wait on it too and never miss a signal that came just before the wait began
+  // (POSIX: a pipe the handler writes to). Not open where reads do not wait (Windows).
+  const owned_file& wake_up() const { return wake_up_; }
+
+
   // Ends the program as what was caught would have ended it: on POSIX by the signal's
   // default action (an exit status of 128 + its number to a shell), on Windows by the
   // system's own handling of the event.
   [[noreturn]] void end_the_program_as_requested();
+
+ private:
+  owned_file wake_up_;
+  owned_file wake_up_writer_;
 };
 
 #endif  // REPLACE_BY_LIST_PASS_INTERRUPTION_H_

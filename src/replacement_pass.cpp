@@ -26,12 +26,6 @@ std::string_view text_of(line_end end) {
   return end == line_end::carriage_return_line_feed ? "\r\n" : "\n";
 }
 
-working_file_failure out_of_memory(const char* file_name, std::size_t line_number) {
-  return {
-      file_name,  working_file_operation::rewrite_line, failure_cause::out_of_memory, 0, nullptr,
-      line_number};
-}
-
 // A line far longer than the others leaves buffers of its size behind; past this size they
 // go back to the system rather than staying for the rest of the pass.
 constexpr std::size_t usual_line_memory = std::size_t{1} << 22;
@@ -48,11 +42,6 @@ constexpr std::size_t most_output_held = std::size_t{1} << 20;
 // looks a small part of the pass.
 std::size_t block_size_for_a_list_of(std::size_t list_size) {
   return std::min<std::size_t>(8 * list_size, std::size_t{1} << 23);
-}
-
-working_file_failure list_out_of_memory(std::size_t line_number) {
-  return {list_txt,   working_file_operation::read, failure_cause::out_of_memory, 0, nullptr,
-          line_number};
 }
 
 // A byte-order mark of UTF-16 followed by text that reads as UTF-16: in most of its first
@@ -78,30 +67,47 @@ working_file_failure utf16_failure(const char* file_name) {
   return {file_name, working_file_operation::read, failure_cause::utf16};
 }
 
-// The rewritten lines on their way to output.txt.
+// The rewritten lines on their way to output.txt, which holds whole lines only: a write
+// that fails part way (a full disk, a quota) is cut back to the last whole line.
 class pending_output {
  public:
   explicit pending_output(const owned_file& file) : file_(file) {}
 
-  // Throws std::bad_alloc.
+  // Throws std::bad_alloc, and then holds what it held before.
   void add(const std::string& line, line_end end) {
+    const std::string_view ending = text_of(end);
+    bytes_.reserve(bytes_.size() + line.size() + ending.size());
     bytes_ += line;
-    bytes_ += text_of(end);
+    bytes_ += ending;
     ++lines_;
   }
 
   bool too_much_held() const { return bytes_.size() >= most_output_held; }
 
-  // Writes what is held with one call. False on a failure (see last_system_failure).
-  bool write() {
-    if (bytes_.empty()) return true;
+  // Writes what is held with one call.
+  std::optional<working_file_failure> write() {
+    if (bytes_.empty()) return std::nullopt;
     forget_last_system_failure();
-    if (!write_to_file(file_, bytes_.data(), bytes_.size())) return false;
+    const std::size_t written = write_to_file(file_, bytes_.data(), bytes_.size());
+    if (written < bytes_.size()) {
+      const working_file_failure failure =
+          failure_of_last_call(output_txt, working_file_operation::write);
+      // The lines that made it whole stay; the torn one goes.
+      const std::string_view whole(bytes_.data(), written);
+      const std::size_t end_of_whole_lines = whole.rfind('\n') + 1;  // 0 when there is none
+      cut_file_back_to(file_, written_bytes_ + end_of_whole_lines);
+      written_lines_ += static_cast<std::size_t>(
+          std::count(whole.begin(), whole.begin() + end_of_whole_lines, '\n'));
+      lines_ = 0;
+      bytes_.clear();
+      return failure;
+    }
+    written_bytes_ += bytes_.size();
     written_lines_ += lines_;
     lines_ = 0;
     bytes_.clear();
     if (bytes_.capacity() > 2 * most_output_held) std::string().swap(bytes_);
-    return true;
+    return std::nullopt;
   }
 
   std::size_t lines_written() const { return written_lines_; }
@@ -111,6 +117,7 @@ class pending_output {
   std::string bytes_;
   std::size_t lines_ = 0;
   std::size_t written_lines_ = 0;
+  std::uint64_t written_bytes_ = 0;
 };
 
 bool holds_bytes_beyond_ascii(std::string_view text) {
@@ -167,16 +174,25 @@ class replacements_by_pair {
   bool list_changed_ = false;
 };
 
+// Whether output.txt is still the file written, judged only where the system tells files
+// apart: the open file's identity known at the start, the same at the end (some network
+// shares give an index of 0, or a new one now and then), and the name's identity known.
+bool output_gone_during_the_pass(const std::optional<file_identity>& written_at_start,
+                                 const owned_file& output) {
+  if (!written_at_start || identity_of_open_file(output) != written_at_start) return false;
+  if (file_is_missing(output_txt)) return true;
+  const std::optional<file_identity> under_the_name = identity_of_file(output_txt);
+  return under_the_name && under_the_name != written_at_start;
+}
+
 // Closes output.txt on every path: after the run's own failure it only lets go of it, since
 // that failure is the one to tell. A result that is no longer under the name output.txt
 // (deleted or renamed away meanwhile) is nowhere the user would look for it.
 std::optional<working_file_failure> closing_output(working_file_stream& output_stream,
+                                                   const std::optional<file_identity>& written_at_start,
                                                    std::optional<working_file_failure> failure) {
-  if (!failure) {
-    const auto written = identity_of_open_file(output_stream.file);
-    if (written && identity_of_file(output_txt) != written)
-      failure = {output_txt, working_file_operation::write, failure_cause::gone_during_the_run};
-  }
+  if (!failure && output_gone_during_the_pass(written_at_start, output_stream.file))
+    failure = {output_txt, working_file_operation::write, failure_cause::gone_during_the_run};
   forget_last_system_failure();
   const bool closed = output_stream.file.close();
   if (failure) return failure;
@@ -187,21 +203,24 @@ std::optional<working_file_failure> closing_output(working_file_stream& output_s
 std::optional<working_file_failure> pass_over_the_lines(
     working_file_stream& input_stream, working_file_stream& list_stream,
     working_file_stream& output_stream, output_line_ends line_ends, pass_report& report,
-    const pass_progress& progress, const std::function<bool()>& stop_requested) {
+    const pass_progress& progress, const pass_stop& stop) {
   if (input_stream.failure) return input_stream.failure;
   if (list_stream.failure) return list_stream.failure;
 
   // Everything that holds text lives across lines, so that a warmed-up pass allocates
   // nothing.
-  line_reader input(input_stream.file);
+  line_reader input(input_stream.file, line_reader::usual_block_size, stop.wakes_a_waiting_read);
   current_replacement_list list;
   line_rewriter rewriter;
   pending_output output(output_stream.file);
   std::string current_line;
   line_end previous_end = line_end::line_feed;
   std::size_t line_number = 0;
+  // Where memory ran out, if it does: in the list, or in the line being read or rewritten.
+  const char* needing_memory = input_txt;
+  bool line_in_hand = false;
   const std::uint64_t input_size = size_of_open_file(input_stream.file).value_or(0);
-  const auto stopping = [&] { return stop_requested && stop_requested(); };
+  const auto stopping = [&] { return stop.requested && stop.requested(); };
   // A signal the program does not stop for only interrupts the wait.
   const auto next_block = [&] {
     line_reader::block block;
@@ -210,101 +229,107 @@ std::optional<working_file_failure> pass_over_the_lines(
     } while (block == line_reader::block::interrupted && !stopping());
     return block;
   };
-  // A failure at a line: the lines before it reach output.txt first.
-  const auto after_writing_what_is_held = [&](working_file_failure failure) {
-    if (!output.write()) return failure_of_last_call(output_txt, working_file_operation::write);
+  // A failure at a line, or a stop: the lines before it reach output.txt first.
+  const auto after_writing_what_is_held =
+      [&](std::optional<working_file_failure> failure) -> std::optional<working_file_failure> {
+    if (auto write_failure = output.write()) return write_failure;
+    report.lines = output.lines_written();
     return failure;
   };
+  const auto the_stop = [&] {
+    report.interrupted = true;
+    return after_writing_what_is_held(std::nullopt);
+  };
 
-  line_reader::block block = next_block();
-  if (block == line_reader::block::failed)
-    return failure_of_last_call(input_txt, working_file_operation::read);
-  // Neither file is rewritten when one is in UTF-16, which every line end written would
-  // break apart.
-  if (reads_as_utf16(input.unread())) return utf16_failure(input_txt);
-  // The list as it is for the first lines, read even when there are none, for what the user
-  // is told about it.
-  if (auto failure = list.bring_up_to_date(list_stream, 1)) return failure;
-  if (reads_as_utf16(list.list().bytes())) return utf16_failure(list_txt);
-  report.list_mistakes = check_replacement_list(list.list().bytes());
-  report.list_encoding = encoding_of(without_utf8_byte_order_mark(list.list().bytes()));
-  if (report.list_mistakes.nothing_to_replace())
-    report.list_named_twice_txt = file_with_the_extension_twice(list_txt);
-  text_encoding_watch text_encoding;
-  std::optional<replacements_by_pair> replaced_by_pair;
+  // Memory may run out anywhere on the way of a line, whatever its length: in the block
+  // reader, the started line, the list, the rewriting or the output held. This is the one
+  // place where that becomes the failure of the line at hand.
   try {
-    replaced_by_pair.emplace(list.list());
-  } catch (const std::bad_alloc&) {
-    return list_out_of_memory(1);
-  }
-  bool list_looked_at = true;
-  std::size_t list_size = list.list().bytes().size();
-  input.read_at_least(block_size_for_a_list_of(list_size));
-
-  for (;;) {
+    line_reader::block block = next_block();
     if (block == line_reader::block::failed)
       return failure_of_last_call(input_txt, working_file_operation::read);
+    if (block == line_reader::block::interrupted) return the_stop();
+    // Neither file is rewritten when one is in UTF-16, which every line end written would
+    // break apart.
+    if (reads_as_utf16(input.unread())) return utf16_failure(input_txt);
+    // The list as it is for the first lines, read even when there are none, for what the
+    // user is told about it.
+    needing_memory = list_txt;
+    if (auto failure = list.bring_up_to_date(list_stream, 1)) return failure;
+    if (reads_as_utf16(list.list().bytes())) return utf16_failure(list_txt);
+    report.list_mistakes = check_replacement_list(list.list().bytes());
+    report.list_encoding = encoding_of(without_utf8_byte_order_mark(list.list().bytes()));
+    if (report.list_mistakes.nothing_to_replace())
+      report.list_named_twice_txt = file_with_the_extension_twice(list_txt);
+    text_encoding_watch text_encoding;
+    replacements_by_pair replaced_by_pair(list.list());
+    needing_memory = input_txt;
+    bool list_looked_at = true;
+    std::size_t list_size = list.list().bytes().size();
+    input.read_at_least(block_size_for_a_list_of(list_size));
+
     for (;;) {
-      try {
+      if (block == line_reader::block::failed)
+        return failure_of_last_call(input_txt, working_file_operation::read);
+      for (;;) {
+        // Asked between lines, so that a stop comes at once whatever the block and the list.
+        if (stopping()) return the_stop();
         if (!input.take_line(current_line)) break;
-      } catch (const std::bad_alloc&) {
-        return out_of_memory(input_txt, line_number + 1);
-      }
-      ++line_number;
-      // Only a list with bytes of 0x80 or more can match in one encoding and not the other.
-      if (report.list_encoding != text_encoding::ascii && !text_encoding.decided())
-        text_encoding.look_at(line_number == 1 ? without_utf8_byte_order_mark(current_line)
-                                               : std::string_view(current_line));
-      // One look at the list for the lines this block completes.
-      if (!list_looked_at) {
-        if (auto failure = list.bring_up_to_date(list_stream, line_number))
-          return after_writing_what_is_held(*failure);
-        list_looked_at = true;
-        try {
-          replaced_by_pair->follow(list.list(), report);
-        } catch (const std::bad_alloc&) {
-          return after_writing_what_is_held(list_out_of_memory(line_number));
+        ++line_number;
+        line_in_hand = true;
+        // Only a list with bytes of 0x80 or more can match in one encoding and not the other.
+        if (report.list_encoding != text_encoding::ascii && !text_encoding.decided())
+          text_encoding.look_at(line_number == 1 ? without_utf8_byte_order_mark(current_line)
+                                                 : std::string_view(current_line));
+        // One look at the list for the lines this block completes.
+        if (!list_looked_at) {
+          needing_memory = list_txt;
+          if (auto failure = list.bring_up_to_date(list_stream, line_number))
+            return after_writing_what_is_held(failure);
+          list_looked_at = true;
+          replaced_by_pair.follow(list.list(), report);
+          needing_memory = input_txt;
+          if (list.list().bytes().size() > list_size) {
+            list_size = list.list().bytes().size();
+            input.read_at_least(block_size_for_a_list_of(list_size));
+          }
         }
-        if (list.list().bytes().size() > list_size) {
-          list_size = list.list().bytes().size();
-          input.read_at_least(block_size_for_a_list_of(list_size));
-        }
-      }
-      try {
         const line_rewriting rewritten =
-            rewriter.rewrite(current_line, list.list(), replaced_by_pair->counts());
+            rewriter.rewrite(current_line, list.list(), replaced_by_pair.counts());
         report.replacements += rewritten.replacements;
         if (rewritten.changed) ++report.lines_changed;
         const line_end end = end_to_write(line_ends, input.end_of_last_line(), previous_end);
         output.add(current_line, end);
+        line_in_hand = false;
         previous_end = end;
-      } catch (const std::bad_alloc&) {
-        return after_writing_what_is_held(out_of_memory(input_txt, line_number));
+        give_back_what_a_long_line_took(current_line);
+        rewriter.give_back_more_than(usual_line_memory);
+        if (output.too_much_held())
+          if (auto failure = output.write()) return failure;
       }
-      give_back_what_a_long_line_took(current_line);
-      rewriter.give_back_more_than(usual_line_memory);
-      if (output.too_much_held() && !output.write())
-        return failure_of_last_call(output_txt, working_file_operation::write);
+      // What is rewritten goes out before a read that may wait, so that a line that came
+      // through a pipe is in output.txt at once.
+      if (auto failure = after_writing_what_is_held(std::nullopt)) return failure;
+      if (progress) progress(input.bytes_read(), input_size);
+      if (block == line_reader::block::end_of_file) break;
+      if (stopping()) return the_stop();
+      block = next_block();
+      if (block == line_reader::block::interrupted) return the_stop();
+      list_looked_at = false;
     }
-    // What is rewritten goes out before a read that may wait, so that a line that came
-    // through a pipe is in output.txt at once.
-    if (!output.write()) return failure_of_last_call(output_txt, working_file_operation::write);
-    report.lines = output.lines_written();
-    if (progress) progress(input.bytes_read(), input_size);
-    if (block == line_reader::block::end_of_file) break;
-    if (stopping()) {
-      report.interrupted = true;
-      return std::nullopt;
-    }
-    block = next_block();
-    if (block == line_reader::block::interrupted) {
-      report.interrupted = true;
-      return std::nullopt;
-    }
-    list_looked_at = false;
+    report.text_encoding_seen = text_encoding.encoding();
+    replaced_by_pair.tell(list.list(), report);
+  } catch (const std::bad_alloc&) {
+    // Writing what is held needs no more memory.
+    const std::size_t failing_line = line_in_hand ? line_number : line_number + 1;
+    const working_file_failure failure =
+        needing_memory == list_txt
+            ? working_file_failure{list_txt, working_file_operation::read,
+                                   failure_cause::out_of_memory, 0, nullptr, failing_line}
+            : working_file_failure{input_txt, working_file_operation::rewrite_line,
+                                   failure_cause::out_of_memory, 0, nullptr, failing_line};
+    return after_writing_what_is_held(failure);
   }
-  report.text_encoding_seen = text_encoding.encoding();
-  replaced_by_pair->tell(list.list(), report);
   report.input_empty = input.bytes_read() == 0;
   if (report.input_empty) report.input_named_twice_txt = file_with_the_extension_twice(input_txt);
   return std::nullopt;
@@ -315,9 +340,13 @@ std::optional<working_file_failure> pass_over_the_lines(
 std::optional<working_file_failure> run_replacement_pass(
     working_file_stream& input_stream, working_file_stream& list_stream,
     working_file_stream& output_stream, output_line_ends line_ends, pass_report& report,
-    const pass_progress& progress, const std::function<bool()>& stop_requested) {
+    const pass_progress& progress, const pass_stop& stop) {
   if (output_stream.failure) return output_stream.failure;
-  return closing_output(output_stream,
+  const std::optional<file_identity> written_at_start =
+      identity_of_open_file(output_stream.file) == identity_of_file(output_txt)
+          ? identity_of_open_file(output_stream.file)
+          : std::nullopt;
+  return closing_output(output_stream, written_at_start,
                         pass_over_the_lines(input_stream, list_stream, output_stream, line_ends,
-                                            report, progress, stop_requested));
+                                            report, progress, stop));
 }

@@ -8,10 +8,20 @@
 
 #include "line_ends.h"
 #include "pass_report.h"
+#include "file_system.h"
 #include "working_file_failure.h"
 #include "working_files.h"
 
 using pass_progress = std::function<void(std::uint64_t bytes_done, std::uint64_t bytes_in_all)>;
+
+// How a request to stop reaches the pass.
+struct pass_stop {
+  // Asked between lines and whenever a read is interrupted.
+  std::function<bool()> requested;
+  // Has something to read once a stop is requested, so that a read waiting on a pipe ends
+  // at once (see pass_interruption::wake_up); null where reads do not wait.
+  const owned_file* wakes_a_waiting_read = nullptr;
+};
 
 // Reads input.txt in large blocks, each as soon as it is there; rewrites every line that a
 // block completes by every pair of list.txt (triples of lines: search text, replacement
@@ -27,17 +37,18 @@ using pass_progress = std::function<void(std::uint64_t bytes_done, std::uint64_t
 // when given, is told after each block how many bytes of input.txt have been read, of how
 // many (0 when the size is not known).
 //
-// `stop_requested` is asked after each block and whenever a read is interrupted: when it
-// says so, the lines read so far are rewritten and written, output.txt is closed, and the
-// pass ends with report.interrupted set.
+// `stop` is asked before every line: when it says so, the lines rewritten so far are written
+// (a prefix of the whole result, in whole lines), output.txt is closed, and the pass ends with
+// report.interrupted set.
 //
 // Stops at the first failure to open, read or write a working file, or to find the memory a
-// line or the list needs, and returns it; what was written to output.txt by then stays, whole
-// lines only. output.txt is closed on every path; when it is no longer there under its name
-// at the end, that is the failure.
+// line or the list needs, and returns it; the lines rewritten before it are written first,
+// and output.txt holds whole lines only (a write that failed part way is cut back). output.txt
+// is closed on every path; when it is no longer there under its name at the end, that is the
+// failure.
 std::optional<working_file_failure> run_replacement_pass(
     working_file_stream& input_stream, working_file_stream& list_stream,
     working_file_stream& output_stream, output_line_ends line_ends, pass_report& report,
-    const pass_progress& progress = {}, const std::function<bool()>& stop_requested = {});
+    const pass_progress& progress = {}, const pass_stop& stop = {});
 
 #endif  // REPLACE_BY_LIST_REPLACEMENT_PASS_H_

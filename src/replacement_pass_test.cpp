@@ -180,15 +180,15 @@ TEST_F(replacement_pass, each_block_gets_the_list_of_its_moment) {
   EXPECT_EQ(report_.lines, 200000u);
 }
 
-// A stop asked for in the middle: the block in hand is finished and written, whole lines
-// only, and nothing more is read.
+// A stop asked for in the middle: the lines rewritten so far are written, whole lines only,
+// and nothing more is rewritten or read.
 TEST_F(replacement_pass, a_stop_writes_what_was_rewritten_and_reads_no_further) {
   working_files files = many_blocks_with("x\ny\n\n");
   const std::string& input = many_blocks_;
   bool stop = false;
   const auto failure = run_replacement_pass(
       files.input_stream, files.list_stream, files.output_stream, output_line_ends::as_read,
-      report_, [&](std::uint64_t, std::uint64_t) { stop = true; }, [&] { return stop; });
+      report_, [&](std::uint64_t, std::uint64_t) { stop = true; }, pass_stop{[&] { return stop; }});
   ASSERT_FALSE(failure);
   EXPECT_TRUE(report_.interrupted);
   EXPECT_FALSE(files.output_stream.file.is_open());

@@ -25,6 +25,8 @@ enum class failure_cause {
   // output.txt deleted or renamed away while it was written.
   gone_during_the_run,
   utf16,
+  // output.txt a FIFO (a pipe with a name) that nobody reads.
+  no_reader,
   other,
 };
 

@@ -1,5 +1,7 @@
 #include "working_files.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "file_system.h"
@@ -30,10 +32,8 @@ working_file_stream open_working_file_for_reading(const char* file_name) {
                            working_file_operation::open_for_reading);
 }
 
-working_file_stream open_working_file_for_writing(const char* file_name) {
-  forget_last_system_failure();
-  return stream_or_failure(open_file_for_writing(file_name), file_name,
-                           working_file_operation::open_for_writing);
+void pause_a_little() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 void create__input_txt__if_it_does_not_exist() {
@@ -43,6 +43,37 @@ void create__input_txt__if_it_does_not_exist() {
 void create__list_txt__if_it_does_not_exist() {
   create_file_if_it_does_not_exist(list_txt);
 }
+
+namespace {
+
+working_file_stream output_txt_taken() {
+  forget_last_system_failure();
+  file_taken_for_writing taken = take_file_for_writing(output_txt);
+  // Held by another copy started in this folder, whose result must not be emptied.
+  if (taken.held_by_another_copy)
+    return {owned_file(), working_file_failure{output_txt, working_file_operation::open_for_writing,
+                                               failure_cause::held_by_another_run}};
+  return stream_or_failure(std::move(taken.file), output_txt,
+                           working_file_operation::open_for_writing);
+}
+
+// What may pass by itself: another program's hold for a moment, a reader that is coming.
+bool may_pass(const working_file_stream& stream) {
+  return stream.failure && (stream.failure->cause == failure_cause::busy ||
+                            stream.failure->cause == failure_cause::no_reader);
+}
+
+template <typename opening>
+working_file_stream waiting_out_a_moment(const opening& open) {
+  working_file_stream stream = open();
+  for (int pauses = 0; may_pass(stream) && pauses < pauses_in_a_moment; ++pauses) {
+    pause_a_little();
+    stream = open();
+  }
+  return stream;
+}
+
+}  // namespace
 
 working_file_stream create__output_txt__if_it_does_not_exist() {
   // Emptying output.txt through a link to one of the other two would destroy the user's text
@@ -54,12 +85,7 @@ working_file_stream create__output_txt__if_it_does_not_exist() {
                                               failure_cause::same_file, 0, other}};
     }
   }
-  working_file_stream output = open_working_file_for_writing(output_txt);
-  // The program takes output.txt for itself alone: held already, it is most likely held by
-  // another copy started in this folder, whose result must not be emptied.
-  if (output.failure && output.failure->cause == failure_cause::busy)
-    output.failure->cause = failure_cause::held_by_another_run;
-  return output;
+  return output_txt_taken();
 }
 
 working_files prepare_working_files() {
@@ -69,10 +95,24 @@ working_files prepare_working_files() {
   create__input_txt__if_it_does_not_exist();
   create__list_txt__if_it_does_not_exist();
   files.output_stream = create__output_txt__if_it_does_not_exist();
+  if (files.output_stream.file.is_open())
+    files.output_held = hold_until_the_run_ends(files.output_stream.file);
   return files;
 }
 
 void open_working_files(working_files& files) {
-  files.input_stream = open_working_file_for_reading(input_txt);
-  files.list_stream = open_working_file_for_reading(list_txt);
+  working_file_stream& output = files.output_stream;
+  if (may_pass(output)) {
+    output = waiting_out_a_moment(output_txt_taken);
+    if (output.file.is_open()) files.output_held = hold_until_the_run_ends(output.file);
+  }
+  if (output.file.is_open()) {
+    forget_last_system_failure();
+    if (!empty_file(output.file)) {
+      output = {owned_file(), failure_of_last_call(output_txt, working_file_operation::open_for_writing)};
+      files.output_held.close();
+    }
+  }
+  files.input_stream = waiting_out_a_moment([] { return open_working_file_for_reading(input_txt); });
+  files.list_stream = waiting_out_a_moment([] { return open_working_file_for_reading(list_txt); });
 }

@@ -27,31 +27,38 @@ working_file_failure failure_of_last_call(const char* file_name, working_file_op
 // Opens `file_name` for reading only.
 working_file_stream open_working_file_for_reading(const char* file_name);
 
-// Opens `file_name` for writing, creating it or emptying it.
-working_file_stream open_working_file_for_writing(const char* file_name);
+// About a second, in pauses of 20 ms: longer than an antivirus scan, a sync client or an
+// editor's save holds a file, short enough not to look stuck.
+inline constexpr int pauses_in_a_moment = 50;
+void pause_a_little();
 
 // Creates an empty file when there is none of that name; an existing file, whatever its
 // access rights, is never opened for writing and so never emptied.
 void create__input_txt__if_it_does_not_exist();
 void create__list_txt__if_it_does_not_exist();
 
-// Empties output.txt (or creates it) and keeps it open, for this run alone: every run writes
-// it anew. When output.txt is input.txt or list.txt under another name (a link), or another
-// run holds it, nothing is emptied and the stream carries that failure.
+// Takes output.txt (creating it when missing) for this run alone and keeps it open, without
+// emptying it: the last result stays until the user starts the run with ENTER. When
+// output.txt is input.txt or list.txt under another name (a link), or another copy holds it,
+// nothing is emptied and the stream carries that failure.
 working_file_stream create__output_txt__if_it_does_not_exist();
 
-// Members are declared in opening order so that they close in the reverse order.
 struct working_files {
   working_file_stream input_stream;
   working_file_stream output_stream;
   working_file_stream list_stream;
+  // output.txt stays held until the program ends, through the last wait, so that a second
+  // copy started meanwhile cannot empty the result (see hold_until_the_run_ends).
+  owned_file output_held;
 };
 
-// Before the first message: input.txt and list.txt created when missing, output.txt emptied
-// and open. The files the program reads are not opened yet, as the user may still save them.
+// Before the first message: input.txt and list.txt created when missing, output.txt taken.
+// The files the program reads are not opened yet, as the user may still save them.
 working_files prepare_working_files();
 
-// After the first ENTER: opens input.txt and list.txt for reading, as they are now.
+// After the first ENTER: output.txt emptied (or, when another program held it or nobody read
+// it, taken now), input.txt and list.txt opened for reading as they are now. A file held by
+// another program for a moment is waited for about a second.
 void open_working_files(working_files& files);
 
 #endif  // REPLACE_BY_LIST_WORKING_FILES_H_

@@ -18,11 +18,16 @@ TEST_F(working_files_in_folder, a_fresh_folder_gets_three_empty_files) {
   }
 }
 
-TEST_F(working_files_in_folder, input_and_list_are_kept_and_output_is_emptied) {
+// The last result stays until the user starts the run: closing the window at the first
+// wait loses nothing.
+TEST_F(working_files_in_folder, input_and_list_are_kept_and_output_is_emptied_once_the_run_starts) {
   folder_.write("input.txt", "text\n");
   folder_.write("list.txt", "a\nb\n\n");
   folder_.write("output.txt", "an earlier result\n");
-  prepare_working_files();
+  working_files files = prepare_working_files();
+  EXPECT_EQ(folder_.read("output.txt"), "an earlier result\n");
+  open_working_files(files);
+  EXPECT_FALSE(files.output_stream.failure);
   EXPECT_EQ(folder_.read("input.txt"), "text\n");
   EXPECT_EQ(folder_.read("list.txt"), "a\nb\n\n");
   EXPECT_EQ(folder_.read("output.txt"), "");
@@ -59,20 +64,31 @@ TEST_F(working_files_in_folder, the_files_read_are_opened_as_they_are_after_the_
 }
 
 // A second copy started in the same folder: the first one's result is neither emptied nor
-// written by it.
+// written by it, from the first copy's start until it ends, after its pass too.
 TEST_F(working_files_in_folder, output_is_held_by_one_run_alone) {
   folder_.write("output.txt", "");
   working_files first = prepare_working_files();
+  open_working_files(first);
   ASSERT_FALSE(first.output_stream.failure);
-  ASSERT_TRUE(write_to_file(first.output_stream.file, "first run's line\n", 17));
-  const working_files second = prepare_working_files();
+  ASSERT_EQ(write_to_file(first.output_stream.file, "first run's line\n", 17), 17u);
+  working_files second = prepare_working_files();
   ASSERT_TRUE(second.output_stream.failure);
-  EXPECT_EQ(second.output_stream.failure->cause, failure_cause::held_by_another_run);
+  // Within one process a Windows program's mark on the folder is its own: the holder is then
+  // any other program.
+  EXPECT_TRUE(second.output_stream.failure->cause == failure_cause::held_by_another_run ||
+              second.output_stream.failure->cause == failure_cause::busy);
   EXPECT_FALSE(second.output_stream.file.is_open());
-  EXPECT_EQ(folder_.read("output.txt"), "first run's line\n");
+  // The pass lets go of output.txt; the run holds it until it ends.
   first.output_stream.file.close();
-  const working_files later = prepare_working_files();
+  if (first.output_held.is_open()) {
+    second = prepare_working_files();
+    EXPECT_TRUE(second.output_stream.failure) << "output.txt let go of before the run ended";
+    first.output_held.close();
+  }
+  EXPECT_EQ(folder_.read("output.txt"), "first run's line\n");
+  working_files later = prepare_working_files();
   EXPECT_FALSE(later.output_stream.failure) << "the file is free once the first run let go";
+  open_working_files(later);
   EXPECT_EQ(folder_.read("output.txt"), "");
 }
 

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -51,6 +53,24 @@ std::string as_written(const std::string& text) {
 }
 
 const std::string whole_dialogue = instructions_on_screen + completion_on_screen;
+
+// Makes output.txt a FIFO and opens its reading end at once, before the program starts, as a
+// program that reads the result would be there: the program takes output.txt without waiting,
+// so a reader that comes later may come too late. A read before the program has opened its end
+// would find no writer and so the end: the program opens it before its first message, which
+// the test waits for (program_took_output_txt).
+int output_txt_as_a_fifo_read_by_the_test(const temporary_folder& folder) {
+  const std::string path = folder.path_of("output.txt");
+  if (mkfifo(path.c_str(), 0666) != 0) return -1;
+  const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (reader >= 0) fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+  return reader;
+}
+
+bool program_took_output_txt(running_program& program) {
+  const std::string instructions = on_console(instructions_on_screen);
+  return program.read_standard_output_until(instructions) == instructions;
+}
 
 std::string error_on_screen(const std::string& what) {
   return on_console("\n\nОшибка: " + what);
@@ -255,23 +275,33 @@ TEST(end_to_end, read_only_input_and_list_are_processed_on_every_line) {
   EXPECT_EQ(folder.read("output.txt"), as_written("dog one\ndog two\ndog three\n"));
 }
 
-TEST(end_to_end, closing_at_the_first_wait_leaves_output_empty_and_the_rest_unchanged) {
-  temporary_folder folder;
-  folder.write("input.txt", "cat\n");
-  folder.write("list.txt", "cat\ndog\n\n");
-  folder.write("output.txt", "a long result of an earlier run\n");
-  program_options options;
-  options.standard_input = "";
-  options.keep_standard_input_open = true;
-  running_program program(program_command(), folder.path(), options);
-  EXPECT_EQ(program.read_standard_output_until(on_console(instructions_on_screen)),
-            on_console(instructions_on_screen));
-  program.kill_now();
-  const program_result result = program.finish();
-  EXPECT_EQ(result.exit_status, -1);
-  EXPECT_EQ(folder.read("output.txt"), "");
-  EXPECT_EQ(folder.read("input.txt"), "cat\n");
-  EXPECT_EQ(folder.read("list.txt"), "cat\ndog\n\n");
+// The instructions invite the user to close the window instead of pressing ENTER: the result
+// of the last run is still there afterwards, and so is everything else.
+TEST(end_to_end, closing_at_the_first_wait_leaves_every_file_as_it_was) {
+  struct case_row {
+    const char* what;
+    int signal;
+  };
+  for (const case_row row : {case_row{"the window closed (SIGHUP)", SIGHUP},
+                             case_row{"the program killed", SIGKILL}}) {
+    SCOPED_TRACE(row.what);
+    temporary_folder folder;
+    folder.write("input.txt", "cat\n");
+    folder.write("list.txt", "cat\ndog\n\n");
+    folder.write("output.txt", "a long result of an earlier run\n");
+    program_options options;
+    options.standard_input = "";
+    options.keep_standard_input_open = true;
+    running_program program(program_command(), folder.path(), options);
+    EXPECT_EQ(program.read_standard_output_until(on_console(instructions_on_screen)),
+              on_console(instructions_on_screen));
+    program.send_signal(row.signal);
+    const program_result result = program.finish();
+    EXPECT_EQ(result.exit_status, -1);
+    EXPECT_EQ(folder.read("output.txt"), "a long result of an earlier run\n");
+    EXPECT_EQ(folder.read("input.txt"), "cat\n");
+    EXPECT_EQ(folder.read("list.txt"), "cat\ndog\n\n");
+  }
 }
 
 TEST(end_to_end, without_standard_input_the_waits_return_and_the_run_completes) {
@@ -322,9 +352,9 @@ TEST(end_to_end, an_english_windows_gets_the_messages_in_utf8) {
                                   "именем папка, а не файл."));
 }
 
-// Another Windows program holds the file open without sharing it. For output.txt that
-// cannot be told from a second copy of this program, which holds it the same way: the more
-// likely of the two is named.
+// Another Windows program holds a file open without sharing it, for longer than a moment:
+// the file is named as busy. A second copy of this program is told apart by the mark only it
+// makes on the folder, so whatever else holds output.txt is another program.
 TEST(end_to_end, a_file_held_by_another_program_is_named_as_busy) {
   if (!testing_a_windows_program()) GTEST_SKIP() << "sharing modes are those of Windows";
   struct case_row {
@@ -333,9 +363,9 @@ TEST(end_to_end, a_file_held_by_another_program_is_named_as_busy) {
   };
   const case_row rows[] = {
       {"output.txt",
-       "не удалось открыть для записи файл \"output.txt\": файл занят, вероятно, другой копией "
-       "этой программы, запущенной в этой же папке."},
+       "не удалось открыть для записи файл \"output.txt\": файл занят другой программой."},
       {"input.txt", "не удалось открыть файл \"input.txt\": файл занят другой программой."},
+      {"list.txt", "не удалось открыть файл \"list.txt\": файл занят другой программой."},
   };
   for (const case_row& row : rows) {
     SCOPED_TRACE(row.file);
@@ -344,19 +374,101 @@ TEST(end_to_end, a_file_held_by_another_program_is_named_as_busy) {
     const std::string list = "cat\ndog\n\n";
     folder.write("input.txt", input);
     folder.write("list.txt", list);
+    folder.write("output.txt", "an earlier result\n");
     program_options holding;
     holding.standard_input = "";
     holding.keep_standard_input_open = true;
-    running_program holder(windows_helper_command({"hold", row.file, "60"}), folder.path(),
-                           holding);
+    running_program holder(windows_helper_command({"hold", row.file}), folder.path(), holding);
     ASSERT_NE(holder.read_standard_output_until("held").find("held"), std::string::npos);
     const program_result result = run_program(folder.path());
-    holder.kill_now();
+    holder.type("\n");
     holder.finish();
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.standard_error, error_on_screen(row.expected_error));
     EXPECT_EQ(folder.read("input.txt"), input);
     EXPECT_EQ(folder.read("list.txt"), list);
+    EXPECT_EQ(folder.read("output.txt"), "an earlier result\n");
+  }
+}
+
+// Tells when a file of the folder is opened: Wine opens the file on the system it runs on
+// before it applies Windows' sharing rules, so a look that a holder refuses is seen too.
+class file_openings_watch {
+ public:
+  explicit file_openings_watch(const std::string& folder)
+      : descriptor_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (descriptor_ < 0 || inotify_add_watch(descriptor_, folder.c_str(), IN_OPEN) < 0)
+      throw std::runtime_error("inotify is not available");
+  }
+  ~file_openings_watch() { close(descriptor_); }
+  file_openings_watch(const file_openings_watch&) = delete;
+  file_openings_watch& operator=(const file_openings_watch&) = delete;
+
+  // Forgets the openings so far.
+  void forget() { opened_since(""); }
+
+  // Blocks until `name` is opened after the last call (or a minute has passed).
+  bool wait_for_an_opening_of(const std::string& name) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!opened_since(name)) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd watched = {descriptor_, POLLIN, 0};
+      poll(&watched, 1, static_cast<int>(left.count()));
+    }
+    return true;
+  }
+
+ private:
+  bool opened_since(const std::string& name) {
+    bool opened = false;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t size; (size = read(descriptor_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < size;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && std::string(event->name) == name) opened = true;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return opened;
+  }
+
+  int descriptor_;
+};
+
+// An antivirus scan, a sync client or an editor saving holds a file without sharing it for a
+// moment: the program waits that out. The holder lets go once the program has met the hold.
+TEST(end_to_end, a_file_held_for_a_moment_is_waited_out) {
+  if (!testing_a_windows_program()) GTEST_SKIP() << "sharing modes are those of Windows";
+  for (const char* file : {"list.txt", "input.txt", "output.txt"}) {
+    SCOPED_TRACE(file);
+    temporary_folder folder;
+    folder.write("input.txt", "cat one\ncat two\n");
+    folder.write("list.txt", "cat\ndog\n\n");
+    file_openings_watch openings(folder.path());
+    program_options holding;
+    holding.standard_input = "";
+    holding.keep_standard_input_open = true;
+    running_program holder(windows_helper_command({"hold", file}), folder.path(), holding);
+    ASSERT_NE(holder.read_standard_output_until("held").find("held"), std::string::npos);
+    program_options options;
+    options.standard_input = "";
+    options.keep_standard_input_open = true;
+    running_program program(program_command(), folder.path(), options);
+    EXPECT_EQ(program.read_standard_output_until(on_console(instructions_on_screen)),
+              on_console(instructions_on_screen));
+    openings.forget();
+    program.type("\n");
+    ASSERT_TRUE(openings.wait_for_an_opening_of(file));
+    holder.type("\n");
+    holder.finish();
+    program.type("\n");
+    const program_result result = program.finish();
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, on_console(whole_dialogue));
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(folder.read("output.txt"), as_written("dog one\ndog two\n"));
   }
 }
 
@@ -623,11 +735,10 @@ TEST(end_to_end, redirected_output_stays_the_dialogue_on_a_long_run) {
   for (int line = 0; line < 100000; ++line) input += "кот сидит на окне\n";
   folder.write("input.txt", input);
   folder.write("list.txt", "кот\nпёс\n\n");
-  ASSERT_EQ(mkfifo(folder.path_of("output.txt").c_str(), 0666), 0);
-  running_program program(program_command(), folder.path(), {});
-  // Opens when the program has opened its end, before its first message.
-  const int output = open(folder.path_of("output.txt").c_str(), O_RDONLY);
+  const int output = output_txt_as_a_fifo_read_by_the_test(folder);
   ASSERT_GE(output, 0);
+  running_program program(program_command(), folder.path(), {});
+  ASSERT_TRUE(program_took_output_txt(program));
   std::string written;
   char buffer[512];
   // Held from the first output on, when the pass has surely begun.
@@ -947,42 +1058,47 @@ TEST(end_to_end, each_line_gets_the_list_of_its_moment) {
   check_that_each_line_gets_the_list_of_its_moment(folder);
 }
 
-// A small ext2 file system in an image, loop-mounted: with inodes of 128 bytes it keeps file
-// times in whole seconds, so that several saves of the same size within one second leave the
-// list with the same times.
-class mounted_ext2_image {
+// A file system of another kind, mounted for a test (as root only): a small ext2 file system
+// in a loop-mounted image, whose inodes of 128 bytes keep file times in whole seconds, so that
+// several saves of the same size within one second leave the list with the same times; or a
+// tmpfs of a size small enough to fill.
+class mounted_file_system {
  public:
-  mounted_ext2_image() : mount_point_(holder_.path_of("mount")) {
+  enum class kind { ext2_image_with_times_in_seconds, small_tmpfs };
+
+  explicit mounted_file_system(kind what) : mount_point_(holder_.path_of("mount")) {
     if (geteuid() != 0) {
       why_not_ = "mounting a file system needs root";
       return;
     }
-    const std::string image = holder_.path_of("ext2.img");
-    holder_.write("ext2.img", "");
-    std::filesystem::resize_file(image, 8 << 20);
     std::filesystem::create_directory(mount_point_);
-    if (std::system(("mkfs.ext2 -q -F -I 128 '" + image + "' >/dev/null 2>&1").c_str()) != 0) {
-      why_not_ = "mkfs.ext2 could not make a file system";
-      return;
+    std::string mount = "mount -t tmpfs -o size=1536k tmpfs '" + mount_point_ + "'";
+    if (what == kind::ext2_image_with_times_in_seconds) {
+      const std::string image = holder_.path_of("ext2.img");
+      holder_.write("ext2.img", "");
+      std::filesystem::resize_file(image, 8 << 20);
+      if (std::system(("mkfs.ext2 -q -F -I 128 '" + image + "' >/dev/null 2>&1").c_str()) != 0) {
+        why_not_ = "mkfs.ext2 could not make a file system";
+        return;
+      }
+      mount = "mount -o loop '" + image + "' '" + mount_point_ + "'";
     }
-    if (std::system(
-            ("mount -o loop '" + image + "' '" + mount_point_ + "' >/dev/null 2>&1").c_str()) !=
-        0) {
-      why_not_ = "the image could not be loop-mounted";
+    if (std::system((mount + " >/dev/null 2>&1").c_str()) != 0) {
+      why_not_ = "the file system could not be mounted";
       return;
     }
     mounted_ = true;
   }
 
   // Unmounts before the folder that holds the image and the mount point goes.
-  ~mounted_ext2_image() {
+  ~mounted_file_system() {
     if (!mounted_) return;
     if (std::system(("umount '" + mount_point_ + "' >/dev/null 2>&1").c_str()) != 0)
       std::system(("umount -l '" + mount_point_ + "' >/dev/null 2>&1").c_str());
   }
 
-  mounted_ext2_image(const mounted_ext2_image&) = delete;
-  mounted_ext2_image& operator=(const mounted_ext2_image&) = delete;
+  mounted_file_system(const mounted_file_system&) = delete;
+  mounted_file_system& operator=(const mounted_file_system&) = delete;
 
   bool mounted() const { return mounted_; }
   const std::string& why_not() const { return why_not_; }
@@ -998,7 +1114,7 @@ class mounted_ext2_image {
 // Where a list's times cannot tell two saves in the same second apart, its bytes do.
 TEST(end_to_end, each_line_gets_the_list_of_its_moment_with_file_times_in_whole_seconds) {
   if (testing_a_windows_program()) GTEST_SKIP() << "a Windows program does not read a FIFO";
-  mounted_ext2_image image;
+  mounted_file_system image(mounted_file_system::kind::ext2_image_with_times_in_seconds);
   if (!image.mounted()) GTEST_SKIP() << "no ext2 file system to test on: " << image.why_not();
   {
     temporary_folder folder(image.mount_point());
@@ -1230,10 +1346,10 @@ TEST(end_to_end, a_list_renamed_over_during_a_long_pass_takes_over_from_one_bloc
   for (int line = 0; line < line_count; ++line) input += numbered("x", line);
   folder.write("input.txt", input);
   folder.write("list.txt", "x\nA\n\n");
-  ASSERT_EQ(mkfifo(folder.path_of("output.txt").c_str(), 0666), 0);
-  running_program program(program_command(), folder.path(), {});
-  const int output = open(folder.path_of("output.txt").c_str(), O_RDONLY);
+  const int output = output_txt_as_a_fifo_read_by_the_test(folder);
   ASSERT_GE(output, 0);
+  running_program program(program_command(), folder.path(), {});
+  ASSERT_TRUE(program_took_output_txt(program));
   std::string written;
   ASSERT_TRUE(read_pipe_until(output, written, [&] { return !written.empty(); }));
   ASSERT_FALSE(written.empty()) << "the pass ended before any output";
@@ -1292,12 +1408,11 @@ TEST(end_to_end, a_signal_during_the_pass_leaves_every_line_read_in_output_txt) 
     SCOPED_TRACE(row.what);
     temporary_folder folder;
     ASSERT_EQ(mkfifo(folder.path_of("input.txt").c_str(), 0666), 0);
-    ASSERT_EQ(mkfifo(folder.path_of("output.txt").c_str(), 0666), 0);
+    const int output = output_txt_as_a_fifo_read_by_the_test(folder);
+    ASSERT_GE(output, 0);
     folder.write("list.txt", "x\n" + replacement + "\n\n");
     running_program program(program_command(), folder.path(), {});
-    // The program opens output.txt before its first message, input.txt after ENTER.
-    const int output = open(folder.path_of("output.txt").c_str(), O_RDONLY);
-    ASSERT_GE(output, 0);
+    // The program opens input.txt after ENTER.
     const int text = open(folder.path_of("input.txt").c_str(), O_WRONLY);
     ASSERT_GE(text, 0);
     const int output_pipe_size = fcntl(output, F_GETPIPE_SZ);
@@ -1332,11 +1447,12 @@ TEST(end_to_end, a_signal_during_the_pass_leaves_every_line_read_in_output_txt) 
   }
 }
 
-TEST(end_to_end, a_write_that_fails_half_way_keeps_what_was_written) {
+TEST(end_to_end, a_write_that_fails_half_way_keeps_the_whole_lines_written) {
   if (testing_a_windows_program()) GTEST_SKIP() << "a file size limit is a Linux limit";
   temporary_folder folder;
   std::string input;
-  for (int line = 0; line < 1000; ++line) input += "line " + std::to_string(1000 + line) + "\n";
+  // Lines of 11 bytes: the limit of 5000 comes in the middle of the 455th.
+  for (int line = 0; line < 1000; ++line) input += "line " + std::to_string(10000 + line) + "\n";
   folder.write("input.txt", input);
   program_options options;
   options.file_size_limit = 5000;
@@ -1344,76 +1460,126 @@ TEST(end_to_end, a_write_that_fails_half_way_keeps_what_was_written) {
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.standard_error,
             error_on_screen("не удалось записать файл \"output.txt\": файл стал слишком большим."));
-  EXPECT_EQ(folder.read("output.txt"), input.substr(0, 5000));
+  EXPECT_EQ(folder.read("output.txt"), input.substr(0, 454 * 11)) << "whole lines only";
 }
 
-TEST(end_to_end, running_out_of_memory_is_reported) {
+// Out of memory anywhere on the way of a line: the lines before it are in output.txt, whole,
+// and the run ends with the cause and the line. The limit is the program's address space, which
+// no machine's speed changes.
+TEST(end_to_end, running_out_of_memory_is_reported_with_the_lines_before_it_written) {
   if (testing_a_windows_program()) GTEST_SKIP() << "an address-space limit is a Linux limit";
 #if PROGRAM_UNDER_TEST_IS_SANITIZED
   GTEST_SKIP() << "a sanitized program needs far more address space than any limit";
 #endif  // PROGRAM_UNDER_TEST_IS_SANITIZED
-  temporary_folder folder;
-  std::string long_line;
-  for (int i = 0; i < 4000000; ++i) long_line += "ab";
-  folder.write("input.txt", "first ab\n" + long_line + "\nlast\n");
-  // Each replacement makes the line longer and puts a new occurrence in: it would grow
-  // until the work bound, to several times the memory allowed.
-  folder.write("list.txt", "ab\nbbaa\n\n");
-  program_options options;
-  options.address_space_limit = 64 << 20;
-  const program_result result = run_program(folder.path(), options);
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.standard_output, instructions_on_screen);
-  EXPECT_EQ(
-      result.standard_error,
-      error_on_screen("не удалось обработать строку 2 файла \"input.txt\": не хватает памяти."));
-  const std::string output = folder.read("output.txt");
-  EXPECT_EQ(output.substr(0, 6), "first ");
-  EXPECT_EQ(output.find('\n'), output.size() - 1);
+  constexpr std::uintmax_t limit = 64 << 20;
+  std::string doubling_line;
+  for (int i = 0; i < 4000000; ++i) doubling_line += "ab";
+  struct case_row {
+    const char* what;
+    std::string input;
+    std::string list;
+    // Bytes of nothing but zeros after `input` or `list`: a file larger than the memory
+    // allowed, at no cost to the disk.
+    std::uintmax_t input_size = 0;
+    std::uintmax_t list_size = 0;
+    std::string error;
+    std::string output;
+  };
+  const case_row rows[] = {
+      {"a line several times the memory, after two short ones", "first ab\nsecond ab\n",
+       "ab\nba\n\n", 5 * limit, 0,
+       "не удалось обработать строку 3 файла \"input.txt\": не хватает памяти.",
+       "first ba\nsecond ba\n"},
+      {"a list larger than the memory", "first ab\n", "ab\nba\n\n", 0, 5 * limit,
+       "не удалось прочитать файл \"list.txt\": не хватает памяти (на строке 1 файла "
+       "\"input.txt\").",
+       ""},
+      // Each replacement makes the line longer and puts a new occurrence in: it would grow
+      // until the work bound, to several times the memory allowed.
+      {"a line that grows past the memory as it is rewritten",
+       "first ab\n" + doubling_line + "\nlast\n", "ab\nbbaa\n\n", 0, 0,
+       "не удалось обработать строку 2 файла \"input.txt\": не хватает памяти.", "first "},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    temporary_folder folder;
+    folder.write("input.txt", row.input);
+    folder.write("list.txt", row.list);
+    if (row.input_size != 0) std::filesystem::resize_file(folder.path_of("input.txt"), row.input_size);
+    if (row.list_size != 0) std::filesystem::resize_file(folder.path_of("list.txt"), row.list_size);
+    program_options options;
+    options.address_space_limit = limit;
+    const program_result result = run_program(folder.path(), options);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_output, instructions_on_screen);
+    EXPECT_EQ(result.standard_error, error_on_screen(row.error));
+    const std::string output = folder.read("output.txt");
+    if (row.output == "first ") {
+      // The first line, rewritten until the work bound stopped it.
+      EXPECT_EQ(output.substr(0, 6), "first ");
+      EXPECT_EQ(output.find('\n'), output.size() - 1);
+    } else {
+      EXPECT_EQ(output, row.output);
+    }
+  }
 }
 
 // Two copies started in the same folder would both write output.txt: the one that holds it
-// keeps it, and the other one empties nothing, says why after its first ENTER, and waits
-// for the second before it ends. The first one is held where the test chooses: at its first
-// wait, since output.txt is taken before the first message, or in its pass between two
-// lines of input.txt (a FIFO fed a line at a time), when output.txt has a line that a
-// second copy could destroy.
+// keeps it from its start to its end, and the other one empties nothing, says why after its
+// first ENTER, and waits for the second before it ends. The first one is held where the test
+// chooses: at its first wait, when output.txt still holds the last run's result; in its pass
+// between two lines of input.txt (a FIFO fed a line at a time), when output.txt has a line
+// that a second copy could destroy; or at its last wait, with the whole result written.
 TEST(end_to_end, a_second_copy_in_the_same_folder_leaves_the_first_ones_result_alone) {
   const std::string held_error =
       "не удалось открыть для записи файл \"output.txt\": файл занят, вероятно, другой копией "
       "этой программы, запущенной в этой же папке.";
+  enum class first_one { at_its_first_wait, in_its_pass, at_its_last_wait };
   struct case_row {
     const char* what;
-    bool first_in_its_pass;
+    first_one where;
   };
-  for (const case_row row : {case_row{"the first one at its first wait", false},
-                             case_row{"the first one between two lines of its pass", true}}) {
+  for (const case_row row :
+       {case_row{"the first one at its first wait", first_one::at_its_first_wait},
+        case_row{"the first one between two lines of its pass", first_one::in_its_pass},
+        case_row{"the first one at its last wait", first_one::at_its_last_wait}}) {
     SCOPED_TRACE(row.what);
-    if (row.first_in_its_pass && testing_a_windows_program()) continue;  // reads no FIFO
+    if (row.where == first_one::in_its_pass && testing_a_windows_program()) continue;  // reads no FIFO
     temporary_folder folder;
     folder.write("list.txt", "cat\ndog\n\n");
     folder.write("output.txt", "the result of an earlier run\n");
     program_options first_options;
-    if (row.first_in_its_pass) {
+    first_options.standard_input = "";
+    first_options.keep_standard_input_open = true;
+    if (row.where == first_one::in_its_pass) {
       ASSERT_EQ(mkfifo(folder.path_of("input.txt").c_str(), 0666), 0);
+      first_options.standard_input = "\n";
     } else {
       folder.write("input.txt", "cat one\ncat two\n");
-      first_options.standard_input = "";
-      first_options.keep_standard_input_open = true;
     }
+    if (row.where == first_one::at_its_last_wait) first_options.standard_input = "\n";
     running_program first(program_command(), folder.path(), first_options);
     int text = -1;
     std::string output_so_far;
-    if (row.first_in_its_pass) {
-      text = open(folder.path_of("input.txt").c_str(), O_WRONLY);
-      ASSERT_GE(text, 0);
-      write_all(text, "cat one\n");
-      output_so_far = "dog one\n";
-      ASSERT_TRUE(wait_until([&] { return folder.read("output.txt") == output_so_far; }))
-          << folder.read("output.txt");
-    } else {
-      ASSERT_EQ(first.read_standard_output_until(on_console(instructions_on_screen)),
-                on_console(instructions_on_screen));
+    switch (row.where) {
+      case first_one::at_its_first_wait:
+        ASSERT_EQ(first.read_standard_output_until(on_console(instructions_on_screen)),
+                  on_console(instructions_on_screen));
+        output_so_far = "the result of an earlier run\n";
+        break;
+      case first_one::in_its_pass:
+        text = open(folder.path_of("input.txt").c_str(), O_WRONLY);
+        ASSERT_GE(text, 0);
+        write_all(text, "cat one\n");
+        output_so_far = "dog one\n";
+        ASSERT_TRUE(wait_until([&] { return folder.read("output.txt") == output_so_far; }))
+            << folder.read("output.txt");
+        break;
+      case first_one::at_its_last_wait:
+        ASSERT_EQ(first.read_standard_output_until(on_console(whole_dialogue)),
+                  on_console(whole_dialogue));
+        output_so_far = as_written("dog one\ndog two\n");
+        break;
     }
 
     program_options second_options;
@@ -1434,13 +1600,20 @@ TEST(end_to_end, a_second_copy_in_the_same_folder_leaves_the_first_ones_result_a
     EXPECT_EQ(second_result.exit_status, 1);
     EXPECT_EQ(second_result.standard_output, on_console(instructions_on_screen));
     EXPECT_EQ(second_result.standard_error, error_on_screen(held_error));
-    EXPECT_EQ(folder.read("output.txt"), as_written(output_so_far));
+    EXPECT_EQ(folder.read("output.txt"), output_so_far);
 
-    if (row.first_in_its_pass) {
-      write_all(text, "cat two\n");
-      close(text);
-    } else {
-      first.type("\n\n");
+    switch (row.where) {
+      case first_one::at_its_first_wait:
+        first.type("\n\n");
+        break;
+      case first_one::in_its_pass:
+        write_all(text, "cat two\n");
+        close(text);
+        first.type("\n");
+        break;
+      case first_one::at_its_last_wait:
+        first.type("\n");
+        break;
     }
     const program_result first_result = first.finish();
     EXPECT_EQ(first_result.exit_status, 0);
@@ -1647,6 +1820,139 @@ TEST(end_to_end, a_run_in_the_temporary_folder_of_windows_says_it_seems_started_
 }
 
 }  // namespace
+
+// On a file system that cannot lock (NFS without its lock service, some FUSE and SMB
+// mounts), flock fails with one of these: the run goes on without the lock, as if there
+// were nothing to say. A library preloaded into the program makes flock fail so.
+TEST(end_to_end, a_file_system_without_locks_still_gets_its_run) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "flock is a call of POSIX systems";
+  for (const int number : {ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL}) {
+    SCOPED_TRACE(number);
+    temporary_folder folder;
+    folder.write("input.txt", "cat one\ncat two\n");
+    folder.write("list.txt", "cat\ndog\n\n");
+    folder.write("output.txt", "an earlier result\n");
+    program_options options;
+    options.environment = {"LC_ALL=C.UTF-8", "LD_PRELOAD=" FLOCK_UNSUPPORTED_LIBRARY,
+                           "FLOCK_FAILS_WITH=" + std::to_string(number)};
+    const program_result result = run_program(folder.path(), options);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, whole_dialogue);
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(folder.read("output.txt"), "dog one\ndog two\n");
+  }
+}
+
+// A full disk (or a quota) in the middle of the result: the lines that fit stay, whole, and
+// the run says why it ended. A tmpfs of 1.5 MB, most of it taken by input.txt.
+TEST(end_to_end, a_full_disk_leaves_whole_lines_in_output_txt) {
+  mounted_file_system disk(mounted_file_system::kind::small_tmpfs);
+  if (!disk.mounted()) GTEST_SKIP() << "no small file system to fill: " << disk.why_not();
+  temporary_folder folder(disk.mount_point());
+  std::string input;
+  std::string expected;
+  for (int line = 0; line < 30000; ++line) {
+    input += "кот " + std::to_string(line) + " ест\n";
+    expected += "большой пушистый кот " + std::to_string(line) + " ест\n";
+  }
+  folder.write("input.txt", input);
+  folder.write("list.txt", "кот\nбольшой пушистый кот\n\n");
+  const program_result result = run_program(folder.path());
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_error,
+            error_on_screen("не удалось записать файл \"output.txt\": на диске не осталось места."));
+  const std::string output = folder.read("output.txt");
+  ASSERT_FALSE(output.empty());
+  EXPECT_LT(output.size(), as_written(expected).size());
+  EXPECT_EQ(output.back(), '\n') << "a line torn in the middle";
+  EXPECT_EQ(output, as_written(expected).substr(0, output.size()));
+}
+
+// A stop comes between two lines, whatever the list: with tens of thousands of pairs a block
+// of text is megabytes long, and the run ends in the middle of it with the lines rewritten so
+// far. output.txt is a FIFO that the test reads: the signal comes while the program is held
+// writing the first part of the block's result.
+TEST(end_to_end, a_stop_with_a_large_list_ends_the_run_in_the_middle_of_a_block) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "signals and FIFOs are those of Linux";
+  temporary_folder folder;
+  std::string list;
+  for (int pair = 0; pair < 40000; ++pair)
+    list += "w" + std::to_string(100000 + pair) + "\nv" + std::to_string(100000 + pair) + "\n\n";
+  folder.write("list.txt", list);
+  std::string input;
+  std::string expected;
+  for (int line = 0; line < 60000; ++line) {
+    const std::string number = std::to_string(100000 + line);
+    input += "line " + number + " holds w1" + number.substr(1) + " among other words\n";
+    expected += "line " + number + " holds v1" + number.substr(1) + " among other words\n";
+  }
+  folder.write("input.txt", input);
+  const int output = output_txt_as_a_fifo_read_by_the_test(folder);
+  ASSERT_GE(output, 0);
+  running_program program(program_command(), folder.path(), {});
+  ASSERT_TRUE(program_took_output_txt(program));
+  std::string written(1, '\0');
+  ASSERT_EQ(read(output, written.data(), 1), 1) << "no result came";
+  program.send_signal(SIGINT);
+  char buffer[65536];
+  for (ssize_t count; (count = read(output, buffer, sizeof buffer)) > 0;)
+    written.append(buffer, count);
+  close(output);
+  const program_result result = program.finish();
+  EXPECT_EQ(result.terminating_signal, SIGINT);
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written.back(), '\n');
+  EXPECT_EQ(written, expected.substr(0, written.size()));
+  EXPECT_LT(written.size(), expected.size() / 2) << "the block was rewritten to its end first";
+}
+
+// output.txt a FIFO: the program takes it without waiting, so it speaks whatever the FIFO; a
+// reader that comes before ENTER gets the result, and without one the run ends with the cause.
+TEST(end_to_end, an_output_txt_fifo_never_holds_the_program_before_it_speaks) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "a Windows program does not write a FIFO";
+  for (const bool a_reader_comes : {true, false}) {
+    SCOPED_TRACE(a_reader_comes ? "a reader comes at the first wait" : "nobody reads");
+    temporary_folder folder;
+    folder.write("input.txt", "cat\n");
+    folder.write("list.txt", "cat\ndog\n\n");
+    ASSERT_EQ(mkfifo(folder.path_of("output.txt").c_str(), 0666), 0);
+    program_options options;
+    options.standard_input = "";
+    options.keep_standard_input_open = true;
+    running_program program(program_command(), folder.path(), options);
+    EXPECT_EQ(program.read_standard_output_until(instructions_on_screen), instructions_on_screen);
+    int reader = -1;
+    if (a_reader_comes) {
+      reader = open(folder.path_of("output.txt").c_str(), O_RDONLY | O_NONBLOCK);
+      ASSERT_GE(reader, 0);
+      fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+    }
+    program.type("\n");
+    std::string written;
+    if (a_reader_comes) {
+      // A read before the program opened its end would find no writer, and so the end.
+      EXPECT_EQ(program.read_standard_output_until(whole_dialogue), whole_dialogue);
+      char buffer[256];
+      for (ssize_t count; (count = read(reader, buffer, sizeof buffer)) > 0;)
+        written.append(buffer, count);
+      close(reader);
+    }
+    program.type("\n");
+    const program_result result = program.finish();
+    if (a_reader_comes) {
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(result.standard_output, whole_dialogue);
+      EXPECT_EQ(result.standard_error, "");
+      EXPECT_EQ(written, "dog\n");
+    } else {
+      EXPECT_EQ(result.exit_status, 1);
+      EXPECT_EQ(result.standard_output, instructions_on_screen);
+      EXPECT_EQ(result.standard_error,
+                error_on_screen("не удалось открыть для записи файл \"output.txt\": никто не "
+                                "читает этот файл (это канал или устройство, а не обычный файл)."));
+    }
+  }
+}
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

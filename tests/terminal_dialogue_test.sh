@@ -99,10 +99,12 @@ start_a_long_run() {
     > "$folder/expected.txt"
   rm -f "$folder/work/output.txt" "$folder/read.txt"
   mkfifo "$folder/work/output.txt"
+  # The reader is there before the program starts, which takes output.txt without waiting
+  # before its first message: opened for both reading and writing first, the FIFO lets the
+  # reading end open at once, and the test's writing end goes again.
+  exec 4<>"$folder/work/output.txt" 3<"$folder/work/output.txt" 4>&-
   tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 200 -y 50 \
     "$1 cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
-  # The program opens output.txt before its first message; the FIFO opens when both ends have.
-  exec 3<"$folder/work/output.txt"
   wait_for_screen "Нажмите ENTER, чтобы начать замену"
   tmux -S "$socket" send-keys -t "$session" Enter
 }

@@ -2,8 +2,10 @@
 // the working files what other Windows programs do while the program runs.
 //   windows-file-helper move FROM TO      MoveFileExW with MOVEFILE_REPLACE_EXISTING, as an
 //                                         editor saves over a file
-//   windows-file-helper hold FILE SECONDS opens FILE without sharing, as a program that
-//                                         locks it, says "held" and keeps it that long
+//   windows-file-helper hold FILE         opens FILE without sharing, as a program that
+//                                         locks it (a spreadsheet, a backup, an antivirus
+//                                         scan), says "held" and keeps it until a line or the
+//                                         end comes on its standard input
 //   windows-file-helper share FILE        opens FILE for writing and deleting, as an editor
 //                                         that saves in place, and closes it at once
 //   windows-file-helper temporary-folder  prints the folder GetTempPathW names, as a path of
@@ -30,7 +32,7 @@ int main(int argc, char** argv) {
     std::printf("MoveFileExW failed: %lu\n", GetLastError());
     return 1;
   }
-  if (verb == "hold" && argc == 4) {
+  if (verb == "hold" && argc == 3) {
     const HANDLE handle = CreateFileW(wide(argv[2]).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -39,8 +41,10 @@ int main(int argc, char** argv) {
     }
     std::printf("held\n");
     std::fflush(stdout);
-    Sleep(static_cast<DWORD>(std::atoi(argv[3])) * 1000);
+    char line[16];
+    (void)!std::fgets(line, sizeof line, stdin);
     CloseHandle(handle);
+    std::printf("released\n");
     return 0;
   }
   if (verb == "share" && argc == 3) {
@@ -74,7 +78,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::fprintf(stderr,
-               "usage: windows-file-helper move FROM TO | hold FILE SECONDS | share FILE | "
+               "usage: windows-file-helper move FROM TO | hold FILE | share FILE | "
                "temporary-folder\n");
   return 2;
 }
