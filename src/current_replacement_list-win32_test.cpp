@@ -26,12 +26,12 @@ TEST_F(current_list_win32, a_list_held_for_a_moment_is_waited_out_and_a_lasting_
     current_replacement_list list([&] {
       if (++pauses == 3) holder.reset();
     });
-    working_file_stream stream = open_working_file_for_reading(list_txt);
+    // Not open: the look opens list.txt by its name.
+    working_file_stream stream;
     if (!at_the_first_look) ASSERT_FALSE(list.bring_up_to_date(stream, 1));
     folder_.write("list.txt", "B\n1\n\n");
     holder.emplace(L"list.txt", GENERIC_READ, 0, OPEN_EXISTING);
     ASSERT_TRUE(holder->opened());
-    if (at_the_first_look) stream.file.close();
     ASSERT_FALSE(list.bring_up_to_date(stream, 2));
     EXPECT_GE(pauses, 3);
     ASSERT_EQ(list.list().pairs().size(), 1u);

@@ -46,7 +46,8 @@ TEST_F(file_system_win32, other_programs_may_change_a_file_the_program_has_open)
        [] { return MoveFileExW(L"list.txt", L"list.old", 0) != 0; }},
       {"the list being read is deleted", open_file_for_reading,
        [] { return DeleteFileW(L"list.txt") != 0; }},
-      {"a viewer reads a file being written", open_file_for_writing,
+      {"a viewer reads a file being written",
+       [](const char* file_name) { return take_file_for_writing(file_name).file; },
        [] {
          const other_programs_handle viewer(L"list.txt", GENERIC_READ, share_all, OPEN_EXISTING);
          return viewer.opened();
@@ -119,11 +120,11 @@ TEST_F(file_system_win32, a_failed_call_is_told_by_the_systems_own_error) {
       {"a file another program holds for itself, written",
        [] {
          const other_programs_handle holder(L"list.txt", GENERIC_READ, 0, OPEN_EXISTING);
-         return failure_if(holder.opened() && !open_file_for_writing("list.txt").is_open());
+         return failure_if(holder.opened() && !take_file_for_writing("list.txt").file.is_open());
        },
        failure_cause::busy, ERROR_SHARING_VIOLATION},
       {"a folder opened as a file",
-       [] { return failure_if(!open_file_for_writing(".").is_open()); }, failure_cause::no_access,
+       [] { return failure_if(!take_file_for_writing(".").file.is_open()); }, failure_cause::no_access,
        ERROR_ACCESS_DENIED},
       {"a write to a file open only for reading",
        [] {

@@ -174,15 +174,11 @@ class replacements_by_pair {
   bool list_changed_ = false;
 };
 
-// Whether output.txt is still the file written, judged only where the system tells files
-// apart: the open file's identity known at the start, the same at the end (some network
-// shares give an index of 0, or a new one now and then), and the name's identity known.
 bool output_gone_during_the_pass(const std::optional<file_identity>& written_at_start,
                                  const owned_file& output) {
-  if (!written_at_start || identity_of_open_file(output) != written_at_start) return false;
-  if (file_is_missing(output_txt)) return true;
-  const std::optional<file_identity> under_the_name = identity_of_file(output_txt);
-  return under_the_name && under_the_name != written_at_start;
+  return file_written_is_no_longer_under_its_name(written_at_start, identity_of_open_file(output),
+                                                  file_is_missing(output_txt),
+                                                  identity_of_file(output_txt));
 }
 
 // Closes output.txt on every path: after the run's own failure it only lets go of it, since
@@ -336,6 +332,15 @@ std::optional<working_file_failure> pass_over_the_lines(
 }
 
 }  // namespace
+
+bool file_written_is_no_longer_under_its_name(const std::optional<file_identity>& written_at_start,
+                                              const std::optional<file_identity>& written_now,
+                                              bool name_missing,
+                                              const std::optional<file_identity>& under_the_name) {
+  if (!written_at_start || written_now != written_at_start) return false;
+  if (name_missing) return true;
+  return under_the_name && under_the_name != written_at_start;
+}
 
 std::optional<working_file_failure> run_replacement_pass(
     working_file_stream& input_stream, working_file_stream& list_stream,

@@ -51,4 +51,13 @@ std::optional<working_file_failure> run_replacement_pass(
     working_file_stream& output_stream, output_line_ends line_ends, pass_report& report,
     const pass_progress& progress = {}, const pass_stop& stop = {});
 
+// Whether the file written is no longer the one under its name, judged only where the system
+// tells files apart: its identity known at the start (when the open file and the name agreed)
+// and the same now (some network shares give an index of 0, or a new one now and then), and
+// the name either gone or known to lead to another file. Otherwise nothing is said.
+bool file_written_is_no_longer_under_its_name(const std::optional<file_identity>& written_at_start,
+                                              const std::optional<file_identity>& written_now,
+                                              bool name_missing,
+                                              const std::optional<file_identity>& under_the_name);
+
 #endif  // REPLACE_BY_LIST_REPLACEMENT_PASS_H_

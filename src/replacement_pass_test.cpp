@@ -253,3 +253,32 @@ TEST_F(replacement_pass, output_gone_during_the_pass_is_a_failure) {
   EXPECT_STREQ(failure->file_name, "output.txt");
   EXPECT_EQ(failure->cause, failure_cause::gone_during_the_run);
 }
+
+// Some network shares give every file the index 0, or a new one now and then: where the
+// identities cannot be trusted, nothing is said rather than something false.
+TEST(file_written_is_no_longer_under_its_name, is_judged_only_on_identities_known_to_hold) {
+  const file_identity written{1, 42};
+  const file_identity other{1, 43};
+  struct case_row {
+    const char* what;
+    std::optional<file_identity> at_start;
+    std::optional<file_identity> now;
+    bool name_missing;
+    std::optional<file_identity> under_the_name;
+    bool gone;
+  };
+  const case_row rows[] = {
+      {"still there", written, written, false, written, false},
+      {"deleted", written, written, true, std::nullopt, true},
+      {"another file saved under the name", written, written, false, other, true},
+      {"no identity at the start", std::nullopt, std::nullopt, true, std::nullopt, false},
+      {"an identity that changed by itself", written, other, false, other, false},
+      {"the name's identity unknown", written, written, false, std::nullopt, false},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(file_written_is_no_longer_under_its_name(row.at_start, row.now, row.name_missing,
+                                                       row.under_the_name),
+              row.gone);
+  }
+}

@@ -101,18 +101,19 @@ working_files prepare_working_files() {
 }
 
 void open_working_files(working_files& files) {
+  files.input_stream = waiting_out_a_moment([] { return open_working_file_for_reading(input_txt); });
+  files.list_stream = waiting_out_a_moment([] { return open_working_file_for_reading(list_txt); });
+  // A run that cannot read its text or its list leaves the last result as it was.
+  if (files.input_stream.failure || files.list_stream.failure) return;
   working_file_stream& output = files.output_stream;
   if (may_pass(output)) {
     output = waiting_out_a_moment(output_txt_taken);
     if (output.file.is_open()) files.output_held = hold_until_the_run_ends(output.file);
   }
-  if (output.file.is_open()) {
-    forget_last_system_failure();
-    if (!empty_file(output.file)) {
-      output = {owned_file(), failure_of_last_call(output_txt, working_file_operation::open_for_writing)};
-      files.output_held.close();
-    }
+  if (!output.file.is_open()) return;
+  forget_last_system_failure();
+  if (!empty_file(output.file)) {
+    output = {owned_file(), failure_of_last_call(output_txt, working_file_operation::open_for_writing)};
+    files.output_held.close();
   }
-  files.input_stream = waiting_out_a_moment([] { return open_working_file_for_reading(input_txt); });
-  files.list_stream = waiting_out_a_moment([] { return open_working_file_for_reading(list_txt); });
 }

@@ -56,9 +56,10 @@ struct working_files {
 // The files the program reads are not opened yet, as the user may still save them.
 working_files prepare_working_files();
 
-// After the first ENTER: output.txt emptied (or, when another program held it or nobody read
-// it, taken now), input.txt and list.txt opened for reading as they are now. A file held by
-// another program for a moment is waited for about a second.
+// After the first ENTER: input.txt and list.txt opened for reading as they are now, then
+// output.txt emptied (or, when another program held it or nobody read it, taken now). A file
+// held by another program for a moment is waited for about a second. When input.txt or
+// list.txt cannot be opened, output.txt is left as it was.
 void open_working_files(working_files& files);
 
 #endif  // REPLACE_BY_LIST_WORKING_FILES_H_
