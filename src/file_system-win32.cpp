@@ -137,13 +137,17 @@ std::wstring name_of_this_folder() {
     first = identity->volume;
     second = identity->index;
   } else {
-    wchar_t path[32768];
-    const DWORD length = GetFullPathNameW(L".", 32768, path, nullptr);
-    if (length > 0 && length < 32768) CharUpperBuffW(path, length);
+    std::wstring path(32768, L'\0');
+    path.resize(GetFullPathNameW(L".", static_cast<DWORD>(path.size()), path.data(), nullptr));
+    std::wstring upper(path.size(), L'\0');
+    if (!path.empty() && LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(),
+                                      static_cast<int>(path.size()), upper.data(),
+                                      static_cast<int>(upper.size())) != 0)
+      path = upper;
     // FNV-1a over the path's UTF-16 units.
     second = 14695981039346656037ull;
-    for (DWORD i = 0; i < length && length < 32768; ++i) {
-      second ^= static_cast<std::uint16_t>(path[i]);
+    for (const wchar_t unit : path) {
+      second ^= static_cast<std::uint16_t>(unit);
       second *= 1099511628211ull;
     }
   }
@@ -160,6 +164,7 @@ bool another_copy_marked_this_folder() {
   static HANDLE mark = nullptr;
   if (mark != nullptr) return false;
   const std::wstring name = L"Local\\replace-by-list-folder-" + name_of_this_folder();
+  SetLastError(0);
   const HANDLE handle = CreateMutexW(nullptr, FALSE, name.c_str());
   if (handle == nullptr) return false;
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
