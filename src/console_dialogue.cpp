@@ -173,7 +173,50 @@ std::string describe_mistake(const list_mistake& mistake, text_encoding encoding
   static constexpr auto empty_search =
       windows_1251(u8"пустая строка на месте заменяемого текста, и пара «» -> ");
   static constexpr auto replaces_nothing = windows_1251(u8" ничего не заменяет.");
+  static constexpr auto about_the_list = windows_1251(u8"Внимание: файл \"list.txt\" ");
+  static constexpr auto without_empty_lines = windows_1251(
+      u8"записан без пустых строк между парами, а программа читает его по три строки: "
+      u8"заменяемый текст, заменяющий и пустую строку. Поэтому пары перепутались. Вставьте "
+      u8"пустую строку после каждой пары.");
+  static constexpr auto double_spaced = windows_1251(
+      u8"записан с пустой строкой после каждой строки, и пары перепутались: заменяемый и "
+      u8"заменяющий тексты должны стоять подряд, а пустая строка — только после пары. Удалите "
+      u8"пустые строки между заменяемым и заменяющим текстом.");
+  static constexpr auto one_line_1 =
+      windows_1251(u8"записан по паре в строке, через ");
+  static constexpr auto one_line_2 = windows_1251(u8" (строка 1: ");
+  static constexpr auto one_line_3 = windows_1251(
+      u8"). Программа так его не поймёт: заменяемый текст пишется в одной строке, заменяющий — "
+      u8"в следующей, а после пары оставляется пустая строка.");
+  static constexpr auto a_tab = windows_1251(u8"табуляцию");
+  static constexpr auto an_arrow = windows_1251(u8"стрелку");
+  static constexpr auto carriage_returns = windows_1251(
+      u8"сохранён с концами строк одного знака CR, без перевода строки (так сохраняют "
+      u8"некоторые старые программы и веб-формы), и программа видит весь список одной строкой. "
+      u8"Пересохраните его с обычными концами строк, например в Блокноте.");
+  static constexpr auto mostly_off = windows_1251(
+      u8"читается не как пары: в большинстве троек строк третья строка не пустая. Каждая пара — "
+      u8"это заменяемый текст, заменяющий текст и пустая строка.");
   const auto shown = [&](const std::string& text) { return quoted_list_text(text, encoding); };
+  switch (mistake.what) {
+    case list_mistake::kind::pairs_without_empty_lines:
+      return std::string(about_the_list) + std::string(without_empty_lines);
+    case list_mistake::kind::double_spaced:
+      return std::string(about_the_list) + std::string(double_spaced);
+    case list_mistake::kind::one_pair_a_line:
+      return std::string(about_the_list) + std::string(one_line_1) +
+             (mistake.separator == "\t"              ? std::string(a_tab)
+              : mistake.separator == "\xE2\x86\x92" ? std::string(an_arrow)
+                                                    : "\"" + mistake.separator + '"') +
+             std::string(one_line_2) + shown(mistake.search_text) + " -> " +
+             shown(mistake.replacement_text) + std::string(one_line_3);
+    case list_mistake::kind::carriage_returns_only:
+      return std::string(about_the_list) + std::string(carriage_returns);
+    case list_mistake::kind::triples_mostly_off:
+      return std::string(about_the_list) + std::string(mostly_off);
+    default:
+      break;
+  }
   const auto pair = [&] {
     return std::string(windows_1251(u8"пара ")) + shown(mistake.search_text) + " -> " +
            shown(mistake.replacement_text);
@@ -210,6 +253,8 @@ std::string describe_mistake(const list_mistake& mistake, text_encoding encoding
     case list_mistake::kind::empty_search_text:
       text += std::string(empty_search) + shown(mistake.replacement_text) +
               std::string(replaces_nothing);
+      break;
+    default:
       break;
   }
   return text;

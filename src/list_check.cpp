@@ -1,7 +1,13 @@
 #include "list_check.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "line_reader.h"
 #include "list_triples.h"
 #include "shown_list_text.h"
+#include "text_encoding.h"
 
 namespace {
 
@@ -44,10 +50,119 @@ std::string_view from(std::string_view list, std::string_view line) {
   return list.substr(static_cast<std::size_t>(line.data() - list.data()));
 }
 
+// The lines of a list by the line rule, without the empty lines at its very end.
+std::vector<std::string_view> lines_of(std::string_view list) {
+  std::vector<std::string_view> lines;
+  std::string_view rest = without_utf8_byte_order_mark(list);
+  for (std::string_view line; take_line(rest, line);) lines.push_back(line);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// Lines that end in a carriage return alone, as some old programs and web forms save them:
+// more of them than of line feeds, and at least two.
+bool ends_its_lines_in_carriage_returns_alone(std::string_view list) {
+  std::size_t carriage_returns_alone = 0;
+  std::size_t line_feeds = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == '\n') ++line_feeds;
+    if (list[i] == '\r' && (i + 1 == list.size() || list[i + 1] != '\n')) ++carriage_returns_alone;
+  }
+  return carriage_returns_alone >= 2 && carriage_returns_alone > line_feeds;
+}
+
+// How the triples of a whole list read: pairs as the instructions ask for them (a search
+// text and an empty separator), and the rest.
+struct triples_read {
+  std::size_t complete = 0;
+  std::size_t as_asked = 0;
+  // More of them off than as asked: the list is most likely written in another shape.
+  bool mostly_off() const { return complete >= 2 && 2 * as_asked < complete; }
+};
+
+triples_read how_the_triples_read(std::string_view list) {
+  triples_read read;
+  list_triple_reader reader(list);
+  for (list_triple triple; reader.next(triple);) {
+    if (!triple.complete()) break;
+    ++read.complete;
+    if (!triple.search_text.empty() && triple.separator.empty()) ++read.as_asked;
+  }
+  return read;
+}
+
+// What stands between the two texts of a pair written on one line, if one of these does in
+// most lines with text: a tab, an arrow or an equals sign, with text before it.
+std::optional<std::string_view> between_texts_on_one_line(const std::vector<std::string_view>& lines) {
+  std::size_t with_text = 0;
+  for (std::string_view line : lines) with_text += line.empty() ? 0 : 1;
+  if (with_text == 0) return std::nullopt;
+  for (const std::string_view between : {"\t", "->", "\xE2\x86\x92", "="}) {
+    std::size_t holding = 0;
+    for (std::string_view line : lines) {
+      const std::size_t at = line.find(between);
+      if (at != std::string_view::npos && at > 0) ++holding;
+    }
+    if (3 * holding >= 2 * with_text) return between;
+  }
+  return std::nullopt;
+}
+
+// An empty line after every line with text: at most one line in ten out of step.
+bool double_spaced(const std::vector<std::string_view>& lines) {
+  std::size_t out_of_step = 0;
+  std::size_t with_text = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    with_text += lines[i].empty() ? 0 : 1;
+    if (lines[i].empty() != (i % 2 == 1)) ++out_of_step;
+  }
+  return with_text >= 3 && 10 * out_of_step <= lines.size();
+}
+
+// Four lines with text or more, and not one empty line among them: a single empty line
+// where one belongs is a shift of the rest, which is told as such.
+bool without_empty_lines(const std::vector<std::string_view>& lines) {
+  return lines.size() >= 4 &&
+         std::none_of(lines.begin(), lines.end(), [](std::string_view line) { return line.empty(); });
+}
+
+// The shape of a list written otherwise than in triples, told alone since every pair in it
+// is read wrong by that shape.
+std::optional<list_mistake> shape_of_the_whole_list(std::string_view list) {
+  if (ends_its_lines_in_carriage_returns_alone(list))
+    return list_mistake{list_mistake::kind::carriage_returns_only, 1};
+  const triples_read read = how_the_triples_read(list);
+  // A list of triples with a few notes in them is what the instructions ask for.
+  if (read.as_asked > 0 && !read.mostly_off()) return std::nullopt;
+  const std::vector<std::string_view> lines = lines_of(list);
+  if (const auto between = between_texts_on_one_line(lines)) {
+    for (std::string_view line : lines) {
+      const std::size_t at = line.find(*between);
+      if (at == std::string_view::npos || at == 0) continue;
+      return list_mistake{list_mistake::kind::one_pair_a_line,
+                          1,
+                          1,
+                          0,
+                          kept_for_showing(line.substr(0, at)),
+                          kept_for_showing(line.substr(at + between->size())),
+                          std::string(*between)};
+    }
+  }
+  if (!read.mostly_off()) return std::nullopt;
+  if (double_spaced(lines)) return list_mistake{list_mistake::kind::double_spaced, 1};
+  if (without_empty_lines(lines))
+    return list_mistake{list_mistake::kind::pairs_without_empty_lines, 1};
+  return std::nullopt;
+}
+
 }  // namespace
 
 list_findings check_replacement_list(std::string_view list) {
   list_findings findings;
+  if (const auto shape = shape_of_the_whole_list(list)) {
+    findings.mistakes.push_back(*shape);
+    return findings;
+  }
   findings.empty = true;
   bool a_pair_replaces = false;
   bool note_told = false;
@@ -109,5 +224,11 @@ list_findings check_replacement_list(std::string_view list) {
     }
   }
   findings.no_pairs = !findings.empty && !a_pair_replaces && findings.mistakes.empty();
+  // Notes in separators are a few; when most triples are off, that is not «всё в порядке».
+  if (how_the_triples_read(list).mostly_off()) {
+    for (list_mistake& mistake : findings.mistakes)
+      if (mistake.what == list_mistake::kind::note_in_separator)
+        mistake = {list_mistake::kind::triples_mostly_off, 1};
+  }
   return findings;
 }

@@ -23,6 +23,17 @@ std::string described(const list_mistake& mistake) {
       return "note " + std::to_string(mistake.line_number);
     case list_mistake::kind::empty_search_text:
       return "empty search " + std::to_string(mistake.line_number);
+    case list_mistake::kind::pairs_without_empty_lines:
+      return "pairs without empty lines";
+    case list_mistake::kind::double_spaced:
+      return "double-spaced";
+    case list_mistake::kind::one_pair_a_line:
+      return "one pair a line by '" + mistake.separator + "': " + mistake.search_text + " | " +
+             mistake.replacement_text;
+    case list_mistake::kind::carriage_returns_only:
+      return "carriage returns only";
+    case list_mistake::kind::triples_mostly_off:
+      return "mostly off";
   }
   return "";
 }
@@ -79,7 +90,9 @@ TEST(list_check, tells_each_likely_mistake_where_to_mend_it) {
        {"note 3", "missing line before 9"}},
       // Notes keep the pairs where they are: reading them as a shift would make it worse.
       {"a note in a separator", "a\nb\nnote\nc\nd\n\n", {"note 3"}},
-      {"notes in every separator, told once", "a\nb\nx\nc\nd\ny\ne\nf\nz\n", {"note 3"}},
+      {"notes in a few separators, told once",
+       "a\nb\nx\nc\nd\n\ne\nf\nz\ng\nh\n\n",
+       {"note 3"}},
       {"a note and a last pair without a line end",
        "a\nb\nnote\nc\nd",
        {"note 3", "unapplied 4, 2 lines, 2 ENTER"}},
@@ -90,6 +103,47 @@ TEST(list_check, tells_each_likely_mistake_where_to_mend_it) {
        "\xEF\xBB\xBF"
        "a\nb\nnote\n",
        {"note 3"}},
+  };
+  for (const case_row& row : rows)
+    EXPECT_EQ(described(check_replacement_list(row.list)), row.expected) << row.what;
+}
+
+// Lists written in another shape than triples, as people write them who skimmed the
+// instructions: the shape is told alone, with its fix, and never as a note.
+TEST(list_check, tells_a_list_written_in_another_shape_as_that_shape) {
+  struct case_row {
+    const char* what;
+    std::string list;
+    std::vector<std::string> expected;
+  };
+  const case_row rows[] = {
+      {"one word a line, no empty lines",
+       "кот\nтигр\nпёс\nволк\nмышь\nкрыса\nсыр\nхлеб\nдом\nсад\nлес\nполе\n",
+       {"pairs without empty lines"}},
+      {"pairs one after the other, CR LF, no line end at the end",
+       "кот\r\nтигр\r\nпёс\r\nволк\r\nмышь\r\nкрыса",
+       {"pairs without empty lines"}},
+      {"notes in every separator: as likely pairs without empty lines",
+       "a\nb\nx\nc\nd\ny\ne\nf\nz\n",
+       {"pairs without empty lines"}},
+      {"double-spaced, as pasted from a word processor",
+       "кот\n\nтигр\n\nпёс\n\nволк\n\n",
+       {"double-spaced"}},
+      {"double-spaced with CR LF and more pairs",
+       "a\r\n\r\nb\r\n\r\nc\r\n\r\nd\r\n\r\ne\r\n\r\nf\r\n",
+       {"double-spaced"}},
+      {"one pair a line with =", "кот = тигр\nпёс = волк\n", {"one pair a line by '=': кот  |  тигр"}},
+      {"one pair a line with ->", "кот->тигр\nпёс->волк\nмышь->крыса\n",
+       {"one pair a line by '->': кот | тигр"}},
+      {"one pair a line with a tab", "кот\tтигр\nпёс\tволк\n", {"one pair a line by '\t': кот | тигр"}},
+      {"one pair a line, double-spaced", "a=b\n\nc=d\n\ne=f\n\n", {"one pair a line by '=': a | b"}},
+      {"one pair alone on a line", "кот=тигр", {"one pair a line by '=': кот | тигр"}},
+      {"lines that end in CR alone", "кот\rтигр\r\rпёс\rволк\r\r", {"carriage returns only"}},
+      // What the instructions ask for, with = in its texts or a note or two: as it is.
+      {"a right list whose texts hold =", "x=1\nx = 1\n\ny=2\ny = 2\n\n", {}},
+      {"a right single pair whose texts hold =", "x=1\nx = 1\n\n", {}},
+      {"a right list with a note", "a\nb\n\nc\nd\nnote\ne\nf\n\n", {"note 6"}},
+      {"a right list with CR LF", "a\r\nb\r\n\r\n", {}},
   };
   for (const case_row& row : rows)
     EXPECT_EQ(described(check_replacement_list(row.list)), row.expected) << row.what;

@@ -136,12 +136,13 @@ class replacements_by_pair {
 
   std::span<std::size_t> counts() { return counts_; }
 
-  // After each look at the list. Throws std::bad_alloc.
-  void follow(const replacement_list& list, pass_report& report) {
-    if (list.version() == version_) return;
+  // After each look at the list; true when it changed. Throws std::bad_alloc.
+  bool follow(const replacement_list& list, pass_report& report) {
+    if (list.version() == version_) return false;
     note_pairs_beyond_ascii_applied(report);
     list_changed_ = true;
     count_for(list);
+    return true;
   }
 
   // At the end of the pass, with the list as it then is.
@@ -253,10 +254,9 @@ std::optional<working_file_failure> pass_over_the_lines(
     needing_memory = list_txt;
     if (auto failure = list.bring_up_to_date(list_stream, 1)) return failure;
     if (reads_as_utf16(list.list().bytes())) return utf16_failure(list_txt);
-    report.list_mistakes = check_replacement_list(list.list().bytes());
+    // Whether encodings differ is told for the list as it is now; only a list with bytes of
+    // 0x80 or more can match in one encoding and not the other.
     report.list_encoding = encoding_of(without_utf8_byte_order_mark(list.list().bytes()));
-    if (report.list_mistakes.nothing_to_replace())
-      report.list_named_twice_txt = file_with_the_extension_twice(list_txt);
     text_encoding_watch text_encoding;
     replacements_by_pair replaced_by_pair(list.list());
     needing_memory = input_txt;
@@ -283,7 +283,8 @@ std::optional<working_file_failure> pass_over_the_lines(
           if (auto failure = list.bring_up_to_date(list_stream, line_number))
             return after_writing_what_is_held(failure);
           list_looked_at = true;
-          replaced_by_pair.follow(list.list(), report);
+          if (replaced_by_pair.follow(list.list(), report))
+            report.list_encoding = encoding_of(without_utf8_byte_order_mark(list.list().bytes()));
           needing_memory = input_txt;
           if (list.list().bytes().size() > list_size) {
             list_size = list.list().bytes().size();
@@ -315,6 +316,12 @@ std::optional<working_file_failure> pass_over_the_lines(
     }
     report.text_encoding_seen = text_encoding.encoding();
     replaced_by_pair.tell(list.list(), report);
+    // What the user is told of the list is about the list as it rewrote the last lines: a
+    // mistake mended during the pass is no longer one.
+    needing_memory = list_txt;
+    report.list_mistakes = check_replacement_list(list.list().bytes());
+    if (report.list_mistakes.nothing_to_replace())
+      report.list_named_twice_txt = file_with_the_extension_twice(list_txt);
   } catch (const std::bad_alloc&) {
     // Writing what is held needs no more memory.
     const std::size_t failing_line = line_in_hand ? line_number : line_number + 1;

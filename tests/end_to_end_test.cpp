@@ -724,6 +724,92 @@ TEST(end_to_end, realistic_lists_and_texts_get_the_warnings_that_lead_to_the_fix
   }
 }
 
+void write_all(int descriptor, const std::string& bytes);
+
+std::string about_the_list(const std::string& text) {
+  return "Внимание: файл \"list.txt\" " + text;
+}
+
+// Lists written in another shape than triples, as people write them who skimmed the
+// instructions: the shape is told with its fix, alone, and never as a note that is fine.
+TEST(end_to_end, a_list_of_another_shape_is_told_as_that_shape) {
+  struct case_row {
+    const char* what;
+    std::string input;
+    std::string list;
+    std::string expected_output;
+    std::string expected_warning;
+  };
+  const std::string one_pair_a_line =
+      ". Программа так его не поймёт: заменяемый текст пишется в одной строке, заменяющий — в "
+      "следующей, а после пары оставляется пустая строка.";
+  const case_row rows[] = {
+      {"one word a line, without empty lines", "кот и пёс, волк и сад.\n",
+       "кот\nтигр\nпёс\nволк\nмышь\nкрыса\nсыр\nхлеб\nдом\nсад\nлес\nполе\n",
+       "тигр и пёс, мышь и лес.\n",
+       about_the_list("записан без пустых строк между парами, а программа читает его по три "
+                      "строки: заменяемый текст, заменяющий и пустую строку. Поэтому пары "
+                      "перепутались. Вставьте пустую строку после каждой пары.")},
+      {"double-spaced, as pasted from a word processor", "кот и пёс\n",
+       "кот\n\nтигр\n\nпёс\n\nволк\n\n", " и пёс\n",
+       about_the_list("записан с пустой строкой после каждой строки, и пары перепутались: "
+                      "заменяемый и заменяющий тексты должны стоять подряд, а пустая строка — "
+                      "только после пары. Удалите пустые строки между заменяемым и заменяющим "
+                      "текстом.")},
+      {"one pair a line with =", "кот и пёс\n", "кот = тигр\r\nпёс = волк\r\n", "кот и пёс\n",
+       about_the_list("записан по паре в строке, через \"=\" (строка 1: «кот » -> « тигр»)" +
+                      one_pair_a_line)},
+      {"one pair a line with ->", "кот и пёс\n", "кот->тигр\nпёс->волк\nмышь->крыса\n",
+       "кот и пёс\n",
+       about_the_list("записан по паре в строке, через \"->\" (строка 1: «кот» -> «тигр»)" +
+                      one_pair_a_line)},
+      {"one pair a line with a tab", "кот и пёс\n", "кот\tтигр\nпёс\tволк\n", "кот и пёс\n",
+       about_the_list("записан по паре в строке, через табуляцию (строка 1: «кот» -> «тигр»)" +
+                      one_pair_a_line)},
+      {"lines that end in CR alone", "кот и пёс\n", "кот\rтигр\r\rпёс\rволк\r\r", "кот и пёс\n",
+       about_the_list("сохранён с концами строк одного знака CR, без перевода строки (так "
+                      "сохраняют некоторые старые программы и веб-формы), и программа видит весь "
+                      "список одной строкой. Пересохраните его с обычными концами строк, например "
+                      "в Блокноте.")},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    temporary_folder folder;
+    folder.write("input.txt", row.input);
+    folder.write("list.txt", row.list);
+    const program_result result = run_program(folder.path());
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, on_console(whole_dialogue));
+    EXPECT_EQ(result.standard_error, warnings_on_screen({row.expected_warning}));
+    EXPECT_EQ(folder.read("output.txt"), as_written(row.expected_output));
+  }
+}
+
+// What the user is told is about the list that rewrote the last lines: a mistake mended
+// during the pass is not told. input.txt is a FIFO fed a line at a time, and the list is
+// mended once the first line's output is there.
+TEST(end_to_end, a_list_mended_during_the_pass_is_not_warned_about) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "a Windows program does not read a FIFO";
+  temporary_folder folder;
+  ASSERT_EQ(mkfifo(folder.path_of("input.txt").c_str(), 0666), 0);
+  folder.write("list.txt", "кот\nтигр\n\nпёс\nволк");
+  running_program program(program_command(), folder.path(), {});
+  const int text = open(folder.path_of("input.txt").c_str(), O_WRONLY);
+  ASSERT_GE(text, 0);
+  write_all(text, "кот и пёс\n");
+  ASSERT_TRUE(wait_until([&] { return folder.read("output.txt") == "тигр и пёс\n"; }))
+      << folder.read("output.txt");
+  // The missing line end after the last pair, added as the warning would have advised.
+  folder.write("list.new", "кот\nтигр\n\nпёс\nволк\n\n");
+  std::filesystem::rename(folder.path_of("list.new"), folder.path_of("list.txt"));
+  write_all(text, "кот и пёс\n");
+  close(text);
+  const program_result result = program.finish();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_error, "");
+  EXPECT_EQ(folder.read("output.txt"), "тигр и пёс\nтигр и волк\n");
+}
+
 // Piped, a run long enough for the progress line gives exactly the dialogue.
 // Past a second a terminal gets a progress line; redirected, nothing changes. output.txt is a
 // FIFO that the test reads slowly, so that the pass lasts longer than that second on any
