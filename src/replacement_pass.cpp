@@ -304,6 +304,8 @@ std::optional<working_file_failure> pass_over_the_lines(
     list_looked_at = false;
   }
   report.text_encoding_seen = text_encoding.encoding();
+  report.first_line_with_a_list_still_being_written =
+      list.first_line_with_a_list_still_being_written();
   replaced_by_pair->tell(list.list(), report);
   report.input_empty = input.bytes_read() == 0;
   if (report.input_empty) report.input_named_twice_txt = file_with_the_extension_twice(input_txt);
