@@ -45,21 +45,25 @@ void current_replacement_list::pause_while_a_save_goes_on() {
 std::optional<working_file_failure> current_replacement_list::read_list_txt(
     working_file_stream& list_stream, std::string& bytes, std::size_t line_number) {
   const std::size_t failing_line = read_before_ ? line_number : 0;
-  // The opening for the pass told its failure already; on Windows it shares writing, so it
-  // cannot tell a save at work.
-  list_stream.file.close();
+  // The opening for the pass shares writing on Windows, where that cannot tell a save at
+  // work: it told its failure, if any, already.
+  if (watch_->tells_by_opening()) list_stream.file.close();
   for (int pauses = 0;; ++pauses) {
-    forget_last_system_failure();
-    owned_file file = watch_->open_list_txt();
-    if (!file.is_open() || names_a_folder(list_txt)) {
-      list_stream.failure =
-          failure_of_last_call(list_txt, working_file_operation::open_for_reading);
-    } else {
+    if (!list_stream.file.is_open()) {
+      forget_last_system_failure();
+      list_stream.file = watch_->open_list_txt();
+      if (!list_stream.file.is_open() || names_a_folder(list_txt)) {
+        list_stream.file.close();
+        list_stream.failure =
+            failure_of_last_call(list_txt, working_file_operation::open_for_reading);
+      }
+    }
+    if (!list_stream.failure) {
       ++readings_;
       // Closed on every path, a failed allocation included: nothing holds the list between
       // looks.
-      const owned_file reading = std::move(file);
-      if (read_whole_file(reading, bytes)) return std::nullopt;
+      const owned_file file = std::move(list_stream.file);
+      if (read_whole_file(file, bytes)) return std::nullopt;
       list_stream.failure = failure_of_last_call(list_txt, working_file_operation::read);
     }
     // Renamed away by an editor that is about to write it anew; held for a moment by another

@@ -40,12 +40,12 @@ class current_replacement_list {
       std::chrono::steady_clock::duration longest_wait = longest_wait_for_a_writer);
 
   // Brings the list up to date for line `line_number` of input.txt. `list_stream` is list.txt
-  // as opened for the pass: its failure is the first look's; every look opens the file
-  // again by its name (through the watch: on Windows the opening is what tells a save at
-  // work), and the opening for the pass is let go of at the first. Every reading closes the
-  // file after it, so that nothing holds the list between looks. The failures are those of
-  // opening or reading list.txt; after the first look they name the line. A list that does
-  // not fit in memory throws std::bad_alloc, which the pass turns into its failure.
+  // as opened for the pass: the first call reads it (on Windows it opens the file anew, as
+  // the opening is what tells a save at work there); later ones open the file again by its
+  // name. Every reading closes the file after it, so that nothing holds the list between
+  // looks. The failures are those of opening or reading list.txt; after the first look they
+  // name the line. A list that does not fit in memory throws std::bad_alloc, which the pass
+  // turns into its failure.
   std::optional<working_file_failure> bring_up_to_date(working_file_stream& list_stream,
                                                        std::size_t line_number);
 
