@@ -395,8 +395,20 @@ std::string describe_pairs_never_applied(const pass_report& report) {
   return text + '.';
 }
 
+std::string describe_list_still_being_written(const pass_report& report) {
+  static constexpr auto still_written =
+      windows_1251(u8"\nФайл \"list.txt\" всё ещё записывала другая программа: со строки ");
+  static constexpr auto taken_as_it_was =
+      windows_1251(u8" файла \"input.txt\" список взят таким, каким был.");
+  if (report.first_line_with_a_list_still_being_written == 0) return "";
+  return std::string(still_written) +
+         std::to_string(report.first_line_with_a_list_still_being_written) +
+         std::string(taken_as_it_was);
+}
+
 void show_summary(const pass_report& report) {
-  write_to_console(stdout, describe_summary(report) + describe_pairs_never_applied(report));
+  write_to_console(stdout, describe_summary(report) + describe_pairs_never_applied(report) +
+                               describe_list_still_being_written(report));
 }
 
 std::string describe_interruption(const pass_report& report) {

@@ -41,7 +41,13 @@ std::string describe_summary(const pass_report& report);
 // Empty when every pair replaced something, or when the list changed during the pass.
 std::string describe_pairs_never_applied(const pass_report& report);
 
-// Shows the summary and the pairs that replaced nothing on standard output.
+// On a line of its own, that list.txt was taken while another program was still writing it:
+// «Файл "list.txt" всё ещё записывала другая программа: со строки 57 файла "input.txt" список
+// взят таким, каким был.». Empty when that did not happen.
+std::string describe_list_still_being_written(const pass_report& report);
+
+// Shows the summary, the pairs that replaced nothing and a list taken while being written on
+// standard output.
 void show_summary(const pass_report& report);
 
 // «Замена прервана. Строк в файле "output.txt": 1234.», after an empty line and with a line

@@ -75,3 +75,12 @@ TEST(console_dialogue, names_at_most_ten_lines_of_pairs_that_replaced_nothing) {
         << row.lines.size();
   }
 }
+
+TEST(console_dialogue, a_list_taken_while_still_being_written_is_told_with_its_first_line) {
+  pass_report report;
+  EXPECT_EQ(describe_list_still_being_written(report), "");
+  report.first_line_with_a_list_still_being_written = 57;
+  EXPECT_EQ(describe_list_still_being_written(report),
+            windows_1251_of("\nФайл \"list.txt\" всё ещё записывала другая программа: со строки "
+                            "57 файла \"input.txt\" список взят таким, каким был."));
+}

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <optional>
+#include <string>
 
 #include "current_replacement_list.h"
 #include "other_programs_handle-win32.h"
@@ -48,4 +50,38 @@ TEST_F(current_list_win32, a_list_held_for_a_moment_is_waited_out_and_a_lasting_
   EXPECT_EQ(failure->cause, failure_cause::busy);
   EXPECT_EQ(failure->line_number, 0u) << "the first look names no line";
   EXPECT_EQ(pauses, 50) << "about a second of looking before it counts as held";
+}
+
+// An editor saving the list holds it for writing and lets others read: a look that meets
+// it waits until it lets go, at a pause the test chooses, and reads the whole save. One
+// that never lets go is waited for until the longest wait is over (none here), then the
+// list is taken as it is, and that line is kept for the user.
+TEST_F(current_list_win32, a_list_being_saved_is_read_once_the_editor_lets_go) {
+  for (const bool lets_go : {true, false}) {
+    SCOPED_TRACE(lets_go ? "the editor lets go" : "the editor never lets go");
+    folder_.write("list.txt", "A\n1\n\n");
+    std::optional<other_programs_handle> editor;
+    int pauses = 0;
+    const auto pause = [&] {
+      if (++pauses != 3 || !lets_go) return;
+      DWORD written = 0;
+      WriteFile(editor->get(), "\n2\n\n", 4, &written, nullptr);
+      editor.reset();
+    };
+    current_replacement_list list(pause, watch_the_saves_of_list_txt(pause),
+                                  lets_go
+                                      ? std::chrono::steady_clock::duration(std::chrono::minutes(1))
+                                      : std::chrono::steady_clock::duration::zero());
+    working_file_stream stream = open_working_file_for_reading(list_txt);
+    ASSERT_FALSE(list.bring_up_to_date(stream, 1));
+    editor.emplace(L"list.txt", GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+    ASSERT_TRUE(editor->opened());
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(editor->get(), "B\n1\n\nC", 6, &written, nullptr));
+    ASSERT_FALSE(list.bring_up_to_date(stream, 2));
+    std::string search_texts;
+    for (const auto& pair : list.list().pairs()) search_texts += std::string(pair.search_text);
+    EXPECT_EQ(search_texts, lets_go ? "BC" : "B");
+    EXPECT_EQ(list.first_line_with_a_list_still_being_written(), lets_go ? 0u : 2u);
+  }
 }

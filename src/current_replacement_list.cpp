@@ -31,7 +31,12 @@ bool read_whole_file(const owned_file& file, std::string& bytes) {
 }  // namespace
 
 current_replacement_list::current_replacement_list(std::function<void()> pause)
-    : pause_(std::move(pause)) {}
+    : current_replacement_list(pause, watch_the_saves_of_list_txt(pause)) {}
+
+current_replacement_list::current_replacement_list(std::function<void()> pause,
+                                                   std::unique_ptr<list_save_watch> watch,
+                                                   std::chrono::steady_clock::duration longest_wait)
+    : pause_(std::move(pause)), watch_(std::move(watch)), longest_wait_(longest_wait) {}
 
 void current_replacement_list::pause_while_a_save_goes_on() {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -40,8 +45,19 @@ void current_replacement_list::pause_while_a_save_goes_on() {
 std::optional<working_file_failure> current_replacement_list::read_list_txt(
     working_file_stream& list_stream, std::string& bytes, std::size_t line_number) {
   const std::size_t failing_line = read_before_ ? line_number : 0;
+  // The opening for the pass shares writing on Windows, where that cannot tell a save at
+  // work: it told its failure, if any, already.
+  if (watch_->tells_by_opening()) list_stream.file.close();
   for (int pauses = 0;; ++pauses) {
-    if (!list_stream.file.is_open()) list_stream = open_working_file_for_reading(list_txt);
+    if (!list_stream.file.is_open()) {
+      forget_last_system_failure();
+      list_stream.file = watch_->open_list_txt();
+      if (!list_stream.file.is_open() || names_a_folder(list_txt)) {
+        list_stream.file.close();
+        list_stream.failure =
+            failure_of_last_call(list_txt, working_file_operation::open_for_reading);
+      }
+    }
     if (!list_stream.failure) {
       ++readings_;
       // Closed on every path, a failed allocation included: nothing holds the list between
@@ -65,26 +81,64 @@ std::optional<working_file_failure> current_replacement_list::read_list_txt(
   }
 }
 
+std::optional<working_file_failure> current_replacement_list::read_until_no_save_is_at_work(
+    working_file_stream& list_stream, std::size_t line_number) {
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  for (;;) {
+    switch (watch_->state_after_reading()) {
+      case list_save_state::finished:
+        writer_waited_out_ = false;
+        return std::nullopt;
+      case list_save_state::not_known:
+        return read_until_two_readings_agree(list_stream, line_number);
+      case list_save_state::saved_meanwhile:
+        writer_waited_out_ = false;
+        // Saved again and again, faster than it can be read: the last reading is as good
+        // as any once the longest wait is over.
+        if (!deadline) deadline = std::chrono::steady_clock::now() + longest_wait_;
+        if (std::chrono::steady_clock::now() >= *deadline) return std::nullopt;
+        break;
+      case list_save_state::writer_at_work:
+        // A writer that outlasted the wait once is not waited for again at every block.
+        if (writer_waited_out_) return std::nullopt;
+        if (!deadline) deadline = std::chrono::steady_clock::now() + longest_wait_;
+        if (!watch_->wait_for_the_writer(*deadline)) {
+          writer_waited_out_ = true;
+          if (first_line_with_a_list_still_being_written_ == 0)
+            first_line_with_a_list_still_being_written_ = line_number;
+        }
+        break;
+    }
+    if (auto failure = read_list_txt(list_stream, reading_, line_number)) return failure;
+  }
+}
+
+std::optional<working_file_failure> current_replacement_list::read_until_two_readings_agree(
+    working_file_stream& list_stream, std::size_t line_number) {
+  if (!read_before_) return std::nullopt;
+  // Emptied: an editor that truncates the file writes it anew, perhaps slowly.
+  for (int pauses = 0; reading_.empty() && !list_.bytes().empty() && pauses < most_pauses;
+       ++pauses) {
+    pause_();
+    if (auto failure = read_list_txt(list_stream, reading_, line_number)) return failure;
+  }
+  // Changed since the last look: in the middle of a save, perhaps. Two readings that agree
+  // are what the user saved.
+  for (int pauses = 0; pauses < most_pauses; ++pauses) {
+    pause_();
+    if (auto failure = read_list_txt(list_stream, second_reading_, line_number)) return failure;
+    if (second_reading_ == reading_) break;
+    reading_.swap(second_reading_);
+  }
+  return std::nullopt;
+}
+
 std::optional<working_file_failure> current_replacement_list::bring_up_to_date(
     working_file_stream& list_stream, std::size_t line_number) {
   if (auto failure = read_list_txt(list_stream, reading_, line_number)) return failure;
+  // The list in use is a whole save: the same bytes are the same list, whoever is writing.
   if (read_before_ && reading_ == list_.bytes()) return std::nullopt;
-  if (read_before_) {
-    // Emptied: an editor that truncates the file writes it anew, perhaps slowly.
-    for (int pauses = 0; reading_.empty() && !list_.bytes().empty() && pauses < most_pauses;
-         ++pauses) {
-      pause_();
-      if (auto failure = read_list_txt(list_stream, reading_, line_number)) return failure;
-    }
-    // Changed since the last look: in the middle of a save, perhaps. Two readings that
-    // agree are what the user saved.
-    for (int pauses = 0; pauses < most_pauses; ++pauses) {
-      pause_();
-      if (auto failure = read_list_txt(list_stream, second_reading_, line_number)) return failure;
-      if (second_reading_ == reading_) break;
-      reading_.swap(second_reading_);
-    }
-  }
+  if (auto failure = read_until_no_save_is_at_work(list_stream, line_number)) return failure;
   read_before_ = true;
   list_.take_bytes(reading_);
   return std::nullopt;

@@ -3,11 +3,14 @@
 #ifndef REPLACE_BY_LIST_CURRENT_REPLACEMENT_LIST_H_
 #define REPLACE_BY_LIST_CURRENT_REPLACEMENT_LIST_H_
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "list_save_watch.h"
 #include "replacement_list.h"
 #include "working_file_failure.h"
 #include "working_files.h"
@@ -16,20 +19,29 @@
 // system, whatever its clock and the granularity of its times.
 //
 // An editor that saves in place, or renames the old file away and writes a new one, leaves
-// list.txt empty, half written or missing for a moment. A list whose bytes changed is read
-// again after a pause until two readings agree; a list that was there at the last look and
-// is missing or empty now is looked for again for about a second before that counts as a
-// failure, or as the empty list the user saved. A list held by another program without
-// sharing (an antivirus scan, a sync client) is likewise looked for again for about a second
-// before it counts as busy.
+// list.txt empty, half written or missing for a moment. A list whose bytes changed is taken
+// once the system says that no program is writing it (see list_save_watch): a save at work
+// is waited for, up to a few seconds, after which the list is taken as it is and that is
+// told. Where the system cannot say, the list is read again after a pause until two
+// readings agree, and a list that was there at the last look and is empty now is looked for
+// again for about a second before it counts as the empty list the user saved. A list that
+// is missing is looked for again for about a second before that counts as a failure; so is
+// a list held by another program without sharing (an antivirus scan, a sync client) before
+// it counts as busy.
 class current_replacement_list {
  public:
   // `pause` waits between two readings: a short sleep in the program; in the tests, a step
-  // of the save they make.
+  // of the save they make. The watch is this platform's.
   explicit current_replacement_list(std::function<void()> pause = pause_while_a_save_goes_on);
 
+  // With a watch of the tests' own, and how long a writer at work may take.
+  current_replacement_list(
+      std::function<void()> pause, std::unique_ptr<list_save_watch> watch,
+      std::chrono::steady_clock::duration longest_wait = longest_wait_for_a_writer);
+
   // Brings the list up to date for line `line_number` of input.txt. `list_stream` is list.txt
-  // as opened for the pass: the first call reads it; later ones open the file again by its
+  // as opened for the pass: the first call reads it (on Windows it opens the file anew, as
+  // the opening is what tells a save at work there); later ones open the file again by its
   // name. Every reading closes the file after it, so that nothing holds the list between
   // looks. The failures are those of opening or reading list.txt; after the first look they
   // name the line. A list that does not fit in memory throws std::bad_alloc, which the pass
@@ -42,19 +54,43 @@ class current_replacement_list {
   // How many times the file has been read; for the tests and the benchmarks.
   std::size_t readings() const { return readings_; }
 
+  // The first line of input.txt for which the list was taken while a program was still
+  // writing it, having written for longer than the wait; 0 when that never happened.
+  std::size_t first_line_with_a_list_still_being_written() const {
+    return first_line_with_a_list_still_being_written_;
+  }
+
   // 20 milliseconds: far longer than a program takes between the steps of a save.
   static void pause_while_a_save_goes_on();
+
+  // Five seconds: an editor's save takes far less, even to a slow disk or a network share;
+  // a program that holds the file longer is not saving it, and the run must not hang on it.
+  static constexpr std::chrono::steady_clock::duration longest_wait_for_a_writer =
+      std::chrono::seconds(5);
 
  private:
   std::optional<working_file_failure> read_list_txt(working_file_stream& list_stream,
                                                     std::string& bytes, std::size_t line_number);
+  // After a reading of changed bytes: reads again until the reading is a whole save, as
+  // the watch tells, or is taken as it is after the longest wait.
+  std::optional<working_file_failure> read_until_no_save_is_at_work(
+      working_file_stream& list_stream, std::size_t line_number);
+  // Where the system cannot tell: reads again until two readings agree.
+  std::optional<working_file_failure> read_until_two_readings_agree(
+      working_file_stream& list_stream, std::size_t line_number);
 
   replacement_list list_;
   std::function<void()> pause_;
+  std::unique_ptr<list_save_watch> watch_;
+  std::chrono::steady_clock::duration longest_wait_;
   std::string reading_;
   std::string second_reading_;
   bool read_before_ = false;
   std::size_t readings_ = 0;
+  // The writer at work at the last look was waited for as long as it may be: until it is
+  // done, it is not waited for again.
+  bool writer_waited_out_ = false;
+  std::size_t first_line_with_a_list_still_being_written_ = 0;
 };
 
 #endif  // REPLACE_BY_LIST_CURRENT_REPLACEMENT_LIST_H_

@@ -6,21 +6,61 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "temporary_folder.h"
 
 namespace {
 
+// Says what the test has it say of the saves of list.txt: each answer in turn, running the
+// step of the save that comes with it first; `not_known` once they are all given, so that
+// the looks compare readings as where the system cannot tell. Each wait for a writer runs
+// the next step of `waits` and answers what it returns.
+class scripted_watch : public list_save_watch {
+ public:
+  struct answer {
+    list_save_state state;
+    std::function<void()> step = [] {};
+  };
+  std::deque<answer> answers;
+  std::deque<std::function<bool()>> waits;
+  int waits_made = 0;
+
+  owned_file open_list_txt() override { return open_file_for_reading(list_txt); }
+  list_save_state state_after_reading() override {
+    if (answers.empty()) return list_save_state::not_known;
+    const answer next = answers.front();
+    answers.pop_front();
+    next.step();
+    return next.state;
+  }
+  bool wait_for_the_writer(std::chrono::steady_clock::time_point) override {
+    ++waits_made;
+    if (waits.empty()) return false;
+    const std::function<bool()> wait = waits.front();
+    waits.pop_front();
+    return wait();
+  }
+};
+
 class current_list : public in_temporary_folder {
  protected:
   // The first search text of the list brought up to date for the next line.
   std::string first_search_text() {
+    const std::string all = search_texts();
+    return all.substr(0, all.find(' '));
+  }
+
+  // The search texts of the list brought up to date for the next line, one space between.
+  std::string search_texts() {
     const auto failure = list_.bring_up_to_date(stream_, ++line_number_);
     EXPECT_FALSE(failure);
     EXPECT_FALSE(stream_.file.is_open()) << "the list stays open between looks";
-    const auto& pairs = list_.list().pairs();
-    return pairs.empty() ? "(none)" : std::string(pairs[0].search_text);
+    std::string texts;
+    for (const auto& pair : list_.list().pairs())
+      texts += (texts.empty() ? "" : " ") + std::string(pair.search_text);
+    return texts.empty() ? "(none)" : texts;
   }
 
   void start(const std::string& list) {
@@ -32,13 +72,16 @@ class current_list : public in_temporary_folder {
   // nothing once they are all done: the save goes on while the list waits, on any machine.
   std::deque<std::function<void()>> save_steps_;
   int pauses_ = 0;
+  // Owned by the list.
+  scripted_watch* watch_ = new scripted_watch;
   current_replacement_list list_{[this] {
-    ++pauses_;
-    if (save_steps_.empty()) return;
-    const std::function<void()> step = save_steps_.front();
-    save_steps_.pop_front();
-    step();
-  }};
+                                   ++pauses_;
+                                   if (save_steps_.empty()) return;
+                                   const std::function<void()> step = save_steps_.front();
+                                   save_steps_.pop_front();
+                                   step();
+                                 },
+                                 std::unique_ptr<list_save_watch>(watch_)};
   working_file_stream stream_;
   std::size_t line_number_ = 0;
 };
@@ -71,7 +114,8 @@ TEST_F(current_list, an_unchanged_list_is_read_at_every_look_and_never_waited_fo
   EXPECT_EQ(pauses_, 0);
 }
 
-TEST_F(current_list, a_list_caught_in_the_middle_of_a_save_is_not_used) {
+// Where the system cannot tell a save at work (the watch unscripted), the readings compare.
+TEST_F(current_list, a_list_caught_in_the_middle_of_a_save_is_not_used_where_none_can_tell) {
   const auto write = [this](const char* bytes) {
     return [this, bytes] { folder_.write("list.txt", bytes); };
   };
@@ -123,7 +167,7 @@ TEST_F(current_list, a_list_gone_for_a_second_or_a_folder_fails_at_that_line) {
   EXPECT_EQ(failure->line_number, 4u);
 }
 
-TEST_F(current_list, an_emptied_list_is_waited_for_before_it_counts_as_empty) {
+TEST_F(current_list, an_emptied_list_is_waited_for_where_none_can_tell) {
   start("A\n1\n\n");
   EXPECT_EQ(first_search_text(), "A");
   folder_.write("list.txt", "");
@@ -134,4 +178,109 @@ TEST_F(current_list, an_emptied_list_is_waited_for_before_it_counts_as_empty) {
   pauses_ = 0;
   EXPECT_EQ(first_search_text(), "(none)");
   EXPECT_GE(pauses_, 50) << "about a second of looking before an empty list is used";
+}
+
+// Where the system tells, its word replaces the comparison of readings: no pause is made, a
+// save at work is waited for, one that may have met the reading is read again, and what a
+// finished save left is taken at once, an empty list included.
+TEST_F(current_list, a_list_is_taken_when_the_system_says_its_save_is_finished) {
+  const auto write = [this](const std::string& bytes) {
+    return [this, bytes] { folder_.write("list.txt", bytes); };
+  };
+  const auto writing = [this](const std::string& bytes) {
+    return [this, bytes] {
+      folder_.write("list.txt", bytes);
+      return true;
+    };
+  };
+  using state = list_save_state;
+  struct case_row {
+    const char* what;
+    std::string caught;
+    std::deque<scripted_watch::answer> answers;
+    std::deque<std::function<bool()>> waits;
+    std::string expected;
+    int expected_readings;
+  };
+  const std::string whole = "B\n1\n\nC\n2\n\n";
+  const std::string half = "B\n1\n\nC";
+  const case_row rows[] = {
+      {"a writer at work, done within the wait",
+       half,
+       {{state::writer_at_work}, {state::finished}},
+       {writing(whole)},
+       "B C",
+       2},
+      {"a writer at work, then saved again meanwhile",
+       "",
+       {{state::writer_at_work}, {state::saved_meanwhile, write(whole)}, {state::finished}},
+       {writing(half)},
+       "B C",
+       3},
+      {"a save that may have met the reading",
+       half,
+       {{state::saved_meanwhile, write(whole)}, {state::finished}},
+       {},
+       "B C",
+       2},
+      {"a finished save", whole, {{state::finished}}, {}, "B C", 1},
+      {"a finished save of an empty list", "", {{state::finished}}, {}, "(none)", 1},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    start("A\n1\n\n");
+    watch_->answers = {{state::finished}};
+    EXPECT_EQ(first_search_text(), "A");
+    const std::size_t readings_before = list_.readings();
+    folder_.write("list.txt", row.caught);
+    watch_->answers = row.answers;
+    watch_->waits = row.waits;
+    pauses_ = 0;
+    EXPECT_EQ(search_texts(), row.expected);
+    EXPECT_EQ(list_.readings() - readings_before, static_cast<std::size_t>(row.expected_readings));
+    EXPECT_EQ(pauses_, 0) << "no reading is compared with another";
+    EXPECT_TRUE(watch_->answers.empty());
+    EXPECT_TRUE(watch_->waits.empty());
+    EXPECT_EQ(list_.first_line_with_a_list_still_being_written(), 0u);
+  }
+}
+
+// A program that keeps list.txt open for writing past the wait: the list is taken as it is
+// then, the line is kept for the user, and later looks take it at once until the writer is
+// done; a writer after that is waited for again.
+TEST_F(current_list, a_writer_that_outlasts_the_wait_leaves_the_list_as_it_is) {
+  using state = list_save_state;
+  start("A\n1\n\n");
+  watch_->answers = {{state::finished}};
+  EXPECT_EQ(search_texts(), "A");
+
+  folder_.write("list.txt", "B\n1\n\nC");
+  watch_->answers = {{state::writer_at_work}, {state::writer_at_work}};
+  watch_->waits = {[this] {
+    folder_.write("list.txt", "B\n1\n\nC\n2");
+    return false;
+  }};
+  EXPECT_EQ(search_texts(), "B") << "as it is once the wait is over";
+  EXPECT_EQ(list_.first_line_with_a_list_still_being_written(), 2u);
+  EXPECT_EQ(watch_->waits_made, 1);
+
+  folder_.write("list.txt", "B\n1\n\nC\n2\n\nD");
+  watch_->answers = {{state::writer_at_work}};
+  EXPECT_EQ(search_texts(), "B C") << "the same writer is not waited for again";
+  EXPECT_EQ(watch_->waits_made, 1);
+
+  folder_.write("list.txt", "B\n1\n\nC\n2\n\nD\n3\n\n");
+  watch_->answers = {{state::finished}};
+  EXPECT_EQ(search_texts(), "B C D");
+
+  folder_.write("list.txt", "E");
+  watch_->answers = {{state::writer_at_work}, {state::finished}};
+  watch_->waits = {[this] {
+    folder_.write("list.txt", "E\n5\n\n");
+    return true;
+  }};
+  EXPECT_EQ(search_texts(), "E") << "a new writer is waited for";
+  EXPECT_EQ(watch_->waits_made, 2);
+  EXPECT_EQ(list_.first_line_with_a_list_still_being_written(), 2u) << "the first such line stays";
+  EXPECT_EQ(pauses_, 0);
 }

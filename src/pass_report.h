@@ -32,6 +32,9 @@ struct pass_report {
   // A pair with a byte of 0x80 or more in its search or replacement text replaced something:
   // with the files in different encodings, output.txt holds bytes of both.
   bool pair_beyond_ascii_applied = false;
+  // The first line of input.txt for which list.txt was taken while another program was still
+  // writing it, past the longest wait for it; 0 when never.
+  std::size_t first_line_with_a_list_still_being_written = 0;
   // The lines of list.txt whose pairs replaced nothing, in list order, when the list stayed
   // the same for the whole pass.
   std::vector<std::size_t> lines_of_pairs_never_applied;

@@ -315,6 +315,8 @@ std::optional<working_file_failure> pass_over_the_lines(
       list_looked_at = false;
     }
     report.text_encoding_seen = text_encoding.encoding();
+    report.first_line_with_a_list_still_being_written =
+        list.first_line_with_a_list_still_being_written();
     replaced_by_pair.tell(list.list(), report);
     // What the user is told of the list is about the list as it rewrote the last lines: a
     // mistake mended during the pass is no longer one.

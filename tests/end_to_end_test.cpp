@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -1272,8 +1274,7 @@ class list_readings_watch {
     return read_since;
   }
 
-  // Blocks until list.txt is read (or a minute has passed): the test must act within the
-  // program's short pause between two readings, so it is woken, not polling.
+  // Blocks until list.txt is read (or a minute has passed).
   bool wait_for_the_list_to_be_read() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!list_read_since_last_asked()) {
@@ -1297,12 +1298,37 @@ void append_to_file(const std::string& path, const std::string& bytes) {
   close(file);
 }
 
+// A file the test holds open for writing, as an editor does while it saves: closed when
+// the test says, or at the end of the test.
+class held_for_writing {
+ public:
+  held_for_writing(const std::string& path, int flags)
+      : descriptor_(open(path.c_str(), O_WRONLY | O_CLOEXEC | flags, 0666)) {
+    if (descriptor_ < 0) throw std::runtime_error("cannot open " + path + " for writing");
+  }
+  ~held_for_writing() { close(); }
+  held_for_writing(const held_for_writing&) = delete;
+  held_for_writing& operator=(const held_for_writing&) = delete;
+
+  void write(const std::string& bytes) { write_all(descriptor_, bytes); }
+  void close() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+  }
+
+ private:
+  int descriptor_;
+};
+
 // Editors save in three ways: in place (the file emptied, then written, perhaps in several
 // writes), by renaming the old file away and writing a new one, and by writing a new file
 // and renaming it over the old one. The first two leave list.txt empty, half written or
 // missing for a moment; a line processed then must still get a whole list. input.txt is a
 // pipe fed a line at a time; each save is begun, the next line fed while the list is caught
-// in between, and the save completed once the program has looked at that state.
+// in between, and the save completed once the program has looked at that state. A save in
+// progress is one the test holds open for writing, for as long as it likes: it goes on for
+// a second after the program has read the list, far longer than a guess at a save's steps
+// would wait, and far less than the program waits for a writer at work.
 TEST(end_to_end, a_list_saved_during_the_pass_is_never_taken_empty_or_half_written) {
   if (testing_a_windows_program()) GTEST_SKIP() << "a Windows program does not read a FIFO";
   temporary_folder folder;
@@ -1321,9 +1347,10 @@ TEST(end_to_end, a_list_saved_during_the_pass_is_never_taken_empty_or_half_writt
   };
   const auto first_half = [](const std::string& list) { return list.substr(0, list.size() / 2); };
   const auto second_half = [](const std::string& list) { return list.substr(list.size() / 2); };
-  // How list.txt is when the line comes: read by the program, or missing, looked for again
-  // and again, or already saved whole.
-  enum class caught { being_read, missing, saved };
+  // How list.txt is when the line comes: held by its writer and read by the program, or
+  // missing and looked for again and again, or already saved whole.
+  enum class caught { being_written, missing, saved };
+  std::optional<held_for_writing> editor;
   struct save {
     const char* what;
     std::function<void(const std::string& list)> begin;
@@ -1332,12 +1359,21 @@ TEST(end_to_end, a_list_saved_during_the_pass_is_never_taken_empty_or_half_writt
   };
   const save saves[] = {
       {"in place, emptied when the line comes",
-       [&](const std::string&) { ASSERT_EQ(truncate(list_txt.c_str(), 0), 0); }, caught::being_read,
-       [&](const std::string& list) { append_to_file(list_txt, list); }},
+       [&](const std::string&) { editor.emplace(list_txt, O_TRUNC); }, caught::being_written,
+       [&](const std::string& list) {
+         editor->write(list);
+         editor.reset();
+       }},
       {"in place in two writes, half written when the line comes",
-       [&](const std::string& list) { folder.write("list.txt", first_half(list)); },
-       caught::being_read,
-       [&](const std::string& list) { append_to_file(list_txt, second_half(list)); }},
+       [&](const std::string& list) {
+         editor.emplace(list_txt, O_TRUNC);
+         editor->write(first_half(list));
+       },
+       caught::being_written,
+       [&](const std::string& list) {
+         editor->write(second_half(list));
+         editor.reset();
+       }},
       {"renamed away and written anew, missing when the line comes",
        [&](const std::string&) { ASSERT_EQ(rename(list_txt.c_str(), backup.c_str()), 0); },
        caught::missing,
@@ -1345,14 +1381,27 @@ TEST(end_to_end, a_list_saved_during_the_pass_is_never_taken_empty_or_half_writt
          folder.write("list.txt", list);
          ASSERT_EQ(unlink(backup.c_str()), 0);
        }},
+      {"renamed away and created anew, still empty when the line comes",
+       [&](const std::string&) {
+         ASSERT_EQ(rename(list_txt.c_str(), backup.c_str()), 0);
+         editor.emplace(list_txt, O_CREAT | O_EXCL);
+       },
+       caught::being_written,
+       [&](const std::string& list) {
+         editor->write(list);
+         editor.reset();
+         ASSERT_EQ(unlink(backup.c_str()), 0);
+       }},
       {"renamed away and written anew, half written when the line comes",
        [&](const std::string& list) {
          ASSERT_EQ(rename(list_txt.c_str(), backup.c_str()), 0);
-         folder.write("list.txt", first_half(list));
+         editor.emplace(list_txt, O_CREAT | O_EXCL);
+         editor->write(first_half(list));
        },
-       caught::being_read,
+       caught::being_written,
        [&](const std::string& list) {
-         append_to_file(list_txt, second_half(list));
+         editor->write(second_half(list));
+         editor.reset();
          ASSERT_EQ(unlink(backup.c_str()), 0);
        }},
       {"written to a new file renamed over it",
@@ -1391,15 +1440,15 @@ TEST(end_to_end, a_list_saved_during_the_pass_is_never_taken_empty_or_half_writt
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     readings.list_read_since_last_asked();
     write_all(text, "x y\n");
-    if (save.in_between == caught::being_read) {
-      // The program reads the list again after a pause when it has changed: the save is
-      // completed within that pause.
+    if (save.in_between == caught::being_written) {
       ASSERT_TRUE(readings.wait_for_the_list_to_be_read());
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      EXPECT_EQ(folder.read("output.txt"), expected_output)
+          << "the line was written while its list was being saved";
     } else if (save.in_between == caught::missing) {
-      // Once the line is taken, time to look for the list in vain, far less than the second
-      // the program keeps looking.
+      // The program looks for the list as soon as it has taken the line, and keeps looking
+      // for a second: the save is completed as soon as the line is taken.
       ASSERT_TRUE(wait_until([&] { return bytes_waiting_in_pipe(text) == 0; }));
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     save.complete(list);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
@@ -1413,6 +1462,76 @@ TEST(end_to_end, a_list_saved_during_the_pass_is_never_taken_empty_or_half_writt
   EXPECT_EQ(result.standard_output, whole_dialogue);
   EXPECT_EQ(result.standard_error, "");
   EXPECT_EQ(folder.read("output.txt"), expected_output);
+}
+
+// A program that holds list.txt open for writing and does not close it: the program waits
+// for it a few seconds, then takes the list as it is, and the run ends. Redirected, standard
+// output stays the dialogue (a terminal gets one line more: tests/terminal_dialogue_test.sh).
+TEST(end_to_end, a_list_written_for_longer_than_the_wait_is_taken_as_it_is_then) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "a Windows program does not read a FIFO";
+  temporary_folder folder;
+  ASSERT_EQ(mkfifo(folder.path_of("input.txt").c_str(), 0666), 0);
+  folder.write("list.txt", "x\nA\n\ny\nB\n\n");
+  running_program program(program_command(), folder.path(), {});
+  const int text = open(folder.path_of("input.txt").c_str(), O_WRONLY);
+  ASSERT_GE(text, 0);
+  write_all(text, "x y\n");
+  wait_until([&] { return !folder.read("output.txt").empty(); });
+  ASSERT_EQ(folder.read("output.txt"), "A B\n");
+  held_for_writing writer(folder.path_of("list.txt"), O_TRUNC);
+  writer.write("x\nC\n\ny");
+  write_all(text, "x y\n");
+  close(text);
+  const program_result result = program.finish();
+  writer.close();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_output, whole_dialogue);
+  // What is told of the list is told of the list as the pass last used it.
+  EXPECT_EQ(result.standard_error,
+            warnings_on_screen({list_warning(4, search_text_unapplied("y", "три раза"))}));
+  EXPECT_EQ(folder.read("output.txt"), "A B\nC y\n");
+}
+
+// A Windows program saving list.txt holds it open for writing, letting others read, for the
+// length of the save: here the tests' helper, which writes half of the new list and waits
+// until the test tells it to write the rest. The run is started meanwhile. An editor that
+// finishes a second after the pass began gives every line the whole new list; one that
+// never does is waited for a few seconds, then the list is taken as it is and the run ends.
+TEST(end_to_end, a_windows_program_saving_the_list_is_waited_for_a_few_seconds_at_most) {
+  if (!testing_a_windows_program()) GTEST_SKIP() << "sharing modes are those of Windows";
+  for (const bool finishes : {true, false}) {
+    SCOPED_TRACE(finishes ? "the editor finishes its save" : "the editor never finishes");
+    temporary_folder folder;
+    folder.write("input.txt", "x y\r\nx y\r\n");
+    folder.write("list.txt", "x\r\nA\r\n\r\ny\r\nB\r\n\r\n");
+    // Its first half is a pair for x and a search text y without its replacement.
+    folder.write("list.new", "x\r\nC\r\n\r\ny\r\nD\r\n\r\n");
+    program_options told_when_to_finish;
+    told_when_to_finish.standard_input = "";
+    told_when_to_finish.keep_standard_input_open = true;
+    running_program editor(windows_helper_command({"write-slowly", "list.txt", "list.new"}),
+                           folder.path(), told_when_to_finish);
+    ASSERT_NE(editor.read_standard_output_until("half written").find("half written"),
+              std::string::npos);
+    running_program program(program_command(), folder.path(), {});
+    // ENTER is typed already: the pass starts once the instructions are out.
+    program.read_standard_output_until(on_console(instructions_on_screen));
+    if (finishes) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      EXPECT_EQ(folder.read("output.txt"), "") << "lines were written while the list was saved";
+      editor.type("\n");
+      EXPECT_EQ(editor.finish().exit_status, 0);
+    }
+    const program_result result = program.finish();
+    if (!finishes) {
+      editor.type("\n");
+      EXPECT_EQ(editor.finish().exit_status, 0);
+    }
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, on_console(whole_dialogue));
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(folder.read("output.txt"), finishes ? "C D\r\nC D\r\n" : "C y\r\nC y\r\n");
+  }
 }
 
 // A list renamed over list.txt while a long input.txt is read block by block: the lines

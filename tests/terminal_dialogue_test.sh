@@ -200,3 +200,34 @@ no_progress_line_is_left
 tmux -S "$socket" send-keys -t "$session" Enter
 wait_for_screen "exit status 0"
 echo "a long run showed its progress and took it away"
+
+# A program that holds list.txt open for writing longer than the program waits for it: the
+# list is taken as it is, and after the summary one line says so. input.txt is a FIFO fed a
+# line at a time, so that the list is being written when the second line comes.
+tmux -S "$socket" kill-server
+rm -f "$folder/work/input.txt" "$folder/work/output.txt"
+mkfifo "$folder/work/input.txt"
+printf 'кот\nпёс\n\n' > "$folder/work/list.txt"
+tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 200 -y 50 \
+  "cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
+wait_for_screen "Нажмите ENTER, чтобы начать замену"
+tmux -S "$socket" send-keys -t "$session" Enter
+exec 4>"$folder/work/input.txt"
+printf 'кот сидит\n' >&4
+for _ in $(seq 1 600); do
+  [ -s "$folder/work/output.txt" ] && break
+  sleep 0.1
+done
+[ "$(cat "$folder/work/output.txt")" = "пёс сидит" ] || fail "the first line did not get the list"
+exec 5>"$folder/work/list.txt"
+printf 'кот\nмышь\n\nсп' >&5
+printf 'кот спит\n' >&4
+exec 4>&-
+wait_for_screen "Замен: 2, изменено строк: 2 из 2."
+wait_for_screen "Файл \"list.txt\" всё ещё записывала другая программа: со строки 2 файла \"input.txt\" список взят таким, каким был."
+wait_for_screen "Замена произведена! Закройте это окно и откройте файл \"output\"."
+exec 5>&-
+printf 'пёс сидит\nмышь спит\n' | cmp -s - "$folder/work/output.txt" || fail "output.txt is wrong"
+tmux -S "$socket" send-keys -t "$session" Enter
+wait_for_screen "exit status 0"
+echo "a list written for longer than the wait was taken as it was, and the terminal was told"

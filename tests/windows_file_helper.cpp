@@ -8,12 +8,20 @@
 //                                         end comes on its standard input
 //   windows-file-helper share FILE        opens FILE for writing and deleting, as an editor
 //                                         that saves in place, and closes it at once
+//   windows-file-helper write-slowly FILE SOURCE
+//                                         saves SOURCE's bytes into FILE as an editor does,
+//                                         slowly: opens FILE for writing, letting others
+//                                         read, writes the first half, says "half written",
+//                                         waits for a line on standard input, writes the
+//                                         rest and closes FILE
 //   windows-file-helper temporary-folder  prints the folder GetTempPathW names, as a path of
 //                                         the system Wine runs on
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -58,6 +66,30 @@ int main(int argc, char** argv) {
     CloseHandle(handle);
     return 0;
   }
+  if (verb == "write-slowly" && argc == 4) {
+    std::ifstream source(argv[3], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(source)),
+                            std::istreambuf_iterator<char>());
+    const HANDLE handle = CreateFileW(wide(argv[2]).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      std::printf("CreateFileW failed: %lu\n", GetLastError());
+      return 1;
+    }
+    const DWORD half = static_cast<DWORD>(bytes.size() / 2);
+    DWORD written = 0;
+    if (!WriteFile(handle, bytes.data(), half, &written, nullptr) || written != half) return 1;
+    std::printf("half written\n");
+    std::fflush(stdout);
+    // Whatever comes, the end of input included: the test decides how long the save lasts.
+    for (int typed = std::getchar(); typed != EOF && typed != '\n'; typed = std::getchar()) {
+    }
+    const DWORD rest = static_cast<DWORD>(bytes.size()) - half;
+    if (!WriteFile(handle, bytes.data() + half, rest, &written, nullptr) || written != rest)
+      return 1;
+    CloseHandle(handle);
+    return 0;
+  }
   if (verb == "temporary-folder" && argc == 2) {
     wchar_t folder[MAX_PATH + 2];
     if (GetTempPathW(MAX_PATH + 2, folder) == 0) {
@@ -79,6 +111,6 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: windows-file-helper move FROM TO | hold FILE | share FILE | "
-               "temporary-folder\n");
+               "write-slowly FILE SOURCE | temporary-folder\n");
   return 2;
 }

@@ -1,0 +1,68 @@
+// The saves of list.txt on Windows, as its sharing rules tell them: a program that writes a
+// file holds it open for writing for the length of the save, and an opening that does not
+// share writing fails meanwhile. Windows applies the rule on every disk, and a file server
+// applies it to its clients.
+#include <windows.h>
+
+#include <utility>
+
+#include "list_save_watch.h"
+#include "working_files.h"
+
+namespace {
+
+// For reading, while nobody writes: writers are kept out for the length of the reading, so
+// that it cannot meet a save half way; an editor that begins its save then fails to open
+// the file for that moment, as it would during an antivirus scan. Sharing deletion lets an
+// editor rename list.txt away meanwhile; the reading goes on in the old file. (No file can
+// be renamed over one that is open, whatever its sharing: the reading is kept short.)
+owned_file open_keeping_writers_out() {
+  const HANDLE handle = CreateFileW(L"list.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return owned_file(reinterpret_cast<std::intptr_t>(handle));
+}
+
+class sharing_watch final : public list_save_watch {
+ public:
+  explicit sharing_watch(std::function<void()> pause) : pause_(std::move(pause)) {}
+
+  owned_file open_list_txt() override {
+    writer_at_work_ = false;
+    SetLastError(0);
+    owned_file file = open_keeping_writers_out();
+    if (file.is_open() || GetLastError() != ERROR_SHARING_VIOLATION) return file;
+    // A program holds it for writing, or holds it without sharing anything (an antivirus
+    // scan, a sync client): the first lets it be read as it is, and is a save at work; the
+    // second fails this opening too, as busy.
+    file = open_file_for_reading(list_txt);
+    writer_at_work_ = file.is_open();
+    return file;
+  }
+
+  bool tells_by_opening() const override { return true; }
+
+  list_save_state state_after_reading() override {
+    return writer_at_work_ ? list_save_state::writer_at_work : list_save_state::finished;
+  }
+
+  // Windows tells nobody when a file is closed: the opening is tried again after each pause.
+  bool wait_for_the_writer(std::chrono::steady_clock::time_point deadline) override {
+    for (;;) {
+      pause_();
+      SetLastError(0);
+      const owned_file file = open_keeping_writers_out();
+      if (file.is_open() || GetLastError() != ERROR_SHARING_VIOLATION) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+    }
+  }
+
+ private:
+  std::function<void()> pause_;
+  bool writer_at_work_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<list_save_watch> watch_the_saves_of_list_txt(std::function<void()> pause) {
+  return std::make_unique<sharing_watch>(std::move(pause));
+}

@@ -1,0 +1,57 @@
+// What the system knows of another program writing list.txt: whether a save is still going on
+// or is finished, so that a look at the list waits for the end of a save instead of guessing.
+#ifndef REPLACE_BY_LIST_LIST_SAVE_WATCH_H_
+#define REPLACE_BY_LIST_LIST_SAVE_WATCH_H_
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "file_system.h"
+
+enum class list_save_state {
+  // Nobody was writing list.txt while it was read: the reading is a whole save.
+  finished,
+  // A save began and ended since the watch was last asked; the reading may have met it
+  // half way, so it is read once more.
+  saved_meanwhile,
+  // A program holds list.txt for writing, or wrote it and has not closed it yet.
+  writer_at_work,
+  // The system gives no word here: two readings of the same bytes are all there is.
+  not_known,
+};
+
+// A watch on list.txt in the current folder, from its making to its end.
+//   Linux: inotify on the folder. A modification of list.txt (a write, an emptying, a new
+//     file created under its name) starts a save; its close after writing, or another file
+//     renamed onto the name, ends it. Where inotify is missing or its queue overflowed, and
+//     on network file systems, whose remote writers it never hears of: not known.
+//   Windows: the opening. list.txt is opened without sharing it for writing: that fails
+//     while another program holds it for writing, which editors do for the length of a save.
+//   Other systems: not known.
+class list_save_watch {
+ public:
+  virtual ~list_save_watch() = default;
+
+  // Opens list.txt for one reading (see open_file_for_reading); not open on a failure, with
+  // last_system_failure saying why.
+  virtual owned_file open_list_txt() = 0;
+
+  // Whether the opening itself is what tells a save at work (Windows), so that an opening
+  // made otherwise, such as the one for the pass, is no use for a look.
+  virtual bool tells_by_opening() const { return false; }
+
+  // Asked after a reading whose bytes differ from the list in use: what became of the saves
+  // of list.txt up to now, since it was last asked. Costs nothing where nothing changed.
+  virtual list_save_state state_after_reading() = 0;
+
+  // Waits until the writer at work is done, or until `deadline`. True when it is done (or
+  // list.txt is gone, which a look deals with as it does anyway).
+  virtual bool wait_for_the_writer(std::chrono::steady_clock::time_point deadline) = 0;
+};
+
+// This platform's watch, begun now. `pause` is a short wait, for where the system can only be
+// asked again and again (Windows): a sleep in the program, a step of a save in the tests.
+std::unique_ptr<list_save_watch> watch_the_saves_of_list_txt(std::function<void()> pause);
+
+#endif  // REPLACE_BY_LIST_LIST_SAVE_WATCH_H_
