@@ -1,15 +1,11 @@
 #include "current_replacement_list.h"
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
 #include <utility>
 
 #include "file_system.h"
 
 namespace {
-
-// About a second of pauses: longer than any save takes, short enough not to look stuck.
-constexpr int most_pauses = 50;
 
 // Reads `file` from its current position to its end into `bytes`. False when a read failed.
 bool read_whole_file(const owned_file& file, std::string& bytes) {
@@ -37,10 +33,6 @@ current_replacement_list::current_replacement_list(std::function<void()> pause,
                                                    std::unique_ptr<list_save_watch> watch,
                                                    std::chrono::steady_clock::duration longest_wait)
     : pause_(std::move(pause)), watch_(std::move(watch)), longest_wait_(longest_wait) {}
-
-void current_replacement_list::pause_while_a_save_goes_on() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-}
 
 std::optional<working_file_failure> current_replacement_list::read_list_txt(
     working_file_stream& list_stream, std::string& bytes, std::size_t line_number) {
@@ -71,7 +63,7 @@ std::optional<working_file_failure> current_replacement_list::read_list_txt(
     const failure_cause cause = list_stream.failure->cause;
     const bool may_pass = cause == failure_cause::busy ||
                           (read_before_ && cause == failure_cause::no_such_file);
-    if (may_pass && pauses < most_pauses) {
+    if (may_pass && pauses < pauses_in_a_moment) {
       list_stream.failure.reset();
       pause_();
       continue;
@@ -117,14 +109,14 @@ std::optional<working_file_failure> current_replacement_list::read_until_two_rea
     working_file_stream& list_stream, std::size_t line_number) {
   if (!read_before_) return std::nullopt;
   // Emptied: an editor that truncates the file writes it anew, perhaps slowly.
-  for (int pauses = 0; reading_.empty() && !list_.bytes().empty() && pauses < most_pauses;
+  for (int pauses = 0; reading_.empty() && !list_.bytes().empty() && pauses < pauses_in_a_moment;
        ++pauses) {
     pause_();
     if (auto failure = read_list_txt(list_stream, reading_, line_number)) return failure;
   }
   // Changed since the last look: in the middle of a save, perhaps. Two readings that agree
   // are what the user saved.
-  for (int pauses = 0; pauses < most_pauses; ++pauses) {
+  for (int pauses = 0; pauses < pauses_in_a_moment; ++pauses) {
     pause_();
     if (auto failure = read_list_txt(list_stream, second_reading_, line_number)) return failure;
     if (second_reading_ == reading_) break;

@@ -30,9 +30,10 @@
 // it counts as busy.
 class current_replacement_list {
  public:
-  // `pause` waits between two readings: a short sleep in the program; in the tests, a step
-  // of the save they make. The watch is this platform's.
-  explicit current_replacement_list(std::function<void()> pause = pause_while_a_save_goes_on);
+  // `pause` waits between two readings: a short sleep in the program (pause_a_little, about
+  // a second in pauses_in_a_moment of them); in the tests, a step of the save they make. The
+  // watch is this platform's.
+  explicit current_replacement_list(std::function<void()> pause = pause_a_little);
 
   // With a watch of the tests' own, and how long a writer at work may take.
   current_replacement_list(
@@ -59,9 +60,6 @@ class current_replacement_list {
   std::size_t first_line_with_a_list_still_being_written() const {
     return first_line_with_a_list_still_being_written_;
   }
-
-  // 20 milliseconds: far longer than a program takes between the steps of a save.
-  static void pause_while_a_save_goes_on();
 
   // Five seconds: an editor's save takes far less, even to a slow disk or a network share;
   // a program that holds the file longer is not saving it, and the run must not hang on it.

@@ -28,7 +28,8 @@ working_file_failure failure_of_last_call(const char* file_name, working_file_op
 working_file_stream open_working_file_for_reading(const char* file_name);
 
 // About a second, in pauses of 20 ms: longer than an antivirus scan, a sync client or an
-// editor's save holds a file, short enough not to look stuck.
+// editor's save holds a file, short enough not to look stuck; and 20 ms is far longer than a
+// program takes between the steps of a save.
 inline constexpr int pauses_in_a_moment = 50;
 void pause_a_little();
 
