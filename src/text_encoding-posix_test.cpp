@@ -110,15 +110,33 @@ std::vector<std::string> common_words(const std::vector<std::string>& texts) {
   return words;
 }
 
-// Lists of three pairs of common words, in a letter case, in UTF-8.
-std::vector<std::string> word_lists(const std::vector<std::string>& words, letter_case wanted) {
-  std::vector<std::string> lists;
+// A list of three pairs of common words, in a letter case, in UTF-8.
+struct word_list {
+  std::string text;
+  // Whether its words can tell each of the code pages from the others. A word of small
+  // letters in Windows-1251 is one of capitals in KOI8-R and the other way round, and a short
+  // word in capitals may be an abbreviation, whose letters follow no rule: between those two
+  // code pages, only capitalised words and longer ones tell. A list of short words in small
+  // letters or capitals, with no more than one word of five letters or more, is left
+  // unnamed or named right.
+  bool tells_every_code_page;
+};
+
+std::vector<word_list> word_lists(const std::vector<std::string>& words, letter_case wanted) {
+  std::vector<word_list> lists;
   for (std::size_t first = 0; first + 6 <= 240; first += 6) {
     std::string list;
-    for (std::size_t pair = 0; pair < 3; ++pair)
-      list += in_case(words[first + 2 * pair], wanted) + "\r\n" +
-              in_case(words[first + 2 * pair + 1], wanted) + "\r\n\r\n";
-    lists.push_back(list);
+    std::size_t longer_words = 0;
+    for (std::size_t pair = 0; pair < 3; ++pair) {
+      for (std::size_t k = 0; k < 2; ++k) {
+        const std::string& word = words[first + 2 * pair + k];
+        // Two bytes a letter in UTF-8.
+        if (word.size() >= 2 * 5) ++longer_words;
+        list += in_case(word, wanted) + "\r\n";
+      }
+      list += "\r\n";
+    }
+    lists.push_back({list, wanted == letter_case::capitalised || longer_words >= 2});
   }
   return lists;
 }
@@ -151,33 +169,43 @@ TEST_F(text_encoding_on_the_corpus, lists_of_common_words_are_named_in_every_cas
   ASSERT_GE(words.size(), 240u);
   for (const letter_case wanted :
        {letter_case::small, letter_case::capitalised, letter_case::capitals}) {
-    for (const std::string& list : word_lists(words, wanted)) {
+    for (const word_list& list : word_lists(words, wanted)) {
       for (const named_encoding& each : encodings) {
-        EXPECT_EQ(encoding_of(converted(list, "UTF-8", each.iconv_name)), each.encoding)
-            << each.iconv_name << ": " << list;
+        const text_encoding found = encoding_of(converted(list.text, "UTF-8", each.iconv_name));
+        if (list.tells_every_code_page || each.encoding == text_encoding::utf8)
+          EXPECT_EQ(found, each.encoding) << each.iconv_name << ": " << list.text;
+        else
+          EXPECT_TRUE(found == each.encoding || found == text_encoding::one_byte)
+              << each.iconv_name << ": " << list.text << " named " << static_cast<int>(found);
       }
     }
   }
 }
 
 // The text is the whole corpus; the lists are its common words: the same encoding is never
-// told as different, and every two different ones are.
+// told as different, and two different ones are whenever the list's words can tell.
 TEST_F(text_encoding_on_the_corpus, a_list_and_a_text_differ_exactly_when_their_encodings_do) {
   std::string whole;
   for (const std::string& text : texts_) whole += text;
   const std::vector<std::string> words = common_words(texts_);
-  const std::vector<std::string> lists[] = {word_lists(words, letter_case::small),
-                                            word_lists(words, letter_case::capitalised),
-                                            word_lists(words, letter_case::capitals)};
+  const std::vector<word_list> lists[] = {word_lists(words, letter_case::small),
+                                          word_lists(words, letter_case::capitalised),
+                                          word_lists(words, letter_case::capitals)};
   for (const named_encoding& text_in : encodings) {
     const text_encoding text = encoding_of_lines(converted(whole, "UTF-8", text_in.iconv_name));
     for (const named_encoding& list_in : encodings) {
       for (const auto& of_a_case : lists) {
-        for (const std::string& utf8_list : of_a_case) {
-          const text_encoding list = encoding_of(converted(utf8_list, "UTF-8", list_in.iconv_name));
-          EXPECT_EQ(encodings_differ(text, list), text_in.encoding != list_in.encoding)
-              << "text in " << text_in.iconv_name << ", list in " << list_in.iconv_name << ": "
-              << utf8_list;
+        for (const word_list& utf8_list : of_a_case) {
+          const text_encoding list =
+              encoding_of(converted(utf8_list.text, "UTF-8", list_in.iconv_name));
+          const bool differ = text_in.encoding != list_in.encoding;
+          // UTF-8 against an 8-bit code page is told by the bytes alone.
+          if (utf8_list.tells_every_code_page || !differ ||
+              text_in.encoding == text_encoding::utf8 || list_in.encoding == text_encoding::utf8) {
+            EXPECT_EQ(encodings_differ(text, list), differ)
+                << "text in " << text_in.iconv_name << ", list in " << list_in.iconv_name << ": "
+                << utf8_list.text;
+          }
         }
       }
     }
@@ -192,3 +220,4 @@ TEST_F(text_encoding_on_the_corpus, a_windows_1251_list_beside_a_utf8_text_diffe
   EXPECT_EQ(encoding_of_lines(texts_.front()), text_encoding::utf8);
   EXPECT_TRUE(encodings_differ(encoding_of_lines(texts_.front()), list));
 }
+
