@@ -2,8 +2,8 @@
 # Installs the Debian packages the build and the tests need, when some are missing.
 #   install-dependencies.sh --program   only what building the program takes
 #   install-dependencies.sh --linux     the Linux build and its unit, end-to-end and terminal
-#                                       tests (with Debian's Russian fortunes, the real text
-#                                       the encoding check is tested on)
+#                                       tests (with Debian's Russian fortunes and manual pages,
+#                                       the real text the encoding check is tested on)
 #   install-dependencies.sh --windows   that, and the Windows cross build (with GoogleTest's
 #                                       sources, which it builds)
 #   install-dependencies.sh --all       that, Wine to test the Windows program, clang with its
@@ -64,8 +64,10 @@ if [ "$what" = --program ]; then
 fi
 
 # setpriv, which runs a test as an unprivileged user, comes with util-linux; fortunes-ru is
-# the Russian text of the encoding tests and of the benchmarks.
-packages+=(libgtest-dev tmux util-linux fortunes-ru locales)
+# the Russian text of the encoding tests and of the benchmarks, and manpages-ru the Russian
+# text the encoding tests hold lists of abbreviations to, one that the letter statistics were
+# not counted from.
+packages+=(libgtest-dev tmux util-linux fortunes-ru manpages-ru locales)
 case $what in
   --windows) packages+=(g++-mingw-w64-x86-64 googletest) ;;
   --all) packages+=(g++-mingw-w64-x86-64 googletest wine wine64 clang g++-11) ;;

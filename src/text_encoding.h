@@ -3,6 +3,7 @@
 #ifndef REPLACE_BY_LIST_TEXT_ENCODING_H_
 #define REPLACE_BY_LIST_TEXT_ENCODING_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -35,8 +36,12 @@ std::string_view without_utf8_byte_order_mark(std::string_view text);
 // change the answer. Which 8-bit code page, the bytes alone cannot tell: the same bytes are
 // letters in all three. The letters do: each reading of the bytes is scored by how often
 // Russian text has its pairs of letters (russian_letter_pairs.h) and its pattern of capitals,
-// and a code page is named only when it reads far better than the others, with enough
-// letters to go by. A short text of common UTF-8 bytes is held to the same test.
+// and a code page is named only when it reads far better than each of the others, with
+// enough letters to go by, on the words that can tell those two apart: a short word that
+// either reading makes an abbreviation, such as «ДТП» in Windows-1251, which KOI8-R reads as
+// a word in small letters, tells nothing. Digits and Latin letters are never evidence, and
+// too little of it leaves the code page unnamed. A short text of common UTF-8 bytes is held
+// to the same test.
 //
 // Only the first `enough_to_decide` bytes of 0x80 and more are looked at: a few hundred KB
 // of Russian letters decide as well as the whole of a long text.
@@ -51,8 +56,18 @@ class text_encoding_watch {
   text_encoding encoding() const;
 
  private:
+  void look_at_word(std::string_view word);
+
   // Pairs of neighbouring bytes, each byte as 0 (below 0x80) or 1 to 128 (0x80 to 0xFF).
   std::vector<std::uint32_t> byte_pairs_;
+  // For each two of the 8-bit code pages (Windows-1251 and DOS 866, Windows-1251 and KOI8-R,
+  // DOS 866 and KOI8-R), what the words that may be abbreviations in either reading scored in
+  // each, and their letters: set aside when those two are compared.
+  struct words_set_aside {
+    std::int64_t score[2] = {};
+    std::size_t letters[2] = {};
+  };
+  std::array<words_set_aside, 3> abbreviations_{};
   // Pairs of neighbouring characters of the UTF-8 reading: 0 for anything but a Russian
   // letter, 1 to 33 for the small letters, 34 to 66 for the capitals.
   std::vector<std::uint32_t> utf8_pairs_;

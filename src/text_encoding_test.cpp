@@ -111,6 +111,46 @@ TEST(text_encoding, a_word_or_two_is_named_right_or_not_at_all) {
   }
 }
 
+// Abbreviations in capitals follow no rule of Russian words, and a short word in capitals in
+// Windows-1251 is one in small letters in KOI8-R (and the other way round): however many of
+// them, with digits and Latin letters around, they name neither of those two. Among ordinary
+// words they take nothing from the verdict.
+TEST(text_encoding, abbreviations_name_no_code_page_that_ordinary_words_would) {
+  struct case_row {
+    const char* what;
+    std::string list;
+    bool ordinary_words;
+  };
+  std::string company_names;
+  for (int line = 0; line < 1000; ++line) company_names += "ООО ДТП\nМЧС ЦБ ОАО\n\n";
+  const case_row rows[] = {
+      {"one abbreviation", "ДТП", false},
+      {"a pair", "ООО\nИП\n\n", false},
+      {"three", "МЧС\nЦБ\n\nОАО\n\n\n", false},
+      {"with digits", "ДТП 2023\nГОСТ 7.32\n\nФЗ-44\nТВ-3\n\n", false},
+      {"with Latin letters", "МРТ/КТ\nОС Linux\n\n", false},
+      {"of small and capital letters", "СПб\nВлГУ\n\n", false},
+      {"a thousand lines of them", company_names, false},
+      {"among ordinary words", "ДТП на МКАД\nАвария на дороге\n\n", true},
+      {"spelt out", "МЧС\nминистерство по чрезвычайным ситуациям\n\n", true},
+      {"long ones", "ГИБДД\nОСАГО\n\nСНИЛС\nЕГРЮЛ\n\n", true},
+  };
+  for (const case_row& row : rows) {
+    for (const text_encoding encoding :
+         {text_encoding::windows_1251, text_encoding::dos_866, text_encoding::koi8_r}) {
+      const text_encoding found = encoding_of(in_encoding(row.list, encoding));
+      if (row.ordinary_words)
+        EXPECT_EQ(found, encoding) << row.what << " in encoding " << static_cast<int>(encoding);
+      else if (encoding == text_encoding::dos_866)
+        EXPECT_TRUE(found == encoding || found == text_encoding::one_byte)
+            << row.what << " named " << static_cast<int>(found);
+      else
+        EXPECT_EQ(found, text_encoding::one_byte)
+            << row.what << " in encoding " << static_cast<int>(encoding);
+    }
+  }
+}
+
 TEST(text_encoding, a_watch_looks_no_further_than_it_needs) {
   text_encoding_watch watch;
   const std::string line =
