@@ -184,7 +184,7 @@ std::string describe_mistake(const list_mistake& mistake, text_encoding encoding
       u8"пустые строки между заменяемым и заменяющим текстом.");
   static constexpr auto one_line_1 =
       windows_1251(u8"записан по паре в строке, через ");
-  static constexpr auto one_line_2 = windows_1251(u8" (строка 1: ");
+  static constexpr auto one_line_2 = windows_1251(u8" (строка ");
   static constexpr auto one_line_3 = windows_1251(
       u8"). Программа так его не поймёт: заменяемый текст пишется в одной строке, заменяющий — "
       u8"в следующей, а после пары оставляется пустая строка.");
@@ -208,7 +208,8 @@ std::string describe_mistake(const list_mistake& mistake, text_encoding encoding
              (mistake.separator == "\t"              ? std::string(a_tab)
               : mistake.separator == "\xE2\x86\x92" ? std::string(an_arrow)
                                                     : "\"" + mistake.separator + '"') +
-             std::string(one_line_2) + shown(mistake.search_text) + " -> " +
+             std::string(one_line_2) + std::to_string(mistake.line_number) + ": " +
+             shown(mistake.search_text) + " -> " +
              shown(mistake.replacement_text) + std::string(one_line_3);
     case list_mistake::kind::carriage_returns_only:
       return std::string(about_the_list) + std::string(carriage_returns);

@@ -1,6 +1,7 @@
 // File calls on POSIX systems: errno says why a call failed.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,7 @@ system_failure last_system_failure() {
     case ENOMEM:
       return {failure_cause::out_of_memory, number};
     case ENXIO:
+    case EPIPE:
       return {failure_cause::no_reader, number};
   }
   return {failure_cause::other, number};
@@ -59,6 +61,10 @@ owned_file open_file_for_reading(const char* file_name) {
 }
 
 file_taken_for_writing take_file_for_writing(const char* file_name) {
+  // A write past a file size limit, or to a FIFO whose reader has gone, would otherwise end
+  // the program in the middle of a line, without a word: so it fails, and is told, instead.
+  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
   // Not blocking: a FIFO that nobody reads would otherwise hold the program before its first
   // word. No O_TRUNC: the lock comes first, and the emptying after the first ENTER.
   owned_file file(open(file_name, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));

@@ -50,12 +50,17 @@ std::string_view from(std::string_view list, std::string_view line) {
   return list.substr(static_cast<std::size_t>(line.data() - list.data()));
 }
 
-// The lines of a list by the line rule, without the empty lines at its very end.
+// Empty, or spaces and tabs alone: what an editor shows as an empty line.
+bool blank(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The lines of a list by the line rule, without the blank lines at its very end.
 std::vector<std::string_view> lines_of(std::string_view list) {
   std::vector<std::string_view> lines;
   std::string_view rest = without_utf8_byte_order_mark(list);
   for (std::string_view line; take_line(rest, line);) lines.push_back(line);
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  while (!lines.empty() && blank(lines.back())) lines.pop_back();
   return lines;
 }
 
@@ -72,7 +77,7 @@ bool ends_its_lines_in_carriage_returns_alone(std::string_view list) {
 }
 
 // How the triples of a whole list read: pairs as the instructions ask for them (a search
-// text and an empty separator), and the rest.
+// text and a separator that looks empty), and the rest.
 struct triples_read {
   std::size_t complete = 0;
   std::size_t as_asked = 0;
@@ -86,44 +91,63 @@ triples_read how_the_triples_read(std::string_view list) {
   for (list_triple triple; reader.next(triple);) {
     if (!triple.complete()) break;
     ++read.complete;
-    if (!triple.search_text.empty() && triple.separator.empty()) ++read.as_asked;
+    if (!triple.search_text.empty() && blank(triple.separator)) ++read.as_asked;
   }
   return read;
 }
 
-// What stands between the two texts of a pair written on one line, if one of these does in
-// most lines with text: a tab, an arrow or an equals sign, with text before it.
-std::optional<std::string_view> between_texts_on_one_line(const std::vector<std::string_view>& lines) {
+// A pair and the blank line after it, somewhere: the list is written in triples, perhaps
+// with a line too many or too few, which the check of the triples finds.
+bool holds_a_pair_and_its_empty_line(const std::vector<std::string_view>& lines) {
+  for (std::size_t i = 0; i + 2 < lines.size(); ++i)
+    if (!blank(lines[i]) && !blank(lines[i + 1]) && blank(lines[i + 2])) return true;
+  return false;
+}
+
+struct pair_on_one_line {
+  std::size_t line_number;
+  std::string_view search_text;
+  std::string_view replacement_text;
+  std::string_view between;
+};
+
+// The first pair written on one line, when most lines with text (three at least) hold one:
+// two texts apart by a tab, an arrow or an equals sign, with text before it.
+std::optional<pair_on_one_line> pairs_on_one_line(const std::vector<std::string_view>& lines) {
   std::size_t with_text = 0;
-  for (std::string_view line : lines) with_text += line.empty() ? 0 : 1;
-  if (with_text == 0) return std::nullopt;
-  for (const std::string_view between : {"\t", "->", "\xE2\x86\x92", "="}) {
+  for (std::string_view line : lines) with_text += blank(line) ? 0 : 1;
+  for (const std::string_view between : {"\t", "=>", "->", "\xE2\x86\x92", "="}) {
+    std::optional<pair_on_one_line> first;
     std::size_t holding = 0;
-    for (std::string_view line : lines) {
-      const std::size_t at = line.find(between);
-      if (at != std::string_view::npos && at > 0) ++holding;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::size_t at = lines[i].find(between);
+      if (at == std::string_view::npos || at == 0) continue;
+      ++holding;
+      if (!first)
+        first = pair_on_one_line{i + 1, lines[i].substr(0, at),
+                                 lines[i].substr(at + between.size()), between};
     }
-    if (3 * holding >= 2 * with_text) return between;
+    if (holding >= 3 && 3 * holding >= 2 * with_text) return first;
   }
   return std::nullopt;
 }
 
-// An empty line after every line with text: at most one line in ten out of step.
+// A blank line after every line with text, as a word processor pastes a list: every second
+// line blank, one in ten out of step at most.
 bool double_spaced(const std::vector<std::string_view>& lines) {
   std::size_t out_of_step = 0;
   std::size_t with_text = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    with_text += lines[i].empty() ? 0 : 1;
-    if (lines[i].empty() != (i % 2 == 1)) ++out_of_step;
+    with_text += blank(lines[i]) ? 0 : 1;
+    if (i % 2 == 1 && !blank(lines[i])) ++out_of_step;
   }
-  return with_text >= 3 && 10 * out_of_step <= lines.size();
+  return with_text >= 3 && 10 * out_of_step <= lines.size() / 2;
 }
 
-// Four lines with text or more, and not one empty line among them: a single empty line
+// Four lines with text or more, and not one blank line among them: a single blank line
 // where one belongs is a shift of the rest, which is told as such.
 bool without_empty_lines(const std::vector<std::string_view>& lines) {
-  return lines.size() >= 4 &&
-         std::none_of(lines.begin(), lines.end(), [](std::string_view line) { return line.empty(); });
+  return lines.size() >= 4 && std::none_of(lines.begin(), lines.end(), blank);
 }
 
 // The shape of a list written otherwise than in triples, told alone since every pair in it
@@ -135,19 +159,15 @@ std::optional<list_mistake> shape_of_the_whole_list(std::string_view list) {
   // A list of triples with a few notes in them is what the instructions ask for.
   if (read.as_asked > 0 && !read.mostly_off()) return std::nullopt;
   const std::vector<std::string_view> lines = lines_of(list);
-  if (const auto between = between_texts_on_one_line(lines)) {
-    for (std::string_view line : lines) {
-      const std::size_t at = line.find(*between);
-      if (at == std::string_view::npos || at == 0) continue;
-      return list_mistake{list_mistake::kind::one_pair_a_line,
-                          1,
-                          1,
-                          0,
-                          kept_for_showing(line.substr(0, at)),
-                          kept_for_showing(line.substr(at + between->size())),
-                          std::string(*between)};
-    }
-  }
+  if (holds_a_pair_and_its_empty_line(lines)) return std::nullopt;
+  if (const auto pair = pairs_on_one_line(lines))
+    return list_mistake{list_mistake::kind::one_pair_a_line,
+                        pair->line_number,
+                        1,
+                        0,
+                        kept_for_showing(pair->search_text),
+                        kept_for_showing(pair->replacement_text),
+                        std::string(pair->between)};
   if (!read.mostly_off()) return std::nullopt;
   if (double_spaced(lines)) return list_mistake{list_mistake::kind::double_spaced, 1};
   if (without_empty_lines(lines))

@@ -26,13 +26,14 @@ struct list_mistake {
     note_in_separator,
     // A pair with an empty search text, which replaces nothing.
     empty_search_text,
-    // The shapes of a whole list that is not written in triples, each told alone, at line 1:
+    // The shapes of a whole list that is not written in triples, each told alone:
     // pairs one after the other without the empty line, most triples read wrong by it;
     pairs_without_empty_lines,
     // an empty line after every line, as a word processor pastes it;
     double_spaced,
-    // each pair on one line, its two texts apart by `separator`: "=", "->" or a tab (the
-    // first such line's texts in `search_text` and `replacement_text`);
+    // each pair on one line, its two texts apart by `separator`: "=", "=>", "->", an arrow
+    // or a tab (the first such line, at `line_number`, with its texts in `search_text` and
+    // `replacement_text`);
     one_pair_a_line,
     // lines that end in a carriage return alone, which the program does not take for a line
     // end: the whole list is one line;

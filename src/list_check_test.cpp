@@ -28,7 +28,8 @@ std::string described(const list_mistake& mistake) {
     case list_mistake::kind::double_spaced:
       return "double-spaced";
     case list_mistake::kind::one_pair_a_line:
-      return "one pair a line by '" + mistake.separator + "': " + mistake.search_text + " | " +
+      return "one pair a line by '" + mistake.separator + "' at " +
+             std::to_string(mistake.line_number) + ": " + mistake.search_text + " | " +
              mistake.replacement_text;
     case list_mistake::kind::carriage_returns_only:
       return "carriage returns only";
@@ -132,16 +133,31 @@ TEST(list_check, tells_a_list_written_in_another_shape_as_that_shape) {
       {"double-spaced with CR LF and more pairs",
        "a\r\n\r\nb\r\n\r\nc\r\n\r\nd\r\n\r\ne\r\n\r\nf\r\n",
        {"double-spaced"}},
-      {"one pair a line with =", "кот = тигр\nпёс = волк\n", {"one pair a line by '=': кот  |  тигр"}},
+      {"a proper list double-spaced", "a\n\nb\n\n\n\nc\n\nd\n\n\n\ne\n\nf\n\n\n\n",
+       {"double-spaced"}},
+      {"one pair a line with =", "кот = тигр\nпёс = волк\nмышь = крыса\n",
+       {"one pair a line by '=' at 1: кот  |  тигр"}},
       {"one pair a line with ->", "кот->тигр\nпёс->волк\nмышь->крыса\n",
-       {"one pair a line by '->': кот | тигр"}},
-      {"one pair a line with a tab", "кот\tтигр\nпёс\tволк\n", {"one pair a line by '\t': кот | тигр"}},
-      {"one pair a line, double-spaced", "a=b\n\nc=d\n\ne=f\n\n", {"one pair a line by '=': a | b"}},
-      {"one pair alone on a line", "кот=тигр", {"one pair a line by '=': кот | тигр"}},
+       {"one pair a line by '->' at 1: кот | тигр"}},
+      {"one pair a line with =>", "a=>b\nc=>d\ne=>f\n", {"one pair a line by '=>' at 1: a | b"}},
+      {"one pair a line with a tab", "кот\tтигр\nпёс\tволк\nмышь\tкрыса\n",
+       {"one pair a line by '\t' at 1: кот | тигр"}},
+      {"one pair a line, double-spaced", "a=b\n\nc=d\n\ne=f\n\n",
+       {"one pair a line by '=' at 1: a | b"}},
+      {"one pair a line under a heading", "Мои замены\nкот=тигр\nпёс=волк\nмышь=крыса\n",
+       {"one pair a line by '=' at 2: кот | тигр"}},
       {"lines that end in CR alone", "кот\rтигр\r\rпёс\rволк\r\r", {"carriage returns only"}},
-      // What the instructions ask for, with = in its texts or a note or two: as it is.
+      // What the instructions ask for, with = in its texts, a slip or a note or two: told as
+      // that, not as a shape.
       {"a right list whose texts hold =", "x=1\nx = 1\n\ny=2\ny = 2\n\n", {}},
       {"a right single pair whose texts hold =", "x=1\nx = 1\n\n", {}},
+      {"a single pair whose texts hold =, saved without its empty line", "width=100\nwidth=200\n",
+       {"unapplied 1, 2 lines, 1 ENTER"}},
+      {"a shift in a list whose texts hold =",
+       "x=1\nx=2\ny=1\ny=2\n\nz=1\nz=2\n\nw=1\nw=2\n\n",
+       {"missing line before 3"}},
+      {"separators of spaces and tabs, which look empty", "a\nb\n \nc\nd\n\t\ne\nf\n \n",
+       {"note 3"}},
       {"a right list with a note", "a\nb\n\nc\nd\nnote\ne\nf\n\n", {"note 6"}},
       {"a right list with CR LF", "a\r\nb\r\n\r\n", {}},
   };

@@ -229,9 +229,9 @@ std::optional<working_file_failure> pass_over_the_lines(
   // A failure at a line, or a stop: the lines before it reach output.txt first.
   const auto after_writing_what_is_held =
       [&](std::optional<working_file_failure> failure) -> std::optional<working_file_failure> {
-    if (auto write_failure = output.write()) return write_failure;
+    auto write_failure = output.write();
     report.lines = output.lines_written();
-    return failure;
+    return write_failure ? write_failure : failure;
   };
   const auto the_stop = [&] {
     report.interrupted = true;
@@ -317,13 +317,23 @@ std::optional<working_file_failure> pass_over_the_lines(
     report.text_encoding_seen = text_encoding.encoding();
     report.first_line_with_a_list_still_being_written =
         list.first_line_with_a_list_still_being_written();
-    replaced_by_pair.tell(list.list(), report);
-    // What the user is told of the list is about the list as it rewrote the last lines: a
-    // mistake mended during the pass is no longer one.
-    needing_memory = list_txt;
-    report.list_mistakes = check_replacement_list(list.list().bytes());
-    if (report.list_mistakes.nothing_to_replace())
-      report.list_named_twice_txt = file_with_the_extension_twice(list_txt);
+    try {
+      replaced_by_pair.tell(list.list(), report);
+      // What the user is told of the list is about the list as it rewrote the last lines: a
+      // mistake mended during the pass is no longer one.
+      report.list_mistakes = check_replacement_list(list.list().bytes());
+      if (report.list_mistakes.nothing_to_replace())
+        report.list_named_twice_txt = file_with_the_extension_twice(list_txt);
+      report.input_empty = input.bytes_read() == 0;
+      if (report.input_empty)
+        report.input_named_twice_txt = file_with_the_extension_twice(input_txt);
+    } catch (const std::bad_alloc&) {
+      // What is told after the pass is a help; the result is whole without it.
+      report.lines_of_pairs_never_applied.clear();
+      report.list_mistakes = {};
+      report.list_named_twice_txt.reset();
+      report.input_named_twice_txt.reset();
+    }
   } catch (const std::bad_alloc&) {
     // Writing what is held needs no more memory.
     const std::size_t failing_line = line_in_hand ? line_number : line_number + 1;
@@ -335,8 +345,6 @@ std::optional<working_file_failure> pass_over_the_lines(
                                    failure_cause::out_of_memory, 0, nullptr, failing_line};
     return after_writing_what_is_held(failure);
   }
-  report.input_empty = input.bytes_read() == 0;
-  if (report.input_empty) report.input_named_twice_txt = file_with_the_extension_twice(input_txt);
   return std::nullopt;
 }
 

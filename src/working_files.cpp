@@ -1,6 +1,7 @@
 #include "working_files.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -45,6 +46,15 @@ void create__list_txt__if_it_does_not_exist() {
 }
 
 namespace {
+
+// Whether the name still leads to the file held: judged only where the system tells files
+// apart; a name that is gone is not.
+bool still_under_its_name(const owned_file& file, const char* file_name) {
+  if (file_is_missing(file_name)) return false;
+  const std::optional<file_identity> held = identity_of_open_file(file);
+  const std::optional<file_identity> named = identity_of_file(file_name);
+  return !held || !named || held == named;
+}
 
 working_file_stream output_txt_taken() {
   forget_last_system_failure();
@@ -106,11 +116,30 @@ void open_working_files(working_files& files) {
   // A run that cannot read its text or its list leaves the last result as it was.
   if (files.input_stream.failure || files.list_stream.failure) return;
   working_file_stream& output = files.output_stream;
+  // Renamed away or deleted while the program waited (the last result kept under another
+  // name, or made the new text): that file is no longer output.txt, and is never emptied.
+  if (output.file.is_open() && !still_under_its_name(output.file, output_txt)) {
+    output = {};
+    files.output_held.close();
+    output = create__output_txt__if_it_does_not_exist();
+    if (output.file.is_open()) files.output_held = hold_until_the_run_ends(output.file);
+  }
   if (may_pass(output)) {
     output = waiting_out_a_moment(output_txt_taken);
     if (output.file.is_open()) files.output_held = hold_until_the_run_ends(output.file);
   }
   if (!output.file.is_open()) return;
+  // Made one of the files read meanwhile, by a link: emptying it would destroy that file.
+  const std::optional<file_identity> taken = identity_of_open_file(output.file);
+  for (const auto& [other, name] : {std::pair{&files.input_stream, input_txt},
+                                    std::pair{&files.list_stream, list_txt}}) {
+    if (taken && identity_of_open_file(other->file) == taken) {
+      output = {owned_file(), working_file_failure{output_txt, working_file_operation::open_for_writing,
+                                                   failure_cause::same_file, 0, name}};
+      files.output_held.close();
+      return;
+    }
+  }
   forget_last_system_failure();
   if (!empty_file(output.file)) {
     output = {owned_file(), failure_of_last_call(output_txt, working_file_operation::open_for_writing)};

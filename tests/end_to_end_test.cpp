@@ -64,7 +64,8 @@ const std::string whole_dialogue = instructions_on_screen + completion_on_screen
 int output_txt_as_a_fifo_read_by_the_test(const temporary_folder& folder) {
   const std::string path = folder.path_of("output.txt");
   if (mkfifo(path.c_str(), 0666) != 0) return -1;
-  const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  // Not left open in the program, which would then read its own output.
+  const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (reader >= 0) fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
   return reader;
 }
@@ -758,15 +759,17 @@ TEST(end_to_end, a_list_of_another_shape_is_told_as_that_shape) {
                       "заменяемый и заменяющий тексты должны стоять подряд, а пустая строка — "
                       "только после пары. Удалите пустые строки между заменяемым и заменяющим "
                       "текстом.")},
-      {"one pair a line with =", "кот и пёс\n", "кот = тигр\r\nпёс = волк\r\n", "кот и пёс\n",
+      {"one pair a line with =", "кот и пёс\n", "кот = тигр\r\nпёс = волк\r\nмышь = крыса\r\n",
+       "кот и пёс\n",
        about_the_list("записан по паре в строке, через \"=\" (строка 1: «кот » -> « тигр»)" +
                       one_pair_a_line)},
       {"one pair a line with ->", "кот и пёс\n", "кот->тигр\nпёс->волк\nмышь->крыса\n",
        "кот и пёс\n",
        about_the_list("записан по паре в строке, через \"->\" (строка 1: «кот» -> «тигр»)" +
                       one_pair_a_line)},
-      {"one pair a line with a tab", "кот и пёс\n", "кот\tтигр\nпёс\tволк\n", "кот и пёс\n",
-       about_the_list("записан по паре в строке, через табуляцию (строка 1: «кот» -> «тигр»)" +
+      {"one pair a line with a tab, under a heading", "кот и пёс\n",
+       "Мои замены\nкот\tтигр\nпёс\tволк\nмышь\tкрыса\n", "кот и пёс\n",
+       about_the_list("записан по паре в строке, через табуляцию (строка 2: «кот» -> «тигр»)" +
                       one_pair_a_line)},
       {"lines that end in CR alone", "кот и пёс\n", "кот\rтигр\r\rпёс\rволк\r\r", "кот и пёс\n",
        about_the_list("сохранён с концами строк одного знака CR, без перевода строки (так "
@@ -1727,6 +1730,85 @@ TEST(end_to_end, running_out_of_memory_is_reported_with_the_lines_before_it_writ
       EXPECT_EQ(output, row.output);
     }
   }
+}
+
+// output.txt renamed away or deleted while the program waits for ENTER: the file it took is no
+// longer output.txt, and whatever it has become (the last result kept under another name, or
+// made the new text or list) is never emptied; the result goes to a new output.txt.
+TEST(end_to_end, output_txt_moved_away_during_the_first_wait_is_never_emptied) {
+  const auto renamed_to = [](const std::string& name) {
+    return [name](const temporary_folder& folder) {
+      std::filesystem::rename(folder.path_of("output.txt"), folder.path_of(name));
+    };
+  };
+  struct case_row {
+    const char* what;
+    // Done to output.txt in the folder.
+    std::function<void(const temporary_folder&)> act;
+    std::string input;
+    std::string list;
+    std::string expected_output;
+    // Where the last result is afterwards, or "" when it was deleted.
+    std::string kept_as;
+  };
+  const case_row rows[] = {
+      {"kept under another name", renamed_to("kept.txt"), "cat\n", "cat\ndog\n\n", "dog\n",
+       "kept.txt"},
+      {"deleted",
+       [](const temporary_folder& folder) {
+         std::filesystem::remove(folder.path_of("output.txt"));
+       },
+       "cat\n", "cat\ndog\n\n", "dog\n", ""},
+      {"made the new text", renamed_to("input.txt"), "", "cat\ndog\n\n", "dog and dog\n",
+       "input.txt"},
+      {"made the new list", renamed_to("list.txt"), "cat\n", "", "dog\n", "list.txt"},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (testing_a_windows_program()) continue;  // Windows lets no one move a file held so
+    temporary_folder folder;
+    folder.write("input.txt", row.input);
+    folder.write("list.txt", row.list);
+    const std::string last_result =
+        row.kept_as == "list.txt" ? "cat\ndog\n\n" : row.kept_as == "input.txt" ? "cat and cat\n"
+                                                                               : "the last result\n";
+    folder.write("output.txt", last_result);
+    program_options options;
+    options.standard_input = "";
+    options.keep_standard_input_open = true;
+    running_program program(program_command(), folder.path(), options);
+    EXPECT_EQ(program.read_standard_output_until(instructions_on_screen), instructions_on_screen);
+    row.act(folder);
+    program.type("\n\n");
+    const program_result result = program.finish();
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_error, "");
+    if (!row.kept_as.empty()) EXPECT_EQ(folder.read(row.kept_as), last_result);
+    EXPECT_EQ(folder.read("output.txt"), row.expected_output);
+  }
+}
+
+// A FIFO output.txt whose reader goes away: the write fails and says so, instead of the
+// program ending without a word.
+TEST(end_to_end, an_output_txt_fifo_whose_reader_left_is_told) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "a Windows program does not write a FIFO";
+  temporary_folder folder;
+  folder.write("input.txt", "cat\n");
+  folder.write("list.txt", "cat\ndog\n\n");
+  const int output = output_txt_as_a_fifo_read_by_the_test(folder);
+  ASSERT_GE(output, 0);
+  program_options options;
+  options.standard_input = "";
+  options.keep_standard_input_open = true;
+  running_program program(program_command(), folder.path(), options);
+  ASSERT_TRUE(program_took_output_txt(program));
+  close(output);
+  program.type("\n\n");
+  const program_result result = program.finish();
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_error,
+            error_on_screen("не удалось записать файл \"output.txt\": никто не читает этот файл "
+                            "(это канал или устройство, а не обычный файл)."));
 }
 
 // Two copies started in the same folder would both write output.txt: the one that holds it

@@ -153,7 +153,6 @@ running_program::running_program(const std::vector<std::string>& command, const 
       setrlimit(RLIMIT_AS, &limit);
     }
     if (options.file_size_limit != 0) {
-      signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{options.file_size_limit, options.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }

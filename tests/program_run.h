@@ -24,8 +24,7 @@ struct program_options {
   // Starts the program with these standard streams closed, as some schedulers do.
   bool standard_input_closed = false;
   bool standard_output_closed = false;
-  // Limits of the program's own, in bytes (0: none). Past the file size limit a write
-  // fails instead of ending the program.
+  // Limits of the program's own, in bytes (0: none).
   unsigned long long address_space_limit = 0;
   unsigned long long file_size_limit = 0;
 };
