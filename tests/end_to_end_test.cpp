@@ -394,26 +394,39 @@ TEST(end_to_end, a_file_held_by_another_program_is_named_as_busy) {
   }
 }
 
-// Tells when a file of the folder is opened: Wine opens the file on the system it runs on
-// before it applies Windows' sharing rules, so a look that a holder refuses is seen too.
-class file_openings_watch {
+// Tells what happens to the files of a folder, by inotify: with IN_OPEN every opening (Wine
+// opens a file on the system it runs on before it applies Windows' sharing rules, so a look
+// that a holder refuses is seen too); with IN_CLOSE_NOWRITE every reading that ends, which the
+// test's own writes never are. A test is woken by it rather than polling.
+class folder_events_watch {
  public:
-  explicit file_openings_watch(const std::string& folder)
+  folder_events_watch(const std::string& folder, std::uint32_t events)
       : descriptor_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (descriptor_ < 0 || inotify_add_watch(descriptor_, folder.c_str(), IN_OPEN) < 0)
+    if (descriptor_ < 0 || inotify_add_watch(descriptor_, folder.c_str(), events) < 0)
       throw std::runtime_error("inotify is not available");
   }
-  ~file_openings_watch() { close(descriptor_); }
-  file_openings_watch(const file_openings_watch&) = delete;
-  file_openings_watch& operator=(const file_openings_watch&) = delete;
+  ~folder_events_watch() { close(descriptor_); }
+  folder_events_watch(const folder_events_watch&) = delete;
+  folder_events_watch& operator=(const folder_events_watch&) = delete;
 
-  // Forgets the openings so far.
-  void forget() { opened_since(""); }
+  // Whether it happened to `name` since the last call; forgets all the rest.
+  bool happened_to_since_last_asked(const std::string& name) {
+    bool happened = false;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t size; (size = read(descriptor_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < size;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && std::string(event->name) == name) happened = true;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return happened;
+  }
 
-  // Blocks until `name` is opened after the last call (or a minute has passed).
-  bool wait_for_an_opening_of(const std::string& name) {
+  // Blocks until it happens to `name` after the last call (or a minute has passed).
+  bool wait_for(const std::string& name) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!opened_since(name)) {
+    while (!happened_to_since_last_asked(name)) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
@@ -424,19 +437,6 @@ class file_openings_watch {
   }
 
  private:
-  bool opened_since(const std::string& name) {
-    bool opened = false;
-    alignas(inotify_event) char buffer[4096];
-    for (ssize_t size; (size = read(descriptor_, buffer, sizeof buffer)) > 0;) {
-      for (ssize_t at = 0; at < size;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len > 0 && std::string(event->name) == name) opened = true;
-        at += sizeof(inotify_event) + event->len;
-      }
-    }
-    return opened;
-  }
-
   int descriptor_;
 };
 
@@ -449,7 +449,7 @@ TEST(end_to_end, a_file_held_for_a_moment_is_waited_out) {
     temporary_folder folder;
     folder.write("input.txt", "cat one\ncat two\n");
     folder.write("list.txt", "cat\ndog\n\n");
-    file_openings_watch openings(folder.path());
+    folder_events_watch openings(folder.path(), IN_OPEN);
     program_options holding;
     holding.standard_input = "";
     holding.keep_standard_input_open = true;
@@ -461,9 +461,9 @@ TEST(end_to_end, a_file_held_for_a_moment_is_waited_out) {
     running_program program(program_command(), folder.path(), options);
     EXPECT_EQ(program.read_standard_output_until(on_console(instructions_on_screen)),
               on_console(instructions_on_screen));
-    openings.forget();
+    openings.happened_to_since_last_asked("");
     program.type("\n");
-    ASSERT_TRUE(openings.wait_for_an_opening_of(file));
+    ASSERT_TRUE(openings.wait_for(file));
     holder.type("\n");
     holder.finish();
     program.type("\n");
@@ -1250,50 +1250,6 @@ int bytes_waiting_in_pipe(int descriptor) {
   return count;
 }
 
-// Tells when the program has read list.txt: inotify reports every close of a file in the
-// folder that was open for reading only, which the test's own writes never are.
-class list_readings_watch {
- public:
-  explicit list_readings_watch(const std::string& folder)
-      : descriptor_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (descriptor_ < 0 || inotify_add_watch(descriptor_, folder.c_str(), IN_CLOSE_NOWRITE) < 0)
-      throw std::runtime_error("inotify is not available");
-  }
-  ~list_readings_watch() { close(descriptor_); }
-  list_readings_watch(const list_readings_watch&) = delete;
-  list_readings_watch& operator=(const list_readings_watch&) = delete;
-
-  // Whether list.txt was read since the last call.
-  bool list_read_since_last_asked() {
-    bool read_since = false;
-    alignas(inotify_event) char buffer[4096];
-    for (ssize_t size; (size = read(descriptor_, buffer, sizeof buffer)) > 0;) {
-      for (ssize_t at = 0; at < size;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len > 0 && std::string(event->name) == "list.txt") read_since = true;
-        at += sizeof(inotify_event) + event->len;
-      }
-    }
-    return read_since;
-  }
-
-  // Blocks until list.txt is read (or a minute has passed).
-  bool wait_for_the_list_to_be_read() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!list_read_since_last_asked()) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pollfd watched = {descriptor_, POLLIN, 0};
-      poll(&watched, 1, static_cast<int>(left.count()));
-    }
-    return true;
-  }
-
- private:
-  int descriptor_;
-};
-
 void append_to_file(const std::string& path, const std::string& bytes) {
   const int file = open(path.c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(file, 0) << path;
@@ -1419,7 +1375,7 @@ TEST(end_to_end, a_list_saved_during_the_pass_is_never_taken_empty_or_half_writt
   running_program program(program_command(), folder.path(), {});
   const int text = open(folder.path_of("input.txt").c_str(), O_WRONLY);
   ASSERT_GE(text, 0);
-  list_readings_watch readings(folder.path());
+  folder_events_watch readings(folder.path(), IN_CLOSE_NOWRITE);
   std::string expected_output;
   const auto lines_in = [](const std::string& text) {
     return std::count(text.begin(), text.end(), '\n');
@@ -1441,10 +1397,10 @@ TEST(end_to_end, a_list_saved_during_the_pass_is_never_taken_empty_or_half_writt
     const std::string list = list_number(++number);
     save.begin(list);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    readings.list_read_since_last_asked();
+    readings.happened_to_since_last_asked("list.txt");
     write_all(text, "x y\n");
     if (save.in_between == caught::being_written) {
-      ASSERT_TRUE(readings.wait_for_the_list_to_be_read());
+      ASSERT_TRUE(readings.wait_for("list.txt"));
       std::this_thread::sleep_for(std::chrono::seconds(1));
       EXPECT_EQ(folder.read("output.txt"), expected_output)
           << "the line was written while its list was being saved";
