@@ -152,10 +152,10 @@ bool without_empty_lines(const std::vector<std::string_view>& lines) {
 
 // The shape of a list written otherwise than in triples, told alone since every pair in it
 // is read wrong by that shape.
-std::optional<list_mistake> shape_of_the_whole_list(std::string_view list) {
+std::optional<list_mistake> shape_of_the_whole_list(std::string_view list,
+                                                    const triples_read& read) {
   if (ends_its_lines_in_carriage_returns_alone(list))
     return list_mistake{list_mistake::kind::carriage_returns_only, 1};
-  const triples_read read = how_the_triples_read(list);
   // A list of triples with a few notes in them is what the instructions ask for.
   if (read.as_asked > 0 && !read.mostly_off()) return std::nullopt;
   const std::vector<std::string_view> lines = lines_of(list);
@@ -179,7 +179,8 @@ std::optional<list_mistake> shape_of_the_whole_list(std::string_view list) {
 
 list_findings check_replacement_list(std::string_view list) {
   list_findings findings;
-  if (const auto shape = shape_of_the_whole_list(list)) {
+  const triples_read read = how_the_triples_read(list);
+  if (const auto shape = shape_of_the_whole_list(list, read)) {
     findings.mistakes.push_back(*shape);
     return findings;
   }
@@ -245,7 +246,7 @@ list_findings check_replacement_list(std::string_view list) {
   }
   findings.no_pairs = !findings.empty && !a_pair_replaces && findings.mistakes.empty();
   // Notes in separators are a few; when most triples are off, that is not «всё в порядке».
-  if (how_the_triples_read(list).mostly_off()) {
+  if (read.mostly_off()) {
     for (list_mistake& mistake : findings.mistakes)
       if (mistake.what == list_mistake::kind::note_in_separator)
         mistake = {list_mistake::kind::triples_mostly_off, 1};

@@ -56,17 +56,6 @@ bool still_under_its_name(const owned_file& file, const char* file_name) {
   return !held || !named || held == named;
 }
 
-working_file_stream output_txt_taken() {
-  forget_last_system_failure();
-  file_taken_for_writing taken = take_file_for_writing(output_txt);
-  // Held by another copy started in this folder, whose result must not be emptied.
-  if (taken.held_by_another_copy)
-    return {owned_file(), working_file_failure{output_txt, working_file_operation::open_for_writing,
-                                               failure_cause::held_by_another_run}};
-  return stream_or_failure(std::move(taken.file), output_txt,
-                           working_file_operation::open_for_writing);
-}
-
 // What may pass by itself: another program's hold for a moment, a reader that is coming.
 bool may_pass(const working_file_stream& stream) {
   return stream.failure && (stream.failure->cause == failure_cause::busy ||
@@ -95,8 +84,27 @@ working_file_stream create__output_txt__if_it_does_not_exist() {
                                               failure_cause::same_file, 0, other}};
     }
   }
-  return output_txt_taken();
+  forget_last_system_failure();
+  file_taken_for_writing taken = take_file_for_writing(output_txt);
+  // Held by another copy started in this folder, whose result must not be emptied.
+  if (taken.held_by_another_copy)
+    return {owned_file(), working_file_failure{output_txt, working_file_operation::open_for_writing,
+                                               failure_cause::held_by_another_run}};
+  return stream_or_failure(std::move(taken.file), output_txt,
+                           working_file_operation::open_for_writing);
 }
+
+namespace {
+
+// output.txt as taken now, and held until the run ends when it is open.
+void keep_output_txt(working_files& files, working_file_stream taken) {
+  files.output_stream = std::move(taken);
+  files.output_held = files.output_stream.file.is_open()
+                          ? hold_until_the_run_ends(files.output_stream.file)
+                          : owned_file();
+}
+
+}  // namespace
 
 working_files prepare_working_files() {
   working_files files;
@@ -104,9 +112,7 @@ working_files prepare_working_files() {
   // otherwise create it, and the guard would not see that they are one file.
   create__input_txt__if_it_does_not_exist();
   create__list_txt__if_it_does_not_exist();
-  files.output_stream = create__output_txt__if_it_does_not_exist();
-  if (files.output_stream.file.is_open())
-    files.output_held = hold_until_the_run_ends(files.output_stream.file);
+  keep_output_txt(files, create__output_txt__if_it_does_not_exist());
   return files;
 }
 
@@ -115,34 +121,28 @@ void open_working_files(working_files& files) {
   files.list_stream = waiting_out_a_moment([] { return open_working_file_for_reading(list_txt); });
   // A run that cannot read its text or its list leaves the last result as it was.
   if (files.input_stream.failure || files.list_stream.failure) return;
-  working_file_stream& output = files.output_stream;
+  const working_file_stream& output = files.output_stream;
   // Renamed away or deleted while the program waited (the last result kept under another
   // name, or made the new text): that file is no longer output.txt, and is never emptied.
-  if (output.file.is_open() && !still_under_its_name(output.file, output_txt)) {
-    output = {};
-    files.output_held.close();
-    output = create__output_txt__if_it_does_not_exist();
-    if (output.file.is_open()) files.output_held = hold_until_the_run_ends(output.file);
-  }
-  if (may_pass(output)) {
-    output = waiting_out_a_moment(output_txt_taken);
-    if (output.file.is_open()) files.output_held = hold_until_the_run_ends(output.file);
-  }
+  if (output.file.is_open() && !still_under_its_name(output.file, output_txt))
+    keep_output_txt(files, {});
+  // Let go of above, or held at the start by another program or with nobody reading it.
+  if (!output.file.is_open() && (!output.failure || may_pass(output)))
+    keep_output_txt(files, waiting_out_a_moment(create__output_txt__if_it_does_not_exist));
   if (!output.file.is_open()) return;
   // Made one of the files read meanwhile, by a link: emptying it would destroy that file.
   const std::optional<file_identity> taken = identity_of_open_file(output.file);
   for (const auto& [other, name] : {std::pair{&files.input_stream, input_txt},
                                     std::pair{&files.list_stream, list_txt}}) {
     if (taken && identity_of_open_file(other->file) == taken) {
-      output = {owned_file(), working_file_failure{output_txt, working_file_operation::open_for_writing,
-                                                   failure_cause::same_file, 0, name}};
-      files.output_held.close();
+      keep_output_txt(files, {owned_file(), working_file_failure{output_txt,
+                                                                 working_file_operation::open_for_writing,
+                                                                 failure_cause::same_file, 0, name}});
       return;
     }
   }
   forget_last_system_failure();
-  if (!empty_file(output.file)) {
-    output = {owned_file(), failure_of_last_call(output_txt, working_file_operation::open_for_writing)};
-    files.output_held.close();
-  }
+  if (!empty_file(output.file))
+    keep_output_txt(files, {owned_file(), failure_of_last_call(
+                                              output_txt, working_file_operation::open_for_writing)});
 }
