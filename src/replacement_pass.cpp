@@ -206,7 +206,10 @@ std::optional<working_file_failure> pass_over_the_lines(
 
   // Everything that holds text lives across lines, so that a warmed-up pass allocates
   // nothing.
-  line_reader input(input_stream.file, line_reader::usual_block_size, stop.wakes_a_waiting_read);
+  // Empty for a pipe, a FIFO or a device: only those make a read wait.
+  const std::optional<std::uint64_t> input_size = size_of_open_file(input_stream.file);
+  line_reader input(input_stream.file, line_reader::usual_block_size,
+                    input_size ? nullptr : stop.wakes_a_waiting_read);
   current_replacement_list list;
   line_rewriter rewriter;
   pending_output output(output_stream.file);
@@ -216,7 +219,6 @@ std::optional<working_file_failure> pass_over_the_lines(
   // Where memory ran out, if it does: in the list, or in the line being read or rewritten.
   const char* needing_memory = input_txt;
   bool line_in_hand = false;
-  const std::uint64_t input_size = size_of_open_file(input_stream.file).value_or(0);
   const auto stopping = [&] { return stop.requested && stop.requested(); };
   // A signal the program does not stop for only interrupts the wait.
   const auto next_block = [&] {
@@ -307,7 +309,7 @@ std::optional<working_file_failure> pass_over_the_lines(
       // What is rewritten goes out before a read that may wait, so that a line that came
       // through a pipe is in output.txt at once.
       if (auto failure = after_writing_what_is_held(std::nullopt)) return failure;
-      if (progress) progress(input.bytes_read(), input_size);
+      if (progress) progress(input.bytes_read(), input_size.value_or(0));
       if (block == line_reader::block::end_of_file) break;
       if (stopping()) return the_stop();
       block = next_block();
@@ -364,10 +366,8 @@ std::optional<working_file_failure> run_replacement_pass(
     working_file_stream& output_stream, output_line_ends line_ends, pass_report& report,
     const pass_progress& progress, const pass_stop& stop) {
   if (output_stream.failure) return output_stream.failure;
-  const std::optional<file_identity> written_at_start =
-      identity_of_open_file(output_stream.file) == identity_of_file(output_txt)
-          ? identity_of_open_file(output_stream.file)
-          : std::nullopt;
+  std::optional<file_identity> written_at_start = identity_of_open_file(output_stream.file);
+  if (written_at_start != identity_of_file(output_txt)) written_at_start.reset();
   return closing_output(output_stream, written_at_start,
                         pass_over_the_lines(input_stream, list_stream, output_stream, line_ends,
                                             report, progress, stop));
