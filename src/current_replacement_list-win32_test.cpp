@@ -29,7 +29,7 @@ TEST_F(current_list_win32, a_list_held_for_a_moment_is_waited_out_and_a_lasting_
       if (++pauses == 3) holder.reset();
     });
     // Not open: the look opens list.txt by its name.
-    working_file_stream stream;
+    opened_working_file stream;
     if (!at_the_first_look) ASSERT_FALSE(list.bring_up_to_date(stream, 1));
     folder_.write("list.txt", "B\n1\n\n");
     holder.emplace(L"list.txt", GENERIC_READ, 0, OPEN_EXISTING);
@@ -44,7 +44,7 @@ TEST_F(current_list_win32, a_list_held_for_a_moment_is_waited_out_and_a_lasting_
   ASSERT_TRUE(holder.opened());
   int pauses = 0;
   current_replacement_list list([&] { ++pauses; });
-  working_file_stream stream;
+  opened_working_file stream;
   const auto failure = list.bring_up_to_date(stream, 7);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->cause, failure_cause::busy);
@@ -72,7 +72,7 @@ TEST_F(current_list_win32, a_list_being_saved_is_read_once_the_editor_lets_go) {
                                   lets_go
                                       ? std::chrono::steady_clock::duration(std::chrono::minutes(1))
                                       : std::chrono::steady_clock::duration::zero());
-    working_file_stream stream = open_working_file_for_reading(list_txt);
+    opened_working_file stream = open_working_file_for_reading(list_txt);
     ASSERT_FALSE(list.bring_up_to_date(stream, 1));
     editor.emplace(L"list.txt", GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
     ASSERT_TRUE(editor->opened());

@@ -35,7 +35,7 @@ current_replacement_list::current_replacement_list(std::function<void()> pause,
     : pause_(std::move(pause)), watch_(std::move(watch)), longest_wait_(longest_wait) {}
 
 std::optional<working_file_failure> current_replacement_list::read_list_txt(
-    working_file_stream& list_stream, std::string& bytes, std::size_t line_number) {
+    opened_working_file& list_stream, std::string& bytes, std::size_t line_number) {
   const std::size_t failing_line = read_before_ ? line_number : 0;
   // The opening for the pass shares writing on Windows, where that cannot tell a save at
   // work: it told its failure, if any, already.
@@ -74,7 +74,7 @@ std::optional<working_file_failure> current_replacement_list::read_list_txt(
 }
 
 std::optional<working_file_failure> current_replacement_list::read_until_no_save_is_at_work(
-    working_file_stream& list_stream, std::size_t line_number) {
+    opened_working_file& list_stream, std::size_t line_number) {
   std::optional<std::chrono::steady_clock::time_point> deadline;
   for (;;) {
     switch (watch_->state_after_reading()) {
@@ -106,7 +106,7 @@ std::optional<working_file_failure> current_replacement_list::read_until_no_save
 }
 
 std::optional<working_file_failure> current_replacement_list::read_until_two_readings_agree(
-    working_file_stream& list_stream, std::size_t line_number) {
+    opened_working_file& list_stream, std::size_t line_number) {
   if (!read_before_) return std::nullopt;
   // Emptied: an editor that truncates the file writes it anew, perhaps slowly.
   for (int pauses = 0; reading_.empty() && !list_.bytes().empty() && pauses < pauses_in_a_moment;
@@ -126,7 +126,7 @@ std::optional<working_file_failure> current_replacement_list::read_until_two_rea
 }
 
 std::optional<working_file_failure> current_replacement_list::bring_up_to_date(
-    working_file_stream& list_stream, std::size_t line_number) {
+    opened_working_file& list_stream, std::size_t line_number) {
   if (auto failure = read_list_txt(list_stream, reading_, line_number)) return failure;
   // The list in use is a whole save: the same bytes are the same list, whoever is writing.
   if (read_before_ && reading_ == list_.bytes()) return std::nullopt;

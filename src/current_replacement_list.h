@@ -47,7 +47,7 @@ class current_replacement_list {
   // looks. The failures are those of opening or reading list.txt; after the first look they
   // name the line. A list that does not fit in memory throws std::bad_alloc, which the pass
   // turns into its failure.
-  std::optional<working_file_failure> bring_up_to_date(working_file_stream& list_stream,
+  std::optional<working_file_failure> bring_up_to_date(opened_working_file& list_stream,
                                                        std::size_t line_number);
 
   const replacement_list& list() const { return list_; }
@@ -67,15 +67,15 @@ class current_replacement_list {
       std::chrono::seconds(5);
 
  private:
-  std::optional<working_file_failure> read_list_txt(working_file_stream& list_stream,
+  std::optional<working_file_failure> read_list_txt(opened_working_file& list_stream,
                                                     std::string& bytes, std::size_t line_number);
   // After a reading of changed bytes: reads again until the reading is a whole save, as
   // the watch tells, or is taken as it is after the longest wait.
   std::optional<working_file_failure> read_until_no_save_is_at_work(
-      working_file_stream& list_stream, std::size_t line_number);
+      opened_working_file& list_stream, std::size_t line_number);
   // Where the system cannot tell: reads again until two readings agree.
   std::optional<working_file_failure> read_until_two_readings_agree(
-      working_file_stream& list_stream, std::size_t line_number);
+      opened_working_file& list_stream, std::size_t line_number);
 
   replacement_list list_;
   std::function<void()> pause_;

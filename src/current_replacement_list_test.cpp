@@ -82,7 +82,7 @@ class current_list : public in_temporary_folder {
                                    step();
                                  },
                                  std::unique_ptr<list_save_watch>(watch_)};
-  working_file_stream stream_;
+  opened_working_file stream_;
   std::size_t line_number_ = 0;
 };
 

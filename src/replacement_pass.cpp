@@ -185,7 +185,7 @@ bool output_gone_during_the_pass(const std::optional<file_identity>& written_at_
 // Closes output.txt on every path: after the run's own failure it only lets go of it, since
 // that failure is the one to tell. A result that is no longer under the name output.txt
 // (deleted or renamed away meanwhile) is nowhere the user would look for it.
-std::optional<working_file_failure> closing_output(working_file_stream& output_stream,
+std::optional<working_file_failure> closing_output(opened_working_file& output_stream,
                                                    const std::optional<file_identity>& written_at_start,
                                                    std::optional<working_file_failure> failure) {
   if (!failure && output_gone_during_the_pass(written_at_start, output_stream.file))
@@ -198,8 +198,8 @@ std::optional<working_file_failure> closing_output(working_file_stream& output_s
 }
 
 std::optional<working_file_failure> pass_over_the_lines(
-    working_file_stream& input_stream, working_file_stream& list_stream,
-    working_file_stream& output_stream, output_line_ends line_ends, pass_report& report,
+    opened_working_file& input_stream, opened_working_file& list_stream,
+    opened_working_file& output_stream, output_line_ends line_ends, pass_report& report,
     const pass_progress& progress, const pass_stop& stop) {
   if (input_stream.failure) return input_stream.failure;
   if (list_stream.failure) return list_stream.failure;
@@ -362,8 +362,8 @@ bool file_written_is_no_longer_under_its_name(const std::optional<file_identity>
 }
 
 std::optional<working_file_failure> run_replacement_pass(
-    working_file_stream& input_stream, working_file_stream& list_stream,
-    working_file_stream& output_stream, output_line_ends line_ends, pass_report& report,
+    opened_working_file& input_stream, opened_working_file& list_stream,
+    opened_working_file& output_stream, output_line_ends line_ends, pass_report& report,
     const pass_progress& progress, const pass_stop& stop) {
   if (output_stream.failure) return output_stream.failure;
   std::optional<file_identity> written_at_start = identity_of_open_file(output_stream.file);

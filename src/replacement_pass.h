@@ -47,8 +47,8 @@ struct pass_stop {
 // is closed on every path; when it is no longer there under its name at the end, that is the
 // failure.
 std::optional<working_file_failure> run_replacement_pass(
-    working_file_stream& input_stream, working_file_stream& list_stream,
-    working_file_stream& output_stream, output_line_ends line_ends, pass_report& report,
+    opened_working_file& input_stream, opened_working_file& list_stream,
+    opened_working_file& output_stream, output_line_ends line_ends, pass_report& report,
     const pass_progress& progress = {}, const pass_stop& stop = {});
 
 // Whether the file written is no longer the one under its name, judged only where the system

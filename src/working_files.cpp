@@ -18,7 +18,7 @@ working_file_failure failure_of_last_call(const char* file_name, working_file_op
 
 namespace {
 
-working_file_stream stream_or_failure(owned_file file, const char* file_name,
+opened_working_file stream_or_failure(owned_file file, const char* file_name,
                                       working_file_operation operation) {
   if (!file.is_open() || names_a_folder(file_name))
     return {owned_file(), failure_of_last_call(file_name, operation)};
@@ -27,7 +27,7 @@ working_file_stream stream_or_failure(owned_file file, const char* file_name,
 
 }  // namespace
 
-working_file_stream open_working_file_for_reading(const char* file_name) {
+opened_working_file open_working_file_for_reading(const char* file_name) {
   forget_last_system_failure();
   return stream_or_failure(open_file_for_reading(file_name), file_name,
                            working_file_operation::open_for_reading);
@@ -57,14 +57,14 @@ bool still_under_its_name(const owned_file& file, const char* file_name) {
 }
 
 // What may pass by itself: another program's hold for a moment, a reader that is coming.
-bool may_pass(const working_file_stream& stream) {
+bool may_pass(const opened_working_file& stream) {
   return stream.failure && (stream.failure->cause == failure_cause::busy ||
                             stream.failure->cause == failure_cause::no_reader);
 }
 
 template <typename opening>
-working_file_stream waiting_out_a_moment(const opening& open) {
-  working_file_stream stream = open();
+opened_working_file waiting_out_a_moment(const opening& open) {
+  opened_working_file stream = open();
   for (int pauses = 0; may_pass(stream) && pauses < pauses_in_a_moment; ++pauses) {
     pause_a_little();
     stream = open();
@@ -74,7 +74,7 @@ working_file_stream waiting_out_a_moment(const opening& open) {
 
 }  // namespace
 
-working_file_stream create__output_txt__if_it_does_not_exist() {
+opened_working_file create__output_txt__if_it_does_not_exist() {
   // Emptying output.txt through a link to one of the other two would destroy the user's text
   // or list.
   if (const auto output = identity_of_file(output_txt)) {
@@ -97,7 +97,7 @@ working_file_stream create__output_txt__if_it_does_not_exist() {
 namespace {
 
 // output.txt as taken now, and held until the run ends when it is open.
-void keep_output_txt(working_files& files, working_file_stream taken) {
+void keep_output_txt(working_files& files, opened_working_file taken) {
   files.output_stream = std::move(taken);
   files.output_held = files.output_stream.file.is_open()
                           ? hold_until_the_run_ends(files.output_stream.file)
@@ -121,7 +121,7 @@ void open_working_files(working_files& files) {
   files.list_stream = waiting_out_a_moment([] { return open_working_file_for_reading(list_txt); });
   // A run that cannot read its text or its list leaves the last result as it was.
   if (files.input_stream.failure || files.list_stream.failure) return;
-  const working_file_stream& output = files.output_stream;
+  const opened_working_file& output = files.output_stream;
   // Renamed away or deleted while the program waited (the last result kept under another
   // name, or made the new text): that file is no longer output.txt, and is never emptied.
   if (output.file.is_open() && !still_under_its_name(output.file, output_txt))

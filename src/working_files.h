@@ -12,9 +12,10 @@ inline constexpr const char* input_txt = "input.txt";
 inline constexpr const char* output_txt = "output.txt";
 inline constexpr const char* list_txt = "list.txt";
 
-// A file opened in binary mode: line ends are handled by the program itself, the same
-// way on every platform, and no byte of the text is ever swallowed by the runtime.
-struct working_file_stream {
+// A working file as opened, or why it could not be. Files are opened in binary mode: line
+// ends are handled by the program itself, the same way on every platform, and no byte of
+// the text is ever swallowed by the runtime.
+struct opened_working_file {
   owned_file file;
   // Set when the opening failed, or was not made; `file` is then empty.
   std::optional<working_file_failure> failure;
@@ -25,7 +26,7 @@ struct working_file_stream {
 working_file_failure failure_of_last_call(const char* file_name, working_file_operation operation);
 
 // Opens `file_name` for reading only.
-working_file_stream open_working_file_for_reading(const char* file_name);
+opened_working_file open_working_file_for_reading(const char* file_name);
 
 // About a second, in pauses of 20 ms: longer than an antivirus scan, a sync client or an
 // editor's save holds a file, short enough not to look stuck; and 20 ms is far longer than a
@@ -42,12 +43,12 @@ void create__list_txt__if_it_does_not_exist();
 // emptying it: the last result stays until the user starts the run with ENTER. When
 // output.txt is input.txt or list.txt under another name (a link), or another copy holds it,
 // nothing is emptied and the stream carries that failure.
-working_file_stream create__output_txt__if_it_does_not_exist();
+opened_working_file create__output_txt__if_it_does_not_exist();
 
 struct working_files {
-  working_file_stream input_stream;
-  working_file_stream output_stream;
-  working_file_stream list_stream;
+  opened_working_file input_stream;
+  opened_working_file output_stream;
+  opened_working_file list_stream;
   // output.txt stays held until the program ends, through the last wait, so that a second
   // copy started meanwhile cannot empty the result (see hold_until_the_run_ends).
   owned_file output_held;
