@@ -28,13 +28,13 @@ TEST_F(current_list_win32, a_list_held_for_a_moment_is_waited_out_and_a_lasting_
     current_replacement_list list([&] {
       if (++pauses == 3) holder.reset();
     });
-    // Not open: the look opens list.txt by its name.
-    opened_working_file stream;
-    if (!at_the_first_look) ASSERT_FALSE(list.bring_up_to_date(stream, 1));
+    if (!at_the_first_look) {
+      ASSERT_FALSE(list.bring_up_to_date(1));
+    }
     folder_.write("list.txt", "B\n1\n\n");
     holder.emplace(L"list.txt", GENERIC_READ, 0, OPEN_EXISTING);
     ASSERT_TRUE(holder->opened());
-    ASSERT_FALSE(list.bring_up_to_date(stream, 2));
+    ASSERT_FALSE(list.bring_up_to_date(2));
     EXPECT_GE(pauses, 3);
     ASSERT_EQ(list.list().pairs().size(), 1u);
     EXPECT_EQ(list.list().pairs()[0].search_text, "B");
@@ -44,8 +44,7 @@ TEST_F(current_list_win32, a_list_held_for_a_moment_is_waited_out_and_a_lasting_
   ASSERT_TRUE(holder.opened());
   int pauses = 0;
   current_replacement_list list([&] { ++pauses; });
-  opened_working_file stream;
-  const auto failure = list.bring_up_to_date(stream, 7);
+  const auto failure = list.bring_up_to_date(7);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->cause, failure_cause::busy);
   EXPECT_EQ(failure->line_number, 0u) << "the first look names no line";
@@ -72,13 +71,12 @@ TEST_F(current_list_win32, a_list_being_saved_is_read_once_the_editor_lets_go) {
                                   lets_go
                                       ? std::chrono::steady_clock::duration(std::chrono::minutes(1))
                                       : std::chrono::steady_clock::duration::zero());
-    opened_working_file stream = open_working_file_for_reading(list_txt);
-    ASSERT_FALSE(list.bring_up_to_date(stream, 1));
+    ASSERT_FALSE(list.bring_up_to_date(1));
     editor.emplace(L"list.txt", GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
     ASSERT_TRUE(editor->opened());
     DWORD written = 0;
     ASSERT_TRUE(WriteFile(editor->get(), "B\n1\n\nC", 6, &written, nullptr));
-    ASSERT_FALSE(list.bring_up_to_date(stream, 2));
+    ASSERT_FALSE(list.bring_up_to_date(2));
     std::string search_texts;
     for (const auto& pair : list.list().pairs()) search_texts += std::string(pair.search_text);
     EXPECT_EQ(search_texts, lets_go ? "BC" : "B");

@@ -35,46 +35,38 @@ current_replacement_list::current_replacement_list(std::function<void()> pause,
     : pause_(std::move(pause)), watch_(std::move(watch)), longest_wait_(longest_wait) {}
 
 std::optional<working_file_failure> current_replacement_list::read_list_txt(
-    opened_working_file& list_stream, std::string& bytes, std::size_t line_number) {
+    std::string& bytes, std::size_t line_number) {
   const std::size_t failing_line = read_before_ ? line_number : 0;
-  // The opening for the pass shares writing on Windows, where that cannot tell a save at
-  // work: it told its failure, if any, already.
-  if (watch_->tells_by_opening()) list_stream.file.close();
   for (int pauses = 0;; ++pauses) {
-    if (!list_stream.file.is_open()) {
-      forget_last_system_failure();
-      list_stream.file = watch_->open_list_txt();
-      if (!list_stream.file.is_open() || names_a_folder(list_txt)) {
-        list_stream.file.close();
-        list_stream.failure =
-            failure_of_last_call(list_txt, working_file_operation::open_for_reading);
+    std::optional<working_file_failure> failure;
+    forget_last_system_failure();
+    {
+      // Closed on every path, a failed allocation included.
+      const owned_file file = watch_->open_list_txt();
+      if (!file.is_open() || names_a_folder(list_txt)) {
+        failure = failure_of_last_call(list_txt, working_file_operation::open_for_reading);
+      } else {
+        ++readings_;
+        if (read_whole_file(file, bytes)) return std::nullopt;
+        failure = failure_of_last_call(list_txt, working_file_operation::read);
       }
-    }
-    if (!list_stream.failure) {
-      ++readings_;
-      // Closed on every path, a failed allocation included: nothing holds the list between
-      // looks.
-      const owned_file file = std::move(list_stream.file);
-      if (read_whole_file(file, bytes)) return std::nullopt;
-      list_stream.failure = failure_of_last_call(list_txt, working_file_operation::read);
     }
     // Renamed away by an editor that is about to write it anew; held for a moment by another
     // program (an antivirus scan, a sync client, an editor saving).
-    const failure_cause cause = list_stream.failure->cause;
+    const failure_cause cause = failure->cause;
     const bool may_pass = cause == failure_cause::busy ||
                           (read_before_ && cause == failure_cause::no_such_file);
     if (may_pass && pauses < pauses_in_a_moment) {
-      list_stream.failure.reset();
       pause_();
       continue;
     }
-    list_stream.failure->line_number = failing_line;
-    return list_stream.failure;
+    failure->line_number = failing_line;
+    return failure;
   }
 }
 
 std::optional<working_file_failure> current_replacement_list::read_until_no_save_is_at_work(
-    opened_working_file& list_stream, std::size_t line_number) {
+    std::size_t line_number) {
   std::optional<std::chrono::steady_clock::time_point> deadline;
   for (;;) {
     switch (watch_->state_after_reading()) {
@@ -82,7 +74,7 @@ std::optional<working_file_failure> current_replacement_list::read_until_no_save
         writer_waited_out_ = false;
         return std::nullopt;
       case list_save_state::not_known:
-        return read_until_two_readings_agree(list_stream, line_number);
+        return read_until_two_readings_agree(line_number);
       case list_save_state::saved_meanwhile:
         writer_waited_out_ = false;
         // Saved again and again, faster than it can be read: the last reading is as good
@@ -101,24 +93,24 @@ std::optional<working_file_failure> current_replacement_list::read_until_no_save
         }
         break;
     }
-    if (auto failure = read_list_txt(list_stream, reading_, line_number)) return failure;
+    if (auto failure = read_list_txt(reading_, line_number)) return failure;
   }
 }
 
 std::optional<working_file_failure> current_replacement_list::read_until_two_readings_agree(
-    opened_working_file& list_stream, std::size_t line_number) {
+    std::size_t line_number) {
   if (!read_before_) return std::nullopt;
   // Emptied: an editor that truncates the file writes it anew, perhaps slowly.
   for (int pauses = 0; reading_.empty() && !list_.bytes().empty() && pauses < pauses_in_a_moment;
        ++pauses) {
     pause_();
-    if (auto failure = read_list_txt(list_stream, reading_, line_number)) return failure;
+    if (auto failure = read_list_txt(reading_, line_number)) return failure;
   }
   // Changed since the last look: in the middle of a save, perhaps. Two readings that agree
   // are what the user saved.
   for (int pauses = 0; pauses < pauses_in_a_moment; ++pauses) {
     pause_();
-    if (auto failure = read_list_txt(list_stream, second_reading_, line_number)) return failure;
+    if (auto failure = read_list_txt(second_reading_, line_number)) return failure;
     if (second_reading_ == reading_) break;
     reading_.swap(second_reading_);
   }
@@ -126,11 +118,11 @@ std::optional<working_file_failure> current_replacement_list::read_until_two_rea
 }
 
 std::optional<working_file_failure> current_replacement_list::bring_up_to_date(
-    opened_working_file& list_stream, std::size_t line_number) {
-  if (auto failure = read_list_txt(list_stream, reading_, line_number)) return failure;
+    std::size_t line_number) {
+  if (auto failure = read_list_txt(reading_, line_number)) return failure;
   // The list in use is a whole save: the same bytes are the same list, whoever is writing.
   if (read_before_ && reading_ == list_.bytes()) return std::nullopt;
-  if (auto failure = read_until_no_save_is_at_work(list_stream, line_number)) return failure;
+  if (auto failure = read_until_no_save_is_at_work(line_number)) return failure;
   read_before_ = true;
   list_.take_bytes(reading_);
   return std::nullopt;

@@ -40,15 +40,12 @@ class current_replacement_list {
       std::function<void()> pause, std::unique_ptr<list_save_watch> watch,
       std::chrono::steady_clock::duration longest_wait = longest_wait_for_a_writer);
 
-  // Brings the list up to date for line `line_number` of input.txt. `list_stream` is list.txt
-  // as opened for the pass: the first call reads it (on Windows it opens the file anew, as
-  // the opening is what tells a save at work there); later ones open the file again by its
-  // name. Every reading closes the file after it, so that nothing holds the list between
-  // looks. The failures are those of opening or reading list.txt; after the first look they
-  // name the line. A list that does not fit in memory throws std::bad_alloc, which the pass
-  // turns into its failure.
-  std::optional<working_file_failure> bring_up_to_date(opened_working_file& list_stream,
-                                                       std::size_t line_number);
+  // Brings the list up to date for line `line_number` of input.txt: opens list.txt by its
+  // name, reads it whole and closes it, so that nothing holds the list between looks. The
+  // failures are those of opening or reading list.txt; after the first look they name the
+  // line. A list that does not fit in memory throws std::bad_alloc, which the pass turns
+  // into its failure.
+  std::optional<working_file_failure> bring_up_to_date(std::size_t line_number);
 
   const replacement_list& list() const { return list_; }
 
@@ -67,15 +64,12 @@ class current_replacement_list {
       std::chrono::seconds(5);
 
  private:
-  std::optional<working_file_failure> read_list_txt(opened_working_file& list_stream,
-                                                    std::string& bytes, std::size_t line_number);
+  std::optional<working_file_failure> read_list_txt(std::string& bytes, std::size_t line_number);
   // After a reading of changed bytes: reads again until the reading is a whole save, as
   // the watch tells, or is taken as it is after the longest wait.
-  std::optional<working_file_failure> read_until_no_save_is_at_work(
-      opened_working_file& list_stream, std::size_t line_number);
+  std::optional<working_file_failure> read_until_no_save_is_at_work(std::size_t line_number);
   // Where the system cannot tell: reads again until two readings agree.
-  std::optional<working_file_failure> read_until_two_readings_agree(
-      opened_working_file& list_stream, std::size_t line_number);
+  std::optional<working_file_failure> read_until_two_readings_agree(std::size_t line_number);
 
   replacement_list list_;
   std::function<void()> pause_;

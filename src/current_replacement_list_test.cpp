@@ -54,19 +54,14 @@ class current_list : public in_temporary_folder {
 
   // The search texts of the list brought up to date for the next line, one space between.
   std::string search_texts() {
-    const auto failure = list_.bring_up_to_date(stream_, ++line_number_);
-    EXPECT_FALSE(failure);
-    EXPECT_FALSE(stream_.file.is_open()) << "the list stays open between looks";
+    EXPECT_FALSE(list_.bring_up_to_date(++line_number_));
     std::string texts;
     for (const auto& pair : list_.list().pairs())
       texts += (texts.empty() ? "" : " ") + std::string(pair.search_text);
     return texts.empty() ? "(none)" : texts;
   }
 
-  void start(const std::string& list) {
-    folder_.write("list.txt", list);
-    stream_ = open_working_file_for_reading(list_txt);
-  }
+  void start(const std::string& list) { folder_.write("list.txt", list); }
 
   // Each pause between two readings runs the next step of the save the test makes, or
   // nothing once they are all done: the save goes on while the list waits, on any machine.
@@ -82,7 +77,6 @@ class current_list : public in_temporary_folder {
                                    step();
                                  },
                                  std::unique_ptr<list_save_watch>(watch_)};
-  opened_working_file stream_;
   std::size_t line_number_ = 0;
 };
 
@@ -153,7 +147,7 @@ TEST_F(current_list, a_list_gone_for_a_second_or_a_folder_fails_at_that_line) {
   start("A\n1\n\n");
   EXPECT_EQ(first_search_text(), "A");
   ASSERT_TRUE(std::filesystem::remove(folder_.path_of("list.txt")));
-  auto failure = list_.bring_up_to_date(stream_, 3);
+  auto failure = list_.bring_up_to_date(3);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->operation, working_file_operation::open_for_reading);
   EXPECT_EQ(failure->cause, failure_cause::no_such_file);
@@ -161,7 +155,7 @@ TEST_F(current_list, a_list_gone_for_a_second_or_a_folder_fails_at_that_line) {
   EXPECT_EQ(pauses_, 50) << "about a second of looking before it counts as gone";
 
   ASSERT_TRUE(std::filesystem::create_directory(folder_.path_of("list.txt")));
-  failure = list_.bring_up_to_date(stream_, 4);
+  failure = list_.bring_up_to_date(4);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->cause, failure_cause::a_folder);
   EXPECT_EQ(failure->line_number, 4u);

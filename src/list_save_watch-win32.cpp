@@ -39,8 +39,6 @@ class sharing_watch final : public list_save_watch {
     return file;
   }
 
-  bool tells_by_opening() const override { return true; }
-
   list_save_state state_after_reading() override {
     return writer_at_work_ ? list_save_state::writer_at_work : list_save_state::finished;
   }

@@ -37,10 +37,6 @@ class list_save_watch {
   // last_system_failure saying why.
   virtual owned_file open_list_txt() = 0;
 
-  // Whether the opening itself is what tells a save at work (Windows), so that an opening
-  // made otherwise, such as the one for the pass, is no use for a look.
-  virtual bool tells_by_opening() const { return false; }
-
   // Asked after a reading whose bytes differ from the list in use: what became of the saves
   // of list.txt up to now, since it was last asked. Costs nothing where nothing changed.
   virtual list_save_state state_after_reading() = 0;

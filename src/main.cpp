@@ -5,6 +5,7 @@
 #include "console_messages.h"
 #include "console_title.h"
 #include "file_system.h"
+#include "pass_diagnostics.h"
 #include "pass_interruption.h"
 #include "program_arguments.h"
 #include "progress_line.h"
@@ -20,9 +21,9 @@ std::optional<working_file_failure> run_the_pass(working_files& files, pass_repo
                                                  bool in_a_terminal) {
   progress_line progress(in_a_terminal, progress_line::clock::now());
   pass_interruption interruption;
+  pass_diagnostics diagnostics(report);
   const std::optional<working_file_failure> failure = run_replacement_pass(
-      files.input_stream, files.list_stream, files.output_stream,
-      output_line_ends_of_this_platform(), report,
+      files.input.file, files.output.file, output_line_ends_of_this_platform(), diagnostics,
       [&](std::uint64_t done, std::uint64_t in_all) {
         progress.update(done, in_all, progress_line::clock::now());
       },
@@ -48,11 +49,12 @@ int main(int argc, char** argv) {
   for (const std::string_view message : instruction_messages) oem(message);
   wait_for_enter();
 
-  open_working_files(files);
+  std::optional<working_file_failure> failure = open_working_files(files);
   // What is said beyond the dialogue in a terminal only: redirected, it stays the dialogue.
   const bool in_a_terminal = standard_output_is_a_terminal();
   pass_report report;
-  const std::optional<working_file_failure> failure = run_the_pass(files, report, in_a_terminal);
+  if (!failure) failure = run_the_pass(files, report, in_a_terminal);
+  failure = close_output_txt(files, failure);
   if (failure) {
     report_working_file_failure(*failure);
   } else {

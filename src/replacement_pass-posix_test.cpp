@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "pass_diagnostics.h"
 #include "replacement_pass.h"
 #include "temporary_folder.h"
+#include "working_files.h"
 
 using replacement_pass_posix = in_temporary_folder;
 
@@ -33,11 +35,11 @@ TEST_F(replacement_pass_posix, failures_stop_the_pass_and_name_the_file) {
     unlink(row.link_name);
     ASSERT_EQ(symlink(row.link_target, row.link_name), 0);
     working_files files = prepare_working_files();
-    open_working_files(files);
+    ASSERT_FALSE(open_working_files(files));
     pass_report report;
-    const auto failure =
-        run_replacement_pass(files.input_stream, files.list_stream, files.output_stream,
-                             output_line_ends::as_read, report);
+    pass_diagnostics diagnostics(report);
+    const auto failure = run_replacement_pass(files.input.file, files.output.file,
+                                              output_line_ends::as_read, diagnostics);
     ASSERT_TRUE(failure);
     EXPECT_STREQ(failure->file_name, row.file_name);
     EXPECT_EQ(failure->operation, row.operation);

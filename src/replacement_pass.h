@@ -6,11 +6,10 @@
 #include <functional>
 #include <optional>
 
-#include "line_ends.h"
-#include "pass_report.h"
 #include "file_system.h"
+#include "line_ends.h"
+#include "pass_watcher.h"
 #include "working_file_failure.h"
-#include "working_files.h"
 
 using pass_progress = std::function<void(std::uint64_t bytes_done, std::uint64_t bytes_in_all)>;
 
@@ -23,41 +22,30 @@ struct pass_stop {
   const owned_file* wakes_a_waiting_read = nullptr;
 };
 
-// Reads input.txt in large blocks, each as soon as it is there; rewrites every line that a
-// block completes by every pair of list.txt (triples of lines: search text, replacement
-// text, an ignored separator) in list order, and writes their output with one call before the
-// next read. Every line thus gets the list as list.txt held it at a moment between the
-// reading of that line and the writing of its output: the file is looked at once per block
-// (see current_replacement_list). With `as_read`, a last line without a line end gets the
-// end of the line before it (a line feed when it is the only one).
+// Reads `input` in large blocks, each as soon as it is there; rewrites every line that a
+// block completes by every pair of list.txt (triples of lines: search text, replacement text,
+// an ignored separator) in list order, and writes their output to `output` with one call
+// before the next read. Every line thus gets the list as list.txt held it at a moment between
+// the reading of that line and the writing of its output: the file is looked at once per
+// block (see current_replacement_list). With `as_read`, a last line without a line end gets
+// the end of the line before it (a line feed when it is the only one).
 //
-// A file that starts with a UTF-16 byte-order mark and reads as UTF-16 after it is refused
-// before anything is written.
-// `report` gets the counts, the list's likely mistakes and the encodings seen; `progress`,
-// when given, is told after each block how many bytes of input.txt have been read, of how
-// many (0 when the size is not known).
+// `watcher` is told what the pass sees (see pass_watcher), and may refuse the text or the
+// list before anything is written; `progress`, when given, is told after each block how many
+// bytes of input.txt have been read, of how many (0 when the size is not known).
 //
 // `stop` is asked before every line: when it says so, the lines rewritten so far are written
-// (a prefix of the whole result, in whole lines), output.txt is closed, and the pass ends with
-// report.interrupted set.
+// (a prefix of the whole result, in whole lines) and the pass ends.
 //
-// Stops at the first failure to open, read or write a working file, or to find the memory a
-// line or the list needs, and returns it; the lines rewritten before it are written first,
-// and output.txt holds whole lines only (a write that failed part way is cut back). output.txt
-// is closed on every path; when it is no longer there under its name at the end, that is the
-// failure.
-std::optional<working_file_failure> run_replacement_pass(
-    opened_working_file& input_stream, opened_working_file& list_stream,
-    opened_working_file& output_stream, output_line_ends line_ends, pass_report& report,
-    const pass_progress& progress = {}, const pass_stop& stop = {});
-
-// Whether the file written is no longer the one under its name, judged only where the system
-// tells files apart: its identity known at the start (when the open file and the name agreed)
-// and the same now (some network shares give an index of 0, or a new one now and then), and
-// the name either gone or known to lead to another file. Otherwise nothing is said.
-bool file_written_is_no_longer_under_its_name(const std::optional<file_identity>& written_at_start,
-                                              const std::optional<file_identity>& written_now,
-                                              bool name_missing,
-                                              const std::optional<file_identity>& under_the_name);
+// Stops at the first failure to read list.txt, to read `input` or write `output`, or to find
+// the memory a line or the list needs, and returns it; the lines rewritten before it are
+// written first, and `output` holds whole lines only (a write that failed part way is cut
+// back). Both files stay open: they are their opener's to close.
+std::optional<working_file_failure> run_replacement_pass(const owned_file& input,
+                                                         const owned_file& output,
+                                                         output_line_ends line_ends,
+                                                         pass_watcher& watcher,
+                                                         const pass_progress& progress = {},
+                                                         const pass_stop& stop = {});
 
 #endif  // REPLACE_BY_LIST_REPLACEMENT_PASS_H_

@@ -3,49 +3,69 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <span>
 #include <string>
 
+#include "pass_diagnostics.h"
 #include "temporary_folder.h"
+#include "working_files.h"
 
 namespace {
-
-class replacement_pass : public in_temporary_folder {
- protected:
-  // Runs the pass on the three files as the program opens them; returns output.txt.
-  std::string output_for(const std::string& input, const std::string& list,
-                         output_line_ends line_ends = output_line_ends::as_read) {
-    folder_.write("input.txt", input);
-    folder_.write("list.txt", list);
-    working_files files = prepare_working_files();
-    open_working_files(files);
-    failure_ = run_replacement_pass(files.input_stream, files.list_stream, files.output_stream,
-                                    line_ends, report_);
-    EXPECT_EQ(folder_.read("input.txt"), input);
-    EXPECT_EQ(folder_.read("list.txt"), list);
-    return folder_.read("output.txt");
-  }
-
-  // Writes the two files, many blocks of text, and opens the three as the program does.
-  working_files many_blocks_with(const std::string& list) {
-    for (int line = 0; line < 200000; ++line) many_blocks_ += "x " + std::to_string(line) + "\n";
-    folder_.write("input.txt", many_blocks_);
-    folder_.write("list.txt", list);
-    working_files files = prepare_working_files();
-    open_working_files(files);
-    return files;
-  }
-
-  std::optional<working_file_failure> failure_;
-  pass_report report_;
-  std::string many_blocks_;
-};
 
 struct pass_case {
   const char* what;
   std::string input;
   std::string list;
   std::string expected_output;
+  output_line_ends line_ends = output_line_ends::as_read;
+};
+
+class replacement_pass : public in_temporary_folder {
+ protected:
+  // Opens the three files as the program does, runs the pass with the program's watcher and
+  // closes output.txt.
+  std::optional<working_file_failure> run_on(working_files& files,
+                                             output_line_ends line_ends = output_line_ends::as_read,
+                                             const pass_progress& progress = {},
+                                             const pass_stop& stop = {}) {
+    std::optional<working_file_failure> failure = open_working_files(files);
+    pass_diagnostics diagnostics(report_);
+    if (!failure)
+      failure = run_replacement_pass(files.input.file, files.output.file, line_ends, diagnostics,
+                                     progress, stop);
+    return close_output_txt(files, failure);
+  }
+
+  // Runs the pass on the three files as the program opens them; returns output.txt.
+  std::string output_for(const std::string& input, const std::string& list,
+                         output_line_ends line_ends = output_line_ends::as_read) {
+    folder_.write("input.txt", input);
+    folder_.write("list.txt", list);
+    working_files files = prepare_working_files();
+    failure_ = run_on(files, line_ends);
+    EXPECT_EQ(folder_.read("input.txt"), input);
+    EXPECT_EQ(folder_.read("list.txt"), list);
+    return folder_.read("output.txt");
+  }
+
+  void expect_outputs(std::span<const pass_case> rows) {
+    for (const pass_case& row : rows) {
+      EXPECT_EQ(output_for(row.input, row.list, row.line_ends), row.expected_output) << row.what;
+      EXPECT_FALSE(failure_) << row.what;
+    }
+  }
+
+  // Writes the two files, many blocks of text.
+  working_files many_blocks_with(const std::string& list) {
+    for (int line = 0; line < 200000; ++line) many_blocks_ += "x " + std::to_string(line) + "\n";
+    folder_.write("input.txt", many_blocks_);
+    folder_.write("list.txt", list);
+    return prepare_working_files();
+  }
+
+  std::optional<working_file_failure> failure_;
+  pass_report report_;
+  std::string many_blocks_;
 };
 
 }  // namespace
@@ -73,10 +93,7 @@ TEST_F(replacement_pass, reads_the_list_as_triples_of_lines) {
       {"no occurrence across a line end", "ca\nt\n", "cat\ndog\n\n", "ca\nt\n"},
       {"NUL bytes are bytes", std::string("a\0b\n", 4), std::string("\0\n-\n\n", 5), "a-b\n"},
   };
-  for (const pass_case& row : rows) {
-    EXPECT_EQ(output_for(row.input, row.list), row.expected_output) << row.what;
-    EXPECT_FALSE(failure_) << row.what;
-  }
+  expect_outputs(rows);
 }
 
 TEST_F(replacement_pass, writes_one_line_per_line_with_its_own_end) {
@@ -98,29 +115,22 @@ TEST_F(replacement_pass, writes_one_line_per_line_with_its_own_end) {
        "\xEF\xBB\xBF"
        "dog\n"},
   };
-  for (const pass_case& row : rows) {
-    EXPECT_EQ(output_for(row.input, row.list), row.expected_output) << row.what;
-    EXPECT_FALSE(failure_) << row.what;
-  }
+  expect_outputs(rows);
 }
 
 // The Windows rule, checked here on any platform: every line ends with CR LF, whatever it
 // ended with in input.txt.
 TEST_F(replacement_pass, can_end_every_line_with_carriage_return_line_feed) {
+  constexpr output_line_ends crlf = output_line_ends::carriage_return_line_feed;
   const pass_case rows[] = {
-      {"an empty text", "", "", ""},
-      {"LF lines", "cat\nb\n", "cat\ndog\n\n", "dog\r\nb\r\n"},
-      {"a last line without an end", "a\nb", "", "a\r\nb\r\n"},
-      {"CR LF lines", "a\r\nb\r\n", "", "a\r\nb\r\n"},
-      {"a lone CR at the end", "a\r", "", "a\r\n"},
-      {"a CR inside a line", "a\rb\n", "", "a\rb\r\n"},
+      {"an empty text", "", "", "", crlf},
+      {"LF lines", "cat\nb\n", "cat\ndog\n\n", "dog\r\nb\r\n", crlf},
+      {"a last line without an end", "a\nb", "", "a\r\nb\r\n", crlf},
+      {"CR LF lines", "a\r\nb\r\n", "", "a\r\nb\r\n", crlf},
+      {"a lone CR at the end", "a\r", "", "a\r\n", crlf},
+      {"a CR inside a line", "a\rb\n", "", "a\rb\r\n", crlf},
   };
-  for (const pass_case& row : rows) {
-    EXPECT_EQ(output_for(row.input, row.list, output_line_ends::carriage_return_line_feed),
-              row.expected_output)
-        << row.what;
-    EXPECT_FALSE(failure_) << row.what;
-  }
+  expect_outputs(rows);
 }
 
 TEST_F(replacement_pass, counts_replacements_and_changed_lines) {
@@ -151,9 +161,7 @@ TEST_F(replacement_pass, each_block_gets_the_list_of_its_moment) {
   working_files files = many_blocks_with("x\nA\n\n");
   const std::string& input = many_blocks_;
   int blocks = 0;
-  const auto failure = run_replacement_pass(
-      files.input_stream, files.list_stream, files.output_stream, output_line_ends::as_read,
-      report_, [&](std::uint64_t, std::uint64_t) {
+  const auto failure = run_on(files, output_line_ends::as_read, [&](std::uint64_t, std::uint64_t) {
         // Each block's output is written before the next block is read.
         if (++blocks == 1) {
           const std::string written = folder_.read("output.txt");
@@ -186,12 +194,12 @@ TEST_F(replacement_pass, a_stop_writes_what_was_rewritten_and_reads_no_further) 
   working_files files = many_blocks_with("x\ny\n\n");
   const std::string& input = many_blocks_;
   bool stop = false;
-  const auto failure = run_replacement_pass(
-      files.input_stream, files.list_stream, files.output_stream, output_line_ends::as_read,
-      report_, [&](std::uint64_t, std::uint64_t) { stop = true; }, pass_stop{[&] { return stop; }});
+  const auto failure =
+      run_on(files, output_line_ends::as_read, [&](std::uint64_t, std::uint64_t) { stop = true; },
+             pass_stop{[&] { return stop; }});
   ASSERT_FALSE(failure);
   EXPECT_TRUE(report_.interrupted);
-  EXPECT_FALSE(files.output_stream.file.is_open());
+  EXPECT_FALSE(files.output.file.is_open());
   const std::string output = folder_.read("output.txt");
   ASSERT_FALSE(output.empty());
   EXPECT_LT(output.size(), input.size());
@@ -233,52 +241,5 @@ TEST_F(replacement_pass, refuses_only_what_reads_as_utf16) {
       EXPECT_FALSE(failure_);
       EXPECT_NE(output.find("\xEF\xB8\xF1\n"), std::string::npos);
     }
-  }
-}
-
-TEST_F(replacement_pass, output_gone_during_the_pass_is_a_failure) {
-  folder_.write("input.txt", std::string(400000, 'x') + "\nx\n");
-  folder_.write("list.txt", "x\ny\n\n");
-  working_files files = prepare_working_files();
-  open_working_files(files);
-  bool removed = false;
-  const auto failure = run_replacement_pass(
-      files.input_stream, files.list_stream, files.output_stream, output_line_ends::as_read,
-      report_, [&](std::uint64_t, std::uint64_t) {
-        std::error_code error;
-        removed = removed || std::filesystem::remove("output.txt", error);
-      });
-  if (!removed) GTEST_SKIP() << "this system does not let a file being written be deleted";
-  ASSERT_TRUE(failure);
-  EXPECT_STREQ(failure->file_name, "output.txt");
-  EXPECT_EQ(failure->cause, failure_cause::gone_during_the_run);
-}
-
-// Some network shares give every file the index 0, or a new one now and then: where the
-// identities cannot be trusted, nothing is said rather than something false.
-TEST(file_written_is_no_longer_under_its_name, is_judged_only_on_identities_known_to_hold) {
-  const file_identity written{1, 42};
-  const file_identity other{1, 43};
-  struct case_row {
-    const char* what;
-    std::optional<file_identity> at_start;
-    std::optional<file_identity> now;
-    bool name_missing;
-    std::optional<file_identity> under_the_name;
-    bool gone;
-  };
-  const case_row rows[] = {
-      {"still there", written, written, false, written, false},
-      {"deleted", written, written, true, std::nullopt, true},
-      {"another file saved under the name", written, written, false, other, true},
-      {"no identity at the start", std::nullopt, std::nullopt, true, std::nullopt, false},
-      {"an identity that changed by itself", written, other, false, other, false},
-      {"the name's identity unknown", written, written, false, std::nullopt, false},
-  };
-  for (const case_row& row : rows) {
-    SCOPED_TRACE(row.what);
-    EXPECT_EQ(file_written_is_no_longer_under_its_name(row.at_start, row.now, row.name_missing,
-                                                       row.under_the_name),
-              row.gone);
   }
 }

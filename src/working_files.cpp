@@ -98,10 +98,9 @@ namespace {
 
 // output.txt as taken now, and held until the run ends when it is open.
 void keep_output_txt(working_files& files, opened_working_file taken) {
-  files.output_stream = std::move(taken);
-  files.output_held = files.output_stream.file.is_open()
-                          ? hold_until_the_run_ends(files.output_stream.file)
-                          : owned_file();
+  files.output = std::move(taken);
+  files.output_held =
+      files.output.file.is_open() ? hold_until_the_run_ends(files.output.file) : owned_file();
 }
 
 }  // namespace
@@ -116,12 +115,10 @@ working_files prepare_working_files() {
   return files;
 }
 
-void open_working_files(working_files& files) {
-  files.input_stream = waiting_out_a_moment([] { return open_working_file_for_reading(input_txt); });
-  files.list_stream = waiting_out_a_moment([] { return open_working_file_for_reading(list_txt); });
-  // A run that cannot read its text or its list leaves the last result as it was.
-  if (files.input_stream.failure || files.list_stream.failure) return;
-  const opened_working_file& output = files.output_stream;
+namespace {
+
+void empty_output_txt(working_files& files, const opened_working_file& list) {
+  const opened_working_file& output = files.output;
   // Renamed away or deleted while the program waited (the last result kept under another
   // name, or made the new text): that file is no longer output.txt, and is never emptied.
   if (output.file.is_open() && !still_under_its_name(output.file, output_txt))
@@ -132,8 +129,9 @@ void open_working_files(working_files& files) {
   if (!output.file.is_open()) return;
   // Made one of the files read meanwhile, by a link: emptying it would destroy that file.
   const std::optional<file_identity> taken = identity_of_open_file(output.file);
-  for (const auto& [other, name] : {std::pair{&files.input_stream, input_txt},
-                                    std::pair{&files.list_stream, list_txt}}) {
+  for (const auto& [other, name] :
+       {std::pair<const opened_working_file*, const char*>{&files.input, input_txt},
+        std::pair<const opened_working_file*, const char*>{&list, list_txt}}) {
     if (taken && identity_of_open_file(other->file) == taken) {
       keep_output_txt(files, {owned_file(), working_file_failure{output_txt,
                                                                  working_file_operation::open_for_writing,
@@ -142,7 +140,46 @@ void open_working_files(working_files& files) {
     }
   }
   forget_last_system_failure();
-  if (!empty_file(output.file))
+  if (!empty_file(output.file)) {
     keep_output_txt(files, {owned_file(), failure_of_last_call(
                                               output_txt, working_file_operation::open_for_writing)});
+    return;
+  }
+  files.output_as_emptied = identity_of_open_file(output.file);
+  if (files.output_as_emptied != identity_of_file(output_txt)) files.output_as_emptied.reset();
+}
+
+}  // namespace
+
+std::optional<working_file_failure> open_working_files(working_files& files) {
+  files.input = waiting_out_a_moment([] { return open_working_file_for_reading(input_txt); });
+  const opened_working_file list =
+      waiting_out_a_moment([] { return open_working_file_for_reading(list_txt); });
+  // A run that cannot read its text or its list leaves the last result as it was.
+  if (!files.input.failure && !list.failure) empty_output_txt(files, list);
+  if (files.output.failure) return files.output.failure;
+  return files.input.failure ? files.input.failure : list.failure;
+}
+
+bool file_written_is_no_longer_under_its_name(const std::optional<file_identity>& written_at_start,
+                                              const std::optional<file_identity>& written_now,
+                                              bool name_missing,
+                                              const std::optional<file_identity>& under_the_name) {
+  if (!written_at_start || written_now != written_at_start) return false;
+  if (name_missing) return true;
+  return under_the_name && under_the_name != written_at_start;
+}
+
+std::optional<working_file_failure> close_output_txt(working_files& files,
+                                                     std::optional<working_file_failure> failure) {
+  // A result no longer under the name output.txt is nowhere the user would look for it.
+  if (!failure && file_written_is_no_longer_under_its_name(
+                      files.output_as_emptied, identity_of_open_file(files.output.file),
+                      file_is_missing(output_txt), identity_of_file(output_txt)))
+    failure = {output_txt, working_file_operation::write, failure_cause::gone_during_the_run};
+  forget_last_system_failure();
+  const bool closed = files.output.file.close();
+  if (failure) return failure;
+  if (!closed) return failure_of_last_call(output_txt, working_file_operation::write);
+  return std::nullopt;
 }

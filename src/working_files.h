@@ -45,23 +45,43 @@ void create__list_txt__if_it_does_not_exist();
 // nothing is emptied and the stream carries that failure.
 opened_working_file create__output_txt__if_it_does_not_exist();
 
+// The files the program holds for the run; list.txt is not among them, as the pass opens it
+// by its name at every look (see current_replacement_list).
 struct working_files {
-  opened_working_file input_stream;
-  opened_working_file output_stream;
-  opened_working_file list_stream;
+  opened_working_file input;
+  opened_working_file output;
   // output.txt stays held until the program ends, through the last wait, so that a second
   // copy started meanwhile cannot empty the result (see hold_until_the_run_ends).
   owned_file output_held;
+  // Which file output.txt was as it was emptied, when the open file and the name agreed.
+  std::optional<file_identity> output_as_emptied;
 };
 
 // Before the first message: input.txt and list.txt created when missing, output.txt taken.
 // The files the program reads are not opened yet, as the user may still save them.
 working_files prepare_working_files();
 
-// After the first ENTER: input.txt and list.txt opened for reading as they are now, then
-// output.txt emptied (or, when another program held it or nobody read it, taken now). A file
-// held by another program for a moment is waited for about a second. When input.txt or
-// list.txt cannot be opened, output.txt is left as it was.
-void open_working_files(working_files& files);
+// After the first ENTER: input.txt and list.txt opened for reading as they are now (list.txt
+// only to tell at once when it cannot be read, and closed again), then output.txt emptied
+// (or, when another program held it or nobody read it, taken now). A file held by another
+// program for a moment is waited for about a second. When input.txt or list.txt cannot be
+// opened, output.txt is left as it was. Returns the first failure, output.txt's first.
+std::optional<working_file_failure> open_working_files(working_files& files);
+
+// After the pass, on every path: closes output.txt, and tells that the result is lost to the
+// user when it is no longer under the name output.txt (deleted or renamed away meanwhile).
+// After a failure of the pass it only lets go of the file, since that failure is the one to
+// tell.
+std::optional<working_file_failure> close_output_txt(working_files& files,
+                                                     std::optional<working_file_failure> failure);
+
+// Whether the file written is no longer the one under its name, judged only where the system
+// tells files apart: its identity known at the start (when the open file and the name agreed)
+// and the same now (some network shares give an index of 0, or a new one now and then), and
+// the name either gone or known to lead to another file. Otherwise nothing is said.
+bool file_written_is_no_longer_under_its_name(const std::optional<file_identity>& written_at_start,
+                                              const std::optional<file_identity>& written_now,
+                                              bool name_missing,
+                                              const std::optional<file_identity>& under_the_name);
 
 #endif  // REPLACE_BY_LIST_WORKING_FILES_H_

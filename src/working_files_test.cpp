@@ -11,7 +11,7 @@ using working_files_in_folder = in_temporary_folder;
 
 TEST_F(working_files_in_folder, a_fresh_folder_gets_three_empty_files) {
   const working_files files = prepare_working_files();
-  EXPECT_FALSE(files.output_stream.failure);
+  EXPECT_FALSE(files.output.failure);
   for (const char* name : {input_txt, output_txt, list_txt}) {
     ASSERT_TRUE(folder_.exists(name)) << name;
     EXPECT_EQ(folder_.read(name), "") << name;
@@ -27,7 +27,7 @@ TEST_F(working_files_in_folder, input_and_list_are_kept_and_output_is_emptied_on
   working_files files = prepare_working_files();
   EXPECT_EQ(folder_.read("output.txt"), "an earlier result\n");
   open_working_files(files);
-  EXPECT_FALSE(files.output_stream.failure);
+  EXPECT_FALSE(files.output.failure);
   EXPECT_EQ(folder_.read("input.txt"), "text\n");
   EXPECT_EQ(folder_.read("list.txt"), "a\nb\n\n");
   EXPECT_EQ(folder_.read("output.txt"), "");
@@ -37,29 +37,42 @@ TEST_F(working_files_in_folder, openings_report_what_failed) {
   std::filesystem::create_directory("input.txt");
   std::filesystem::create_directory("output.txt");
   working_files files = prepare_working_files();
-  ASSERT_TRUE(files.output_stream.failure);
-  EXPECT_EQ(files.output_stream.failure->operation, working_file_operation::open_for_writing);
-  EXPECT_EQ(files.output_stream.failure->cause, failure_cause::a_folder);
-  open_working_files(files);
-  ASSERT_TRUE(files.input_stream.failure);
-  EXPECT_EQ(files.input_stream.failure->operation, working_file_operation::open_for_reading);
-  EXPECT_EQ(files.input_stream.failure->cause, failure_cause::a_folder);
-  EXPECT_FALSE(files.list_stream.failure);
-  EXPECT_TRUE(files.list_stream.file.is_open());
+  ASSERT_TRUE(files.output.failure);
+  EXPECT_EQ(files.output.failure->operation, working_file_operation::open_for_writing);
+  EXPECT_EQ(files.output.failure->cause, failure_cause::a_folder);
+  // The first failure told is output.txt's; input.txt's is there besides.
+  const std::optional<working_file_failure> failure = open_working_files(files);
+  ASSERT_TRUE(failure);
+  EXPECT_STREQ(failure->file_name, "output.txt");
+  ASSERT_TRUE(files.input.failure);
+  EXPECT_EQ(files.input.failure->operation, working_file_operation::open_for_reading);
+  EXPECT_EQ(files.input.failure->cause, failure_cause::a_folder);
+}
+
+TEST_F(working_files_in_folder, a_list_that_cannot_be_opened_is_told_and_output_is_kept) {
+  std::filesystem::create_directory("list.txt");
+  folder_.write("output.txt", "an earlier result\n");
+  working_files files = prepare_working_files();
+  const std::optional<working_file_failure> failure = open_working_files(files);
+  ASSERT_TRUE(failure);
+  EXPECT_STREQ(failure->file_name, "list.txt");
+  EXPECT_EQ(failure->operation, working_file_operation::open_for_reading);
+  EXPECT_EQ(failure->cause, failure_cause::a_folder);
+  EXPECT_STREQ(close_output_txt(files, failure)->file_name, "list.txt");
+  EXPECT_EQ(folder_.read("output.txt"), "an earlier result\n");
 }
 
 TEST_F(working_files_in_folder, the_files_read_are_opened_as_they_are_after_the_wait) {
   folder_.write("input.txt", "old text\n");
   working_files files = prepare_working_files();
-  EXPECT_FALSE(files.input_stream.file.is_open());
-  EXPECT_FALSE(files.list_stream.file.is_open());
+  EXPECT_FALSE(files.input.file.is_open());
   // An editor that saves by renaming a new file over the old one.
   folder_.write("input.new", "new text\n");
   std::filesystem::rename("input.new", "input.txt");
   open_working_files(files);
   char bytes[16] = {};
-  ASSERT_TRUE(files.input_stream.file.is_open());
-  EXPECT_EQ(read_from_file(files.input_stream.file, bytes, sizeof bytes), 9);
+  ASSERT_TRUE(files.input.file.is_open());
+  EXPECT_EQ(read_from_file(files.input.file, bytes, sizeof bytes), 9);
   EXPECT_STREQ(bytes, "new text\n");
 }
 
@@ -69,43 +82,54 @@ TEST_F(working_files_in_folder, output_is_held_by_one_run_alone) {
   folder_.write("output.txt", "");
   working_files first = prepare_working_files();
   open_working_files(first);
-  ASSERT_FALSE(first.output_stream.failure);
-  ASSERT_EQ(write_to_file(first.output_stream.file, "first run's line\n", 17), 17u);
+  ASSERT_FALSE(first.output.failure);
+  ASSERT_EQ(write_to_file(first.output.file, "first run's line\n", 17), 17u);
   working_files second = prepare_working_files();
-  ASSERT_TRUE(second.output_stream.failure);
+  ASSERT_TRUE(second.output.failure);
   // Within one process a Windows program's mark on the folder is its own: the holder is then
   // any other program.
-  EXPECT_TRUE(second.output_stream.failure->cause == failure_cause::held_by_another_run ||
-              second.output_stream.failure->cause == failure_cause::busy);
-  EXPECT_FALSE(second.output_stream.file.is_open());
+  EXPECT_TRUE(second.output.failure->cause == failure_cause::held_by_another_run ||
+              second.output.failure->cause == failure_cause::busy);
+  EXPECT_FALSE(second.output.file.is_open());
   // The pass lets go of output.txt; the run holds it until it ends.
-  first.output_stream.file.close();
+  first.output.file.close();
   if (first.output_held.is_open()) {
     second = prepare_working_files();
-    EXPECT_TRUE(second.output_stream.failure) << "output.txt let go of before the run ended";
+    EXPECT_TRUE(second.output.failure) << "output.txt let go of before the run ended";
     first.output_held.close();
   }
   EXPECT_EQ(folder_.read("output.txt"), "first run's line\n");
   working_files later = prepare_working_files();
-  EXPECT_FALSE(later.output_stream.failure) << "the file is free once the first run let go";
+  EXPECT_FALSE(later.output.failure) << "the file is free once the first run let go";
   open_working_files(later);
   EXPECT_EQ(folder_.read("output.txt"), "");
 }
 
-// output.txt a link to a list.txt or an input.txt that does not exist yet: creating the
-// missing file first lets the guard see that they are one.
-TEST_F(working_files_in_folder, a_dangling_link_to_a_file_to_be_created_is_caught) {
-  for (const char* target : {list_txt, input_txt}) {
-    SCOPED_TRACE(target);
-    for (const char* name : {input_txt, output_txt, list_txt}) std::filesystem::remove(name);
-    folder_.write(target == list_txt ? "input.txt" : "list.txt", "kept\n");
-    std::error_code error;
-    std::filesystem::create_symlink(target, "output.txt", error);
-    if (error) GTEST_SKIP() << "this system makes no symbolic links here: " << error.message();
-    const working_files files = prepare_working_files();
-    ASSERT_TRUE(files.output_stream.failure);
-    EXPECT_EQ(files.output_stream.failure->cause, failure_cause::same_file);
-    EXPECT_STREQ(files.output_stream.failure->other_file_name, target);
-    EXPECT_EQ(folder_.read(target), "");
+// Some network shares give every file the index 0, or a new one now and then: where the
+// identities cannot be trusted, nothing is said rather than something false.
+TEST(file_written_is_no_longer_under_its_name, is_judged_only_on_identities_known_to_hold) {
+  const file_identity written{1, 42};
+  const file_identity other{1, 43};
+  struct case_row {
+    const char* what;
+    std::optional<file_identity> at_start;
+    std::optional<file_identity> now;
+    bool name_missing;
+    std::optional<file_identity> under_the_name;
+    bool gone;
+  };
+  const case_row rows[] = {
+      {"still there", written, written, false, written, false},
+      {"deleted", written, written, true, std::nullopt, true},
+      {"another file saved under the name", written, written, false, other, true},
+      {"no identity at the start", std::nullopt, std::nullopt, true, std::nullopt, false},
+      {"an identity that changed by itself", written, other, false, other, false},
+      {"the name's identity unknown", written, written, false, std::nullopt, false},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(file_written_is_no_longer_under_its_name(row.at_start, row.now, row.name_missing,
+                                                       row.under_the_name),
+              row.gone);
   }
 }

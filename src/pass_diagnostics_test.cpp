@@ -1,26 +1,29 @@
-// What the pass tells about its run, beyond output.txt: the counts, the pairs that replaced
-// nothing, the encodings and the files that hold nothing.
+// What the pass's diagnostics tell about its run, beyond output.txt: the counts, the pairs that
+// replaced nothing, the encodings and the files that hold nothing.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "pass_diagnostics.h"
 #include "replacement_pass.h"
 #include "temporary_folder.h"
+#include "working_files.h"
 
 namespace {
 
-class replacement_pass_report : public in_temporary_folder {
+class pass_diagnostics_report : public in_temporary_folder {
  protected:
   // Runs the pass on the two files; returns output.txt.
   std::string output_for(const std::string& input, const std::string& list) {
     folder_.write("input.txt", input);
     folder_.write("list.txt", list);
     working_files files = prepare_working_files();
-    open_working_files(files);
+    EXPECT_FALSE(open_working_files(files));
     report_ = {};
-    EXPECT_FALSE(run_replacement_pass(files.input_stream, files.list_stream, files.output_stream,
-                                      output_line_ends::as_read, report_));
+    pass_diagnostics diagnostics(report_);
+    EXPECT_FALSE(run_replacement_pass(files.input.file, files.output.file,
+                                      output_line_ends::as_read, diagnostics));
     return folder_.read("output.txt");
   }
 
@@ -29,7 +32,7 @@ class replacement_pass_report : public in_temporary_folder {
 
 }  // namespace
 
-TEST_F(replacement_pass_report, counts_the_lines_whose_bytes_changed) {
+TEST_F(pass_diagnostics_report, counts_the_lines_whose_bytes_changed) {
   struct case_row {
     const char* what;
     std::string input;
@@ -49,7 +52,7 @@ TEST_F(replacement_pass_report, counts_the_lines_whose_bytes_changed) {
   }
 }
 
-TEST_F(replacement_pass_report, names_the_lines_of_pairs_that_replaced_nothing) {
+TEST_F(pass_diagnostics_report, names_the_lines_of_pairs_that_replaced_nothing) {
   struct case_row {
     const char* what;
     std::string input;
@@ -75,7 +78,7 @@ TEST_F(replacement_pass_report, names_the_lines_of_pairs_that_replaced_nothing) 
   }
 }
 
-TEST_F(replacement_pass_report, tells_the_encodings_of_both_files_without_their_marks) {
+TEST_F(pass_diagnostics_report, tells_the_encodings_of_both_files_without_their_marks) {
   // A list of ASCII saved by Notepad as UTF-8, beside a text in Windows-1251.
   EXPECT_EQ(output_for("\xEA\xEE\xF2 cat\n",
                        "\xEF\xBB\xBF"
@@ -93,7 +96,7 @@ TEST_F(replacement_pass_report, tells_the_encodings_of_both_files_without_their_
 }
 
 // ё → е in Windows-1251 finds 0xB8, the second byte of «и» in UTF-8, and breaks it.
-TEST_F(replacement_pass_report, sees_a_pair_of_another_encoding_applied) {
+TEST_F(pass_diagnostics_report, sees_a_pair_of_another_encoding_applied) {
   EXPECT_EQ(output_for("Кошки и собаки\n", "\xB8\n\xE5\n\n"),
             "Кошк\xD0\xE5 \xD0\xE5 собак\xD0\xE5\n");
   EXPECT_EQ(report_.list_encoding, text_encoding::one_byte);
@@ -102,7 +105,7 @@ TEST_F(replacement_pass_report, sees_a_pair_of_another_encoding_applied) {
   EXPECT_EQ(report_.lines_changed, 1u);
 }
 
-TEST_F(replacement_pass_report, looks_for_the_files_meant_when_a_working_file_holds_nothing) {
+TEST_F(pass_diagnostics_report, looks_for_the_files_meant_when_a_working_file_holds_nothing) {
   folder_.write("LIST.txt.txt", "кот\nпёс\n\n");
   folder_.write("input.TXT.txt", "кот\n");
   output_for("кот\n", "cat\ndog\n\n");

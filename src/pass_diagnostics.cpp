@@ -1,0 +1,112 @@
+#include "pass_diagnostics.h"
+
+#include <algorithm>
+#include <new>
+
+#include "doubled_extension.h"
+#include "list_check.h"
+#include "working_files.h"
+
+namespace {
+
+bool holds_bytes_beyond_ascii(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+}
+
+}  // namespace
+
+// In most of its first few hundred characters the high byte is 0 (Latin letters, digits,
+// spaces, line ends) or 4 (Cyrillic). A Windows-1251 text may begin with «яю», the same two
+// bytes as the mark; what follows there has no such pattern.
+bool reads_as_utf16(std::string_view bytes) {
+  const bool little_endian = bytes.substr(0, 2) == "\xFF\xFE";
+  if (!little_endian && bytes.substr(0, 2) != "\xFE\xFF") return false;
+  const std::string_view text = bytes.substr(2, 512);
+  const std::size_t characters = text.size() / 2;
+  // A mark alone says nothing: an empty text, or «яю» and a line end.
+  if (characters == 0) return false;
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < characters; ++i) {
+    const unsigned char high = static_cast<unsigned char>(text[2 * i + (little_endian ? 1 : 0)]);
+    if (high == 0x00 || high == 0x04) ++plain;
+  }
+  return 4 * plain >= 3 * characters;
+}
+
+// Neither file is rewritten when one is in UTF-16.
+std::optional<working_file_failure> pass_diagnostics::text_begins(std::string_view first_bytes) {
+  if (reads_as_utf16(first_bytes))
+    return working_file_failure{input_txt, working_file_operation::read, failure_cause::utf16};
+  return std::nullopt;
+}
+
+std::optional<working_file_failure> pass_diagnostics::list_taken(const replacement_list& list) {
+  if (!list_taken_before_ && reads_as_utf16(list.bytes()))
+    return working_file_failure{list_txt, working_file_operation::read, failure_cause::utf16};
+  if (list_taken_before_) {
+    note_pairs_beyond_ascii_applied();
+    list_changed_ = true;
+  }
+  if (!list_taken_before_) text_encoding_.emplace();
+  list_taken_before_ = true;
+  count_for(list);
+  // Whether encodings differ is told for the list as it is now.
+  report_.list_encoding = encoding_of(without_utf8_byte_order_mark(list.bytes()));
+  return std::nullopt;
+}
+
+void pass_diagnostics::line_read(std::size_t line_number, std::string_view line) {
+  // Only a list with bytes of 0x80 or more can match in one encoding and not the other.
+  if (report_.list_encoding == text_encoding::ascii || text_encoding_->decided()) return;
+  text_encoding_->look_at(line_number == 1 ? without_utf8_byte_order_mark(line) : line);
+}
+
+void pass_diagnostics::line_rewritten(const line_rewriting& rewriting) {
+  report_.replacements += rewriting.replacements;
+  if (rewriting.changed) ++report_.lines_changed;
+}
+
+void pass_diagnostics::pass_ended(const replacement_list& list, const pass_ending& ending) {
+  report_.lines = ending.lines_written;
+  report_.interrupted = ending.stopped;
+  if (ending.stopped) return;
+  if (text_encoding_) report_.text_encoding_seen = text_encoding_->encoding();
+  report_.first_line_with_a_list_still_being_written =
+      ending.first_line_with_a_list_still_being_written;
+  report_.input_empty = ending.bytes_read == 0;
+  try {
+    note_pairs_beyond_ascii_applied();
+    if (!list_changed_) {
+      for (std::size_t p = 0; p < counts_.size(); ++p)
+        if (counts_[p] == 0 && !list.pairs()[p].search_text.empty())
+          report_.lines_of_pairs_never_applied.push_back(list.pairs()[p].line_number);
+    }
+    // What the user is told of the list is about the list as it rewrote the last lines: a
+    // mistake mended during the pass is no longer one.
+    report_.list_mistakes = check_replacement_list(list.bytes());
+    if (report_.list_mistakes.nothing_to_replace())
+      report_.list_named_twice_txt = file_with_the_extension_twice(list_txt);
+    if (report_.input_empty)
+      report_.input_named_twice_txt = file_with_the_extension_twice(input_txt);
+  } catch (const std::bad_alloc&) {
+    // What is told after the pass is a help; the result is whole without it.
+    report_.lines_of_pairs_never_applied.clear();
+    report_.list_mistakes = {};
+    report_.list_named_twice_txt.reset();
+    report_.input_named_twice_txt.reset();
+  }
+}
+
+void pass_diagnostics::count_for(const replacement_list& list) {
+  counts_.assign(list.pairs().size(), 0);
+  beyond_ascii_.clear();
+  for (const replacement_list::pair& pair : list.pairs())
+    beyond_ascii_.push_back(holds_bytes_beyond_ascii(pair.search_text) ||
+                            holds_bytes_beyond_ascii(pair.replacement_text));
+}
+
+void pass_diagnostics::note_pairs_beyond_ascii_applied() {
+  for (std::size_t p = 0; p < counts_.size(); ++p)
+    if (counts_[p] != 0 && beyond_ascii_[p]) report_.pair_beyond_ascii_applied = true;
+}

@@ -1,0 +1,50 @@
+// What the user is told after the pass, found out by watching it: the counts, the list's
+// likely mistakes, the encodings of the two files, a text in UTF-16, a file named ".txt.txt".
+#ifndef REPLACE_BY_LIST_PASS_DIAGNOSTICS_H_
+#define REPLACE_BY_LIST_PASS_DIAGNOSTICS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "pass_report.h"
+#include "pass_watcher.h"
+#include "text_encoding.h"
+
+// Fills `report` as the pass goes. Refuses a text or a list in UTF-16 (a byte-order mark
+// followed by text that reads as UTF-16), which every line end written would break apart.
+class pass_diagnostics final : public pass_watcher {
+ public:
+  explicit pass_diagnostics(pass_report& report) : report_(report) {}
+
+  std::optional<working_file_failure> text_begins(std::string_view first_bytes) override;
+  std::optional<working_file_failure> list_taken(const replacement_list& list) override;
+  void line_read(std::size_t line_number, std::string_view line) override;
+  std::span<std::size_t> replacements_by_pair() override { return counts_; }
+  void line_rewritten(const line_rewriting& rewriting) override;
+  void pass_ended(const replacement_list& list, const pass_ending& ending) override;
+
+ private:
+  void count_for(const replacement_list& list);
+  void note_pairs_beyond_ascii_applied();
+
+  pass_report& report_;
+  // Made with the first list, within the pass, which turns a want of memory into its failure.
+  std::optional<text_encoding_watch> text_encoding_;
+  // What each pair replaced, by its position in the list: counted against the list as read
+  // for the first line, which is the one the user is told about. A list changed during the
+  // pass starts the counts again, since the positions then stand for other pairs; the pairs
+  // that replaced nothing are then not told at all, as no list saw the whole text.
+  std::vector<std::size_t> counts_;
+  std::vector<bool> beyond_ascii_;
+  bool list_taken_before_ = false;
+  bool list_changed_ = false;
+};
+
+// A byte-order mark of UTF-16 followed by text that reads as UTF-16.
+bool reads_as_utf16(std::string_view bytes);
+
+#endif  // REPLACE_BY_LIST_PASS_DIAGNOSTICS_H_

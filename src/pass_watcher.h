@@ -1,0 +1,56 @@
+// What the pass tells as it goes, for whatever watches it: the pass itself only reads,
+// rewrites and writes.
+#ifndef REPLACE_BY_LIST_PASS_WATCHER_H_
+#define REPLACE_BY_LIST_PASS_WATCHER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "line_rewriting.h"
+#include "replacement_list.h"
+#include "working_file_failure.h"
+
+// How the pass ended, when it was not by a failure.
+struct pass_ending {
+  std::uint64_t bytes_read = 0;
+  std::size_t lines_written = 0;
+  // Stopped on request before the end of input.txt.
+  bool stopped = false;
+  // The first line of input.txt for which list.txt was taken while a program was still
+  // writing it; 0 when never.
+  std::size_t first_line_with_a_list_still_being_written = 0;
+};
+
+// Every call but the last may throw std::bad_alloc, which the pass turns into its failure at
+// the line at hand.
+class pass_watcher {
+ public:
+  virtual ~pass_watcher() = default;
+
+  // Before the first line: the first bytes of input.txt, as many as the first read brought.
+  // A failure refuses the text before anything is written.
+  virtual std::optional<working_file_failure> text_begins(std::string_view first_bytes) = 0;
+
+  // The list for the first lines, then the list at every look that found it changed (its
+  // pairs then stand at other positions). A failure at the first refuses the list before
+  // anything is written; later ones are not asked.
+  virtual std::optional<working_file_failure> list_taken(const replacement_list& list) = 0;
+
+  // Each line as read, before it is rewritten; numbered from 1.
+  virtual void line_read(std::size_t line_number, std::string_view line) = 0;
+
+  // Where the rewriting of the next line adds what each pair replaced, by its position in
+  // the list in use.
+  virtual std::span<std::size_t> replacements_by_pair() = 0;
+
+  virtual void line_rewritten(const line_rewriting& rewriting) = 0;
+
+  // The pass ended at the end of input.txt or on request, with `list` as it then was.
+  // Never throws: what a watcher cannot work out for want of memory it leaves untold.
+  virtual void pass_ended(const replacement_list& list, const pass_ending& ending) = 0;
+};
+
+#endif  // REPLACE_BY_LIST_PASS_WATCHER_H_
