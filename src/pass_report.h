@@ -1,4 +1,4 @@
-// What the pass found out on its way, for what the user is told after it.
+// What the pass's watchers found out on its way, for what the user is told after it.
 #ifndef REPLACE_BY_LIST_PASS_REPORT_H_
 #define REPLACE_BY_LIST_PASS_REPORT_H_
 

@@ -42,7 +42,7 @@ void create__list_txt__if_it_does_not_exist();
 // Takes output.txt (creating it when missing) for this run alone and keeps it open, without
 // emptying it: the last result stays until the user starts the run with ENTER. When
 // output.txt is input.txt or list.txt under another name (a link), or another copy holds it,
-// nothing is emptied and the stream carries that failure.
+// nothing is emptied and the result carries that failure.
 opened_working_file create__output_txt__if_it_does_not_exist();
 
 // The files the program holds for the run; list.txt is not among them, as the pass opens it
