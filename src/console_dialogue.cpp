@@ -40,15 +40,3 @@ void tell_that_the_pass_was_interrupted(const pass_report& report) {
   write_to_console(stdout, describe_interruption(report));
   std::fflush(stdout);
 }
-
-void show_progress(unsigned percent) {
-  std::string text = "\r";
-  text += std::to_string(percent);
-  text += " %";
-  write_to_console(stdout, text);
-  std::fflush(stdout);
-}
-
-void clear_progress() {
-  write_to_console(stdout, "\r      \r");
-}

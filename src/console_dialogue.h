@@ -30,8 +30,4 @@ void show_summary(const pass_report& report);
 // Shows on standard output that the pass was stopped, and what output.txt holds.
 void tell_that_the_pass_was_interrupted(const pass_report& report);
 
-// The progress of a long pass, one line rewritten in place, and its removal.
-void show_progress(unsigned percent);
-void clear_progress();
-
 #endif  // REPLACE_BY_LIST_CONSOLE_DIALOGUE_H_
