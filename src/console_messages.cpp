@@ -282,10 +282,11 @@ std::string describe_what_the_user_should_know(const pass_report& report) {
     warnings.push_back(warning);
   }
   if (encodings_differ(report.text_encoding_seen, report.list_encoding)) {
-    std::string warning = std::string(encodings_1) + std::string(encoding_names[report.list_encoding]) +
-                          std::string(encodings_2) +
-                          std::string(encoding_names[report.text_encoding_seen]) +
-                          std::string(encodings_3);
+    std::string warning = std::string(encodings_1);
+    warning += encoding_names[report.list_encoding];
+    warning += encodings_2;
+    warning += encoding_names[report.text_encoding_seen];
+    warning += encodings_3;
     if (report.pair_beyond_ascii_applied) warning += damaged;
     warnings.push_back(warning);
   }
