@@ -2,8 +2,6 @@
 // conversion.
 #include <iconv.h>
 #include <langinfo.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
@@ -71,12 +69,4 @@ void write_to_console(std::FILE* stream, std::string_view windows_1251_text) {
   const std::string converted =
       convert_windows_1251_to(windows_1251_text, console_character_set_from_locale());
   std::fwrite(converted.data(), 1, converted.size(), stream);
-}
-
-bool standard_output_is_a_terminal() {
-  return isatty(STDOUT_FILENO) == 1;
-}
-
-void discard_what_was_typed_ahead() {
-  if (isatty(STDIN_FILENO) == 1) tcflush(STDIN_FILENO, TCIFLUSH);
 }

@@ -206,14 +206,3 @@ void write_to_console(std::FILE* stream, std::string_view windows_1251_text) {
   // A console that refuses the text still gets the rest, as the bytes a file would.
   write_redirected(stream, without_added_carriage_returns(std::wstring_view(text).substr(taken)));
 }
-
-bool standard_output_is_a_terminal() {
-  return console_of(stdout) != nullptr;
-}
-
-void discard_what_was_typed_ahead() {
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  DWORD mode = 0;
-  if (input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode))
-    FlushConsoleInputBuffer(input);
-}

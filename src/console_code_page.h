@@ -12,12 +12,4 @@
 // a run. Only messages pass through here; the working files are never converted.
 void write_to_console(std::FILE* stream, std::string_view windows_1251_text);
 
-// Throws away what was typed on a terminal or a console (not on a pipe or a file) and not
-// read yet: an ENTER pressed while the pass ran must not answer the wait that follows it.
-void discard_what_was_typed_ahead();
-
-// Whether standard output is a terminal (on Windows, a console) that a person reads, rather
-// than a file or a pipe.
-bool standard_output_is_a_terminal();
-
 #endif  // REPLACE_BY_LIST_CONSOLE_CODE_PAGE_H_

@@ -1,12 +1,18 @@
-// The program's fifteen console messages, held in Windows-1251 as they are shown on the
-// Windows console after conversion to its code page.
+// Every word the program says, in Windows-1251, the form its texts are held in until the
+// console's conversion (console_code_page): the fifteen messages of the dialogue, the answers
+// to arguments, the archive warning, the failures, the warnings and the summary. The words
+// are here and nowhere else, so that a change of wording is made in one file; the units that
+// write them decide only where and when.
 #ifndef REPLACE_BY_LIST_CONSOLE_MESSAGES_H_
 #define REPLACE_BY_LIST_CONSOLE_MESSAGES_H_
 
 #include <array>
+#include <string>
 #include <string_view>
 
+#include "pass_report.h"
 #include "windows_1251.h"
+#include "working_file_failure.h"
 
 namespace console_messages {
 
@@ -43,5 +49,50 @@ inline constexpr std::array<std::string_view, 14> instruction_messages = {
 
 // Message 15, shown when the whole text has been rewritten.
 inline constexpr std::string_view completion_message = console_messages::message_15;
+
+// Windows, when the program runs inside the temporary folder where an archiver or Explorer
+// unpacked it: two lines that an 80-column console holds, and an empty one before the
+// instructions.
+inline constexpr auto started_from_an_archive_warning = windows_1251(
+    u8"Внимание: похоже, программа запущена прямо из архива.\n"
+    u8"Распакуйте архив в обычную папку и запустите программу оттуда.\n\n");
+
+// The answers to arguments (see answer_to). What the program does and how it is asked for
+// help, with /? among the ways where `slash_question_mark_asks_for_help`.
+std::string help_text(bool slash_question_mark_asks_for_help);
+
+// The program's name and version, on a line.
+std::string version_text();
+
+// One line naming an argument not understood, already in Windows-1251, and pointing to
+// --help; its control bytes become '?', so that it stays one line whatever it holds.
+std::string unknown_argument_text(std::string_view argument_in_windows_1251);
+
+// The error message shown in place of the completion message: two line feeds, «Ошибка», what
+// failed on which file, and why in plain words.
+std::string describe_working_file_failure(const working_file_failure& failure);
+
+// Warnings about what the pass found: a list without pairs, likely mistakes in list.txt in
+// the order of their lines (see list_findings), an empty input.txt, and files in encodings
+// that cannot match. Empty when there is nothing to say; otherwise an empty line, then one
+// warning per line.
+std::string describe_what_the_user_should_know(const pass_report& report);
+
+// «Замен: 57, изменено строк: 12 из 40.», after an empty line.
+std::string describe_summary(const pass_report& report);
+
+// On a line of its own, the lines of list.txt whose pairs replaced nothing, at most ten of
+// them, then how many more: «Ничего не заменили пары со строк 4, 10 файла "list.txt".».
+// Empty when every pair replaced something, or when the list changed during the pass.
+std::string describe_pairs_never_applied(const pass_report& report);
+
+// On a line of its own, that list.txt was taken while another program was still writing it:
+// «Файл "list.txt" всё ещё записывала другая программа: со строки 57 файла "input.txt" список
+// взят таким, каким был.». Empty when that did not happen.
+std::string describe_list_still_being_written(const pass_report& report);
+
+// «Замена прервана. Строк в файле "output.txt": 1234.», after an empty line and with a line
+// end: the pass was stopped, and this is what output.txt holds.
+std::string describe_interruption(const pass_report& report);
 
 #endif  // REPLACE_BY_LIST_CONSOLE_MESSAGES_H_

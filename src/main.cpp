@@ -1,6 +1,5 @@
 // replace-by-list: rewrites input.txt into output.txt by the replacement pairs of list.txt,
 // after explaining the three files to the user.
-#include "console_code_page.h"
 #include "console_dialogue.h"
 #include "console_messages.h"
 #include "console_title.h"
@@ -11,6 +10,7 @@
 #include "progress_line.h"
 #include "replacement_pass.h"
 #include "started_from_an_archive.h"
+#include "terminal.h"
 #include "working_files.h"
 
 namespace {
@@ -19,7 +19,8 @@ namespace {
 // program once what was rewritten is in output.txt, saying so in a terminal.
 std::optional<working_file_failure> run_the_pass(working_files& files, pass_report& report,
                                                  bool in_a_terminal) {
-  progress_line progress(in_a_terminal, progress_line::clock::now());
+  progress_line progress(in_a_terminal, progress_line::clock::now(),
+                         {show_progress, clear_progress});
   pass_interruption interruption;
   pass_diagnostics diagnostics(report);
   const std::optional<working_file_failure> failure = run_replacement_pass(

@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "console_dialogue.h"
-
-progress_display progress_display_on_the_console() {
-  return {show_progress, clear_progress};
-}
-
 progress_line::progress_line(bool shown, clock::time_point started, progress_display display)
     : shown_(shown), display_(std::move(display)), started_(started) {}
 

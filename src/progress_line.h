@@ -6,14 +6,12 @@
 #include <cstdint>
 #include <functional>
 
-// Where the line goes: the console in the program, a record of what was shown in the tests.
+// Where the line goes: the terminal in the program (see show_progress), a record of what was
+// shown in the tests.
 struct progress_display {
   std::function<void(unsigned percent)> show;
   std::function<void()> clear;
 };
-
-// The console's own: the percentage on one line, taken away with spaces.
-progress_display progress_display_on_the_console();
 
 // Says nothing for the first second, so that a short pass stays exactly the dialogue; then
 // shows the percentage of input.txt done, at most four times a second. The time comes from
@@ -24,8 +22,7 @@ class progress_line {
 
   // Shows nothing at all unless `shown`: output that goes to a file or a pipe stays the
   // dialogue alone.
-  progress_line(bool shown, clock::time_point started,
-                progress_display display = progress_display_on_the_console());
+  progress_line(bool shown, clock::time_point started, progress_display display);
 
   void update(std::uint64_t bytes_done, std::uint64_t bytes_in_all, clock::time_point now);
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "console_code_page.h"
+#include "console_messages.h"
 #include "started_from_an_archive.h"
-#include "windows_1251.h"
 
 namespace {
 
@@ -76,11 +76,7 @@ void warn_when_started_from_inside_an_archive() {
   if (temporary.empty()) return;
   if (!folder_lies_within(full_long_path_of(current_folder()), full_long_path_of(temporary)))
     return;
-  // Two lines that an 80-column console holds, and an empty one before the instructions.
-  static constexpr auto warning = windows_1251(
-      u8"Внимание: похоже, программа запущена прямо из архива.\n"
-      u8"Распакуйте архив в обычную папку и запустите программу оттуда.\n\n");
   std::fflush(stdout);
-  write_to_console(stderr, warning);
+  write_to_console(stderr, started_from_an_archive_warning);
   std::fflush(stderr);
 }

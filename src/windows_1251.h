@@ -36,4 +36,35 @@ consteval windows_1251_text<N> windows_1251(const char8_t (&utf8)[N]) {
   return text;
 }
 
+// Texts converted as windows_1251 converts one, held one after the other and looked up by
+// an enumeration: the words for each value of `Index`, in the order of its enumerators.
+template <typename Index, std::size_t Count, std::size_t Capacity>
+struct windows_1251_text_table {
+  char bytes[Capacity]{};
+  std::size_t ends[Count]{};
+
+  static constexpr std::size_t size() { return Count; }
+  constexpr std::string_view operator[](Index index) const {
+    const auto i = static_cast<std::size_t>(index);
+    const std::size_t start = i == 0 ? 0 : ends[i - 1];
+    return {bytes + start, ends[i] - start};
+  }
+};
+
+// A table of `utf8` literals, one for each value of `Index` from 0 on. Pair it with a
+// static_assert that size() is one past the last enumerator, so that a value added to the
+// enumeration without its words fails the build.
+template <typename Index, std::size_t... N>
+consteval windows_1251_text_table<Index, sizeof...(N), (N + ...)> windows_1251_table(
+    const char8_t (&... utf8)[N]) {
+  windows_1251_text_table<Index, sizeof...(N), (N + ...)> table;
+  std::size_t written = 0, count = 0;
+  const auto append = [&](std::string_view text) {
+    for (const char byte : text) table.bytes[written++] = byte;
+    table.ends[count++] = written;
+  };
+  (append(windows_1251(utf8).view()), ...);
+  return table;
+}
+
 #endif  // REPLACE_BY_LIST_WINDOWS_1251_H_
