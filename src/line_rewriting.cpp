@@ -44,14 +44,19 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
   // A text found brings in its pairs that come after the pair just applied. Found again later,
   // it brings none: those pairs are in already, or before the pair applied since.
   std::size_t first_to_bring = 0;
+  // Once every text is found, the rest of the line can bring in nothing: a long line full of
+  // occurrences is not walked to its end for each pair.
+  std::size_t texts_brought = 0;
   const auto bring_in = [&](std::uint32_t text) {
-    if (brought_for_line_[text] == line_stamp_) return;
+    if (brought_for_line_[text] == line_stamp_) return true;
     brought_for_line_[text] = line_stamp_;
+    ++texts_brought;
     for (const std::uint32_t position : index.pairs_of(text)) {
       if (position < first_to_bring) continue;
       candidates_.push_back(position);
       std::push_heap(candidates_.begin(), candidates_.end(), std::greater<>());
     }
+    return texts_brought < index.text_count();
   };
   index.find_in(line, bring_in);
 
@@ -80,6 +85,7 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
     first_to_bring = position + 1;
     // A text that the change made reaches into it: it begins at most longest - 1 bytes
     // before the change, and before the change's end.
+    if (texts_brought == index.text_count()) continue;
     const std::size_t reach = index.longest() - 1;
     const std::size_t begin = done.change_begin > reach ? done.change_begin - reach : 0;
     index.find_at_positions(line, begin, std::min(line.size(), done.change_end), bring_in);

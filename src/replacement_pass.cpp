@@ -295,6 +295,8 @@ std::optional<working_file_failure> pass_over_the_lines(
         }
         const line_rewriting rewritten =
             rewriter.rewrite(current_line, list.list(), replaced_by_pair.counts());
+        // The rewriting's working space goes before the output copies a long line.
+        rewriter.give_back_more_than(usual_line_memory);
         report.replacements += rewritten.replacements;
         if (rewritten.changed) ++report.lines_changed;
         const line_end end = end_to_write(line_ends, input.end_of_last_line(), previous_end);
@@ -302,7 +304,6 @@ std::optional<working_file_failure> pass_over_the_lines(
         line_in_hand = false;
         previous_end = end;
         give_back_what_a_long_line_took(current_line);
-        rewriter.give_back_more_than(usual_line_memory);
         if (output.too_much_held())
           if (auto failure = output.write()) return failure;
       }

@@ -25,7 +25,8 @@ class search_text_index {
   void build(std::span<const std::string_view> search_texts);
 
   // Calls found(text) with each text (an index below text_count()) that occurs in `line` at
-  // a position in [from, to); a text may be reported more than once.
+  // a position in [from, to); a text may be reported more than once. Stops once found
+  // returns false.
   template <typename Found>
   void find_at_positions(std::string_view line, std::size_t from, std::size_t to,
                          Found&& found) const;
@@ -87,7 +88,8 @@ class search_text_index {
     return order != 0 ? order > 0 : text.size() > rest.size();
   }
 
-  void find_at(std::string_view rest, auto& found) const;
+  // False once found returned false.
+  bool find_at(std::string_view rest, auto& found) const;
 
   // Sorted, distinct, non-empty.
   std::vector<std::string_view> texts_;
@@ -110,14 +112,14 @@ class search_text_index {
   std::size_t longest_ = 0;
 };
 
-void search_text_index::find_at(std::string_view rest, auto& found) const {
+bool search_text_index::find_at(std::string_view rest, auto& found) const {
   if (has_single_bytes_) {
     const std::uint32_t single = text_of_byte_[static_cast<unsigned char>(rest[0])];
-    if (single != none) found(single);
+    if (single != none && !found(single)) return false;
   }
-  if (rest.size() < 2) return;
+  if (rest.size() < 2) return true;
   const unsigned two_bytes = two_bytes_at(rest.data());
-  if (!pair_of_bytes_begins_a_text(two_bytes)) return;
+  if (!pair_of_bytes_begins_a_text(two_bytes)) return true;
   const text_range group = texts_with_pair_of_bytes_[two_bytes];
   std::uint32_t low = group.begin;
   std::uint32_t high = group.end;
@@ -131,14 +133,15 @@ void search_text_index::find_at(std::string_view rest, auto& found) const {
     else
       low = middle + 1;
   }
-  if (low == group.begin) return;
+  if (low == group.begin) return true;
   std::uint32_t each = low - 1;
   const std::string_view last = texts_[each];
   std::size_t common = 2;
   const std::size_t most = std::min(last.size(), rest.size());
   while (common < most && last[common] == rest[common]) ++common;
   for (; each != none; each = longest_prefix_[each])
-    if (texts_[each].size() <= common) found(each);
+    if (texts_[each].size() <= common && !found(each)) return false;
+  return true;
 }
 
 template <typename Found>
@@ -158,7 +161,9 @@ void search_text_index::find_at_positions(std::string_view line, std::size_t fro
       for (std::size_t position = chunk; position < end; ++position)
         may_begin |= std::uint64_t{byte_is_a_text(line[position])} << (position - chunk);
     for (; may_begin != 0; may_begin &= may_begin - 1)
-      find_at(line.substr(chunk + static_cast<std::size_t>(__builtin_ctzll(may_begin))), found);
+      if (!find_at(line.substr(chunk + static_cast<std::size_t>(__builtin_ctzll(may_begin))),
+                   found))
+        return;
   }
 }
 

@@ -18,7 +18,10 @@ std::set<std::string> found_by_the_index(const std::vector<std::string>& texts,
   index.build(views);
   std::set<std::string> found;
   index.find_at_positions(line, from, to,
-                          [&](std::uint32_t each) { found.emplace(index.text(each)); });
+                          [&](std::uint32_t each) {
+                            found.emplace(index.text(each));
+                            return true;
+                          });
   return found;
 }
 
