@@ -71,6 +71,14 @@ void line_reader::end_the_started_line(const char* bytes, std::size_t count, std
     started_size_ = size_before;
     throw;
   }
+  // Room the line did not fill goes back before the line is copied, in place where the C
+  // library can.
+  if (started_capacity_ - started_size_ > (std::size_t{1} << 20)) {
+    if (char* shrunk = static_cast<char*>(std::realloc(started_line_, started_size_))) {
+      started_line_ = shrunk;
+      started_capacity_ = started_size_;
+    }
+  }
   line.assign(started_line_, started_size_);
   // A line far longer than the others leaves its memory behind here; it goes back to the
   // system rather than staying for the rest of the pass.
