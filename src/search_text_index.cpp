@@ -26,7 +26,7 @@ void search_text_index::build(std::span<const std::string_view> search_texts) {
   longest_prefix_.assign(texts_.size(), none);
   text_of_byte_.assign(256, none);
   texts_with_pair_of_bytes_.assign(65536, {0, 0});
-  pairs_of_bytes_.assign(65536 / 64, 0);
+  pair_begins_a_text_.assign(65536, 0);
   has_single_bytes_ = false;
   std::fill(std::begin(single_bytes_), std::end(single_bytes_), 0);
   longest_ = 0;
@@ -45,11 +45,12 @@ void search_text_index::build(std::span<const std::string_view> search_texts) {
       continue;
     }
     // The texts that begin with the same two bytes follow one another.
-    const unsigned two_bytes = two_bytes_at(text.data());
-    text_range& group = texts_with_pair_of_bytes_[two_bytes];
-    if (!pair_of_bytes_begins_a_text(two_bytes)) group.begin = each;
+    const std::uint16_t pair = pair_of_bytes_at(text.data());
+    text_range& group = texts_with_pair_of_bytes_[pair];
+    std::uint8_t& begins = pair_begins_a_text_[pair];
+    if (!begins) group.begin = each;
     group.end = each + 1;
-    pairs_of_bytes_[two_bytes >> 6] |= std::uint64_t{1} << (two_bytes & 63);
+    begins = 1;
     while (!prefixes.empty() && !text.starts_with(texts_[prefixes.back()])) prefixes.pop_back();
     if (!prefixes.empty()) longest_prefix_[each] = prefixes.back();
     prefixes.push_back(each);

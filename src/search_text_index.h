@@ -4,6 +4,7 @@
 #define REPLACE_BY_LIST_SEARCH_TEXT_INDEX_H_
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,8 +17,8 @@
 // on the chain of prefixes of the last text not greater than the rest of the line, which a
 // binary search finds among the few texts that begin with the same two bytes. Each text
 // knows its longest prefix that is a text too, so the chain costs a step for each text found.
-// A table of one bit for each pair of bytes rules out most positions of a line at once; texts
-// of one byte are looked up directly.
+// A table with an entry for each pair of bytes rules out most positions of a line at once;
+// texts of one byte are looked up directly.
 class search_text_index {
  public:
   // Indexes the non-empty texts among `search_texts`, pair positions being their places
@@ -52,14 +53,10 @@ class search_text_index {
  private:
   static constexpr std::uint32_t none = 0xFFFFFFFF;
 
-  static unsigned two_bytes_at(const char* bytes) {
-    return static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]);
-  }
-
   // The first eight bytes, the first one highest and zeros past the end: comparing these
   // orders two texts as their bytes do, unless they are equal.
   static std::uint64_t first_eight_bytes_of(const char* bytes, std::size_t size) {
-    if (size >= 8) {
+    if (size >= 8 && std::endian::native == std::endian::little) {
       std::uint64_t eight;
       std::memcpy(&eight, bytes, 8);
       return __builtin_bswap64(eight);
@@ -70,8 +67,12 @@ class search_text_index {
     return eight;
   }
 
-  bool pair_of_bytes_begins_a_text(unsigned two_bytes) const {
-    return (pairs_of_bytes_[two_bytes >> 6] >> (two_bytes & 63)) & 1;
+  // Two bytes as one number in the machine's own order, the index of pair_begins_a_text_:
+  // one load, where the walk over a line looks at every position.
+  static std::uint16_t pair_of_bytes_at(const char* bytes) {
+    std::uint16_t pair;
+    std::memcpy(&pair, bytes, 2);
+    return pair;
   }
 
   bool byte_is_a_text(char byte) const {
@@ -104,7 +105,9 @@ class search_text_index {
     std::uint32_t end;
   };
   std::vector<text_range> texts_with_pair_of_bytes_;
-  std::vector<std::uint64_t> pairs_of_bytes_;
+  // 1 for the pairs of bytes (see pair_of_bytes_at) that begin a text of two bytes or more:
+  // a byte each rather than a bit, which costs the walk a shift and a mask at every position.
+  std::vector<std::uint8_t> pair_begins_a_text_;
   // The text of each single byte, or none.
   std::vector<std::uint32_t> text_of_byte_;
   std::uint64_t single_bytes_[4] = {};
@@ -118,9 +121,9 @@ bool search_text_index::find_at(std::string_view rest, auto& found) const {
     if (single != none && !found(single)) return false;
   }
   if (rest.size() < 2) return true;
-  const unsigned two_bytes = two_bytes_at(rest.data());
-  if (!pair_of_bytes_begins_a_text(two_bytes)) return true;
-  const text_range group = texts_with_pair_of_bytes_[two_bytes];
+  const std::uint16_t pair = pair_of_bytes_at(rest.data());
+  if (!pair_begins_a_text_[pair]) return true;
+  const text_range group = texts_with_pair_of_bytes_[pair];
   std::uint32_t low = group.begin;
   std::uint32_t high = group.end;
   const std::uint64_t rest_first_eight = first_eight_bytes_of(rest.data(), rest.size());
@@ -155,7 +158,7 @@ void search_text_index::find_at_positions(std::string_view line, std::size_t fro
     std::uint64_t may_begin = 0;
     const std::size_t pairs_end = std::min(end, line.size() - 1);
     for (std::size_t position = chunk; position < pairs_end; ++position)
-      may_begin |= std::uint64_t{pair_of_bytes_begins_a_text(two_bytes_at(line.data() + position))}
+      may_begin |= std::uint64_t{pair_begins_a_text_[pair_of_bytes_at(line.data() + position)]}
                    << (position - chunk);
     if (has_single_bytes_)
       for (std::size_t position = chunk; position < end; ++position)
