@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Measures the program side by side with GNU sed and with floor programs that do only what
-# a program that looks at list.txt and writes for every line must (a look at list.txt's
-# metadata and one write per line), on Linux and, under Wine, on Windows; counts its system
-# calls, the share of a run that looking at a large list takes, and its peak memory; and
-# prints the figures with their goals. Workloads are made under build/benchmark.
+# Measures the program side by side with GNU sed, with block floor programs that do only what
+# a program that gives every block the list of its moment must (read a block, read list.txt,
+# write the block), on Linux and, under Wine, on Windows, and on long lines with the build
+# before blocks (REFERENCE, a0a96f9 unless given), built beside it; checks that every
+# workload's output is the reference build's and, where it can, sed's; counts the program's
+# system calls, the share of a run that looking at a large list takes, and its peak memory;
+# and prints the figures with their goals. Workloads are made under build/benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,17 +13,33 @@ bash scripts/install-dependencies.sh --benchmark
 bash scripts/install-dependencies.sh --all >/dev/null
 
 cmake --preset native >/dev/null
-cmake --build --preset native --target replace-by-list floor-program rewriting-benchmark >/dev/null
+cmake --build --preset native --target replace-by-list block-floor-program rewriting-benchmark >/dev/null
 cmake --preset windows >/dev/null
 cmake --build --preset windows >/dev/null
 program=$PWD/build/native/replace-by-list
-floor=$PWD/build/native/floor-program
+floor=$PWD/build/native/block-floor-program
 windows_program=$PWD/build/windows/replace-by-list.exe
-windows_floor=$PWD/build/windows/windows-floor-program.exe
+windows_floor=$PWD/build/windows/block-floor-program.exe
 wine_prefixes=$PWD/tests/wine_prefixes.sh
 work=$PWD/build/benchmark
 rm -rf "$work"
 mkdir -p "$work"
+
+# The build before blocks, from a worktree of its own, for the long lines: the program alone.
+reference_commit=${REFERENCE:-a0a96f9}
+reference_tree=$PWD/build/benchmark-reference
+reference=$reference_tree/build/program/replace-by-list
+reference_missing=""
+if [ ! -x "$reference" ] || [ "$(git -C "$reference_tree" rev-parse HEAD 2>/dev/null)" != "$(git rev-parse "$reference_commit^{commit}" 2>/dev/null)" ]; then
+  git worktree remove --force "$reference_tree" >/dev/null 2>&1 || rm -rf "$reference_tree"
+  git worktree prune
+  if ! { git worktree add --detach "$reference_tree" "$reference_commit" >/dev/null 2>&1 &&
+         (cd "$reference_tree" && cmake --preset program >/dev/null &&
+          cmake --build --preset program --target replace-by-list >/dev/null 2>&1); }; then
+    reference_missing="the build before blocks ($reference_commit) could not be built here"
+  fi
+fi
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 cd "$work"
 
 # Best wall-clock time of three runs, in seconds, of a command run in folder $1.
@@ -83,14 +101,35 @@ LC_ALL=C.UTF-8 grep -oE '[[:alpha:]]{2,}' utf8.txt | LC_ALL=C grep -v '[A-Za-z]'
 make_workload text 4000000 200
 make_workload pairs-2000 1000000 2000
 make_workload dictionary 16000000 40000
-make_workload wine 8000000 200
-for folder in text pairs-2000 dictionary wine; do
+# 64 MB of text, 200 pairs: the text of the 4 MB workload sixteen times.
+mkdir big
+for _ in $(seq 16); do cat text/input.txt; done > big/input.txt
+cp text/list.txt text/list.sed big/
+# One line of 64 MB with two pairs, one that shortens it and one that lengthens it back, and
+# a line of 16 MB of runs of a that aa -> a collapses, which makes the rule search again after
+# every replacement.
+mkdir line-64 line-16
+head -c 64000000 < <(yes abcd | tr -d '\n') > line-64/input.txt
+echo >> line-64/input.txt
+printf 'ab\nX\n\ncd\nYY\n\n' > line-64/list.txt
+awk 'BEGIN { run = sprintf("%1000s-", ""); gsub(/ /, "a", run); for (i = 0; i < 16000; i++) printf "%s", run; print "" }' > line-16/input.txt
+printf 'aa\na\n\n' > line-16/list.txt
+for folder in text pairs-2000 dictionary big line-64 line-16; do
   cp -r "$folder" "$folder-floor"
+  cp -r "$folder" "$folder-reference"
   (cd "$folder" && "$program" </dev/null >/dev/null)
 done
-# sed with 40,000 commands takes minutes: the dictionary is checked by the tests' literal
-# rule instead.
-for folder in text pairs-2000 wine; do
+# Every output is the build before blocks' own: what the pairs make of a line never changed.
+if [ -z "$reference_missing" ]; then
+  for folder in text pairs-2000 dictionary big line-64 line-16; do
+    (cd "$folder-reference" && "$reference" </dev/null >/dev/null)
+    cmp -s "$folder/output.txt" "$folder-reference/output.txt" ||
+      { echo "the program and the build before blocks disagree on $folder"; exit 1; }
+  done
+fi
+# sed with 40,000 commands takes minutes: the dictionary is checked against the reference
+# build and the tests' literal rule instead.
+for folder in text pairs-2000; do
   (cd "$folder" && LC_ALL=C sed -f list.sed input.txt > sed-output.txt)
   cmp -s "$folder/output.txt" "$folder/sed-output.txt" ||
     { echo "the program and sed disagree on $folder"; exit 1; }
@@ -98,8 +137,13 @@ done
 
 read -r text_program text_floor < <(best_times_in_turns "text $program" "text-floor $floor")
 text_sed=$(best_time text env LC_ALL=C sed -f list.sed -- input.txt)
+read -r big_program big_floor < <(best_times_in_turns "big $program" "big-floor $floor")
 read -r pairs_program pairs_floor < <(best_times_in_turns "pairs-2000 $program" "pairs-2000-floor $floor")
 read -r dictionary_program dictionary_floor < <(best_times_in_turns "dictionary $program" "dictionary-floor $floor")
+if [ -z "$reference_missing" ]; then
+  read -r line64_program line64_reference < <(best_times_in_turns "line-64 $program" "line-64-reference $reference")
+  read -r line16_program line16_reference < <(best_times_in_turns "line-16 $program" "line-16-reference $reference")
+fi
 
 # The Windows program and its floor under Wine, in a prefix of this run's own.
 bash "$wine_prefixes" prepare "$work/wine-prefixes" >/dev/null
@@ -109,9 +153,11 @@ in_wine() {
   env -i HOME="$work/wine-prefixes/root" WINEPREFIX="$work/wine-prefixes/root/prefix" WINEDEBUG=-all \
     LANG=ru_RU.UTF-8 PATH=/usr/bin:/bin "$wine" "$@"
 }
+cp -r big-floor wine
+cp -r big-floor wine-floor
 (cd wine && in_wine "$windows_program" </dev/null >/dev/null)
-sed 's/\r*$/\r/' wine/sed-output.txt | cmp -s - wine/output.txt ||
-  { echo "the Windows program and sed disagree"; exit 1; }
+sed 's/\r*$/\r/' big/output.txt | cmp -s - wine/output.txt ||
+  { echo "the Windows program and the Linux one disagree"; exit 1; }
 read -r wine_program wine_floor < <(best_times_in_turns "wine in_wine $windows_program" "wine-floor in_wine $windows_floor")
 
 # One line of 4 MB with a million replacements.
@@ -136,35 +182,68 @@ look_share=$(callgrind_annotate --inclusive=yes callgrind.out 2>/dev/null | awk 
   /current_replacement_list::bring_up_to_date/ { gsub(",", "", $1); look = $1 }
   END { printf "%.2f", 100 * look / total }')
 
-# 64 MB of text for the peak memory.
-mkdir memory
-for _ in $(seq 16); do cat text/input.txt; done > memory/input.txt
-cp text/list.txt memory/list.txt
-memory_kb=$(cd memory && { /usr/bin/time -f %M "$program" </dev/null >/dev/null; } 2>&1 | tail -1)
+# Peak memory: the 64 MB of text, the dictionary, and the long lines beside the reference.
+peak_kb() { (cd "$1" && { /usr/bin/time -f %M "$2" </dev/null >/dev/null; } 2>&1 | tail -1); }
+memory_kb=$(peak_kb big "$program")
+dictionary_kb=$(peak_kb dictionary "$program")
+line64_kb=$(peak_kb line-64 "$program")
+line16_kb=$(peak_kb line-16 "$program")
+if [ -z "$reference_missing" ]; then
+  line64_reference_kb=$(peak_kb line-64-reference "$reference")
+  line16_reference_kb=$(peak_kb line-16-reference "$reference")
+fi
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 lines() { wc -l < "$1/input.txt"; }
 kilobytes() { echo $(($(stat -c %s "$1") / 1000)); }
+megabytes() { echo $(($(stat -c %s "$1") / 1000000)); }
+# Nanoseconds per byte of input.
+per_byte() { awk -v t="$1" -v b="$(stat -c %s "$2")" 'BEGIN { printf "%.2f", t * 1e9 / b }'; }
+# Peak memory in KB as a multiple of a file's size.
+times_the() { awk -v k="$1" -v b="$(stat -c %s "$2")" 'BEGIN { printf "%.2f", k * 1000 / b }'; }
 echo
+echo "Load average (1, 5, 15 min) before: $load_before, after: $load_after, on $(nproc) cores"
 echo "Text, $(kilobytes text/input.txt) KB in $(lines text) lines, 200 pairs:"
-echo "  program ${text_program} s, sed ${text_sed} s, floor ${text_floor} s"
+echo "  program ${text_program} s, sed ${text_sed} s, block floor ${text_floor} s"
 echo "  program / sed   = $(ratio "$text_program" "$text_sed")   (goal: at most 0.4)"
-echo "  program / floor = $(ratio "$text_program" "$text_floor")   (goal: at most 0.4)"
+echo "  program / block floor = $(ratio "$text_program" "$text_floor")"
 echo "  system calls: ${calls} in all, ${calls_per_mb} per MB of text   (goal: at most 100 per MB)"
+echo "Text, $(megabytes big/input.txt) MB in $(lines big) lines, 200 pairs:"
+echo "  program ${big_program} s ($(per_byte "$big_program" big/input.txt) ns a byte), block floor ${big_floor} s ($(per_byte "$big_floor" big/input.txt) ns a byte)"
+echo "  program / block floor = $(ratio "$big_program" "$big_floor")   (goal: at most 2)"
+echo "  peak memory ${memory_kb} KB   (goal: at most 16 MB)"
 echo "Text, $(kilobytes pairs-2000/input.txt) KB in $(lines pairs-2000) lines, 2000 pairs:"
-echo "  program ${pairs_program} s, floor ${pairs_floor} s"
-echo "  program / floor = $(ratio "$pairs_program" "$pairs_floor")   (goal: at most 2)"
-echo "Text, $(kilobytes dictionary/input.txt) KB in $(lines dictionary) lines, $(wc -l < dictionary/words.txt) pairs ($(kilobytes dictionary/list.txt) KB of list):"
-echo "  program ${dictionary_program} s, floor ${dictionary_floor} s"
-echo "  program / floor = $(ratio "$dictionary_program" "$dictionary_floor")"
+echo "  program ${pairs_program} s, block floor ${pairs_floor} s"
+echo "  program / block floor = $(ratio "$pairs_program" "$pairs_floor")"
+echo "Text, $(megabytes dictionary/input.txt) MB in $(lines dictionary) lines, $(wc -l < dictionary/words.txt) pairs ($(kilobytes dictionary/list.txt) KB of list):"
+echo "  program ${dictionary_program} s ($(per_byte "$dictionary_program" dictionary/input.txt) ns a byte), block floor ${dictionary_floor} s ($(per_byte "$dictionary_floor" dictionary/input.txt) ns a byte)"
+echo "  program / block floor = $(ratio "$dictionary_program" "$dictionary_floor")   (goal: at most 5)"
+echo "  peak memory ${dictionary_kb} KB   (goal: at most 16 MB)"
 echo "  looking at list.txt: ${look_share} % of the instructions   (goal: at most 10 %)"
-echo "The Windows program under Wine, $(kilobytes wine/input.txt) KB in $(lines wine) lines, 200 pairs:"
-echo "  program ${wine_program} s, Windows floor ${wine_floor} s"
-echo "  program / floor = $(ratio "$wine_program" "$wine_floor")   (goal: at most 0.4)"
+echo "The Windows program under Wine, $(megabytes wine/input.txt) MB in $(lines wine) lines, 200 pairs:"
+echo "  program ${wine_program} s, Windows block floor ${wine_floor} s"
+echo "  program / block floor = $(ratio "$wine_program" "$wine_floor")   (goal: at most 2)"
+echo "One line of $(megabytes line-64/input.txt) MB, ab -> X and cd -> YY:"
+if [ -z "$reference_missing" ]; then
+  echo "  program ${line64_program} s, the build before blocks ($reference_commit) ${line64_reference} s"
+  echo "  program / before blocks = $(ratio "$line64_program" "$line64_reference")   (goal: at most 1)"
+  echo "  peak memory ${line64_kb} KB, $(times_the "$line64_kb" line-64/input.txt) times the line (before blocks: ${line64_reference_kb} KB, $(times_the "$line64_reference_kb" line-64/input.txt) times)   (goal: at most 2 times)"
+else
+  echo "  peak memory ${line64_kb} KB, $(times_the "$line64_kb" line-64/input.txt) times the line   (goal: at most 2 times)"
+  echo "  no comparison: $reference_missing"
+fi
+echo "One line of $(megabytes line-16/input.txt) MB of runs of 1000 a collapsed by aa -> a:"
+if [ -z "$reference_missing" ]; then
+  echo "  program ${line16_program} s, the build before blocks ${line16_reference} s"
+  echo "  program / before blocks = $(ratio "$line16_program" "$line16_reference")   (goal: at most 1)"
+  echo "  peak memory ${line16_kb} KB, $(times_the "$line16_kb" line-16/input.txt) times the line (before blocks: ${line16_reference_kb} KB, $(times_the "$line16_reference_kb" line-16/input.txt) times)   (goal: at most 2 times)"
+else
+  echo "  peak memory ${line16_kb} KB, $(times_the "$line16_kb" line-16/input.txt) times the line   (goal: at most 2 times)"
+  echo "  no comparison: $reference_missing"
+fi
 echo "One line of 4 MB, 1,000,000 replacements of bc -> X:"
 echo "  program ${line_program} s, sed ${line_sed} s"
 echo "  program / sed   = $(ratio "$line_program" "$line_sed")   (goal: at most 2)"
 echo "Runs of 1000 a collapsed by aa -> a:"
 "$(dirname "$program")/rewriting-benchmark" | sed 's/^/  /'
 echo "  (goal: near-linear, far ahead of the literal rule)"
-echo "Peak memory on $(($(stat -c %s memory/input.txt) / 1000000)) MB of text, 200 pairs:"
-echo "  ${memory_kb} KB   (goal: at most 16 MB)"

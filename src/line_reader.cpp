@@ -1,6 +1,9 @@
 #include "line_reader.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 line_end cut_line_end(std::string_view line, bool ended_by_line_feed, std::size_t& length) {
   length = line.size();
@@ -24,7 +27,69 @@ bool take_line(std::string_view& text, std::string_view& line) {
 
 line_reader::line_reader(const owned_file& file, std::size_t block_size,
                          const owned_file* wake_up)
-    : file_(file), wake_up_(wake_up), block_size_(block_size), buffer_(new char[block_size]) {}
+    : file_(file),
+      wake_up_(wake_up),
+      block_size_(block_size),
+      buffer_(new char[block_size]),
+      file_size_(size_of_open_file(file)) {}
+
+line_reader::~line_reader() {
+  std::free(started_line_);
+}
+
+void line_reader::continue_the_started_line(const char* bytes, std::size_t count,
+                                            bool line_ends_here) {
+  const std::size_t needed = started_size_ + count;
+  if (needed > started_capacity_) {
+    // Doubling keeps the appends of a long line linear; what is left of the file bounds it.
+    std::size_t capacity = line_ends_here ? needed : std::max(needed, 2 * started_capacity_);
+    if (file_size_ && *file_size_ >= bytes_read_) {
+      const std::uint64_t left = *file_size_ - bytes_read_;
+      if (left < capacity - needed) capacity = needed + static_cast<std::size_t>(left);
+    }
+    char* grown = static_cast<char*>(std::realloc(started_line_, capacity));
+    if (grown == nullptr) throw std::bad_alloc();
+    started_line_ = grown;
+    started_capacity_ = capacity;
+  }
+  std::memcpy(started_line_ + started_size_, bytes, count);
+  started_size_ = needed;
+  started_ = true;
+}
+
+void line_reader::end_the_started_line(const char* bytes, std::size_t count, std::string& line) {
+  const std::size_t size_before = started_size_;
+  try {
+    continue_the_started_line(bytes, count, true);
+    // A string of the line's own size: one grown by appends may hold twice that.
+    if (line.capacity() < started_size_) {
+      std::string exact;
+      exact.reserve(started_size_);
+      line.swap(exact);
+    }
+  } catch (const std::bad_alloc&) {
+    started_size_ = size_before;
+    throw;
+  }
+  // Room the line did not fill goes back before the line is copied, in place where the C
+  // library can.
+  if (started_capacity_ - started_size_ > (std::size_t{1} << 20)) {
+    if (char* shrunk = static_cast<char*>(std::realloc(started_line_, started_size_))) {
+      started_line_ = shrunk;
+      started_capacity_ = started_size_;
+    }
+  }
+  line.assign(started_line_, started_size_);
+  // A line far longer than the others leaves its memory behind here; it goes back to the
+  // system rather than staying for the rest of the pass.
+  if (started_capacity_ > (std::size_t{1} << 22)) {
+    std::free(started_line_);
+    started_line_ = nullptr;
+    started_capacity_ = 0;
+  }
+  started_size_ = 0;
+  started_ = false;
+}
 
 void line_reader::read_at_least(std::size_t block_size) {
   if (block_size <= block_size_) return;
@@ -42,10 +107,7 @@ line_reader::block line_reader::read_block() {
   if (at_end_of_file_) return block::end_of_file;
   // A line the block in hand does not end waits in started_line_, so the whole buffer is
   // free for the next block.
-  if (begin_ < end_) {
-    started_line_.append(buffer_.get() + begin_, end_ - begin_);
-    started_ = true;
-  }
+  if (begin_ < end_) continue_the_started_line(buffer_.get() + begin_, end_ - begin_, false);
   begin_ = end_ = 0;
   forget_last_system_failure();
   const long count = wake_up_ != nullptr
@@ -77,28 +139,18 @@ bool line_reader::take_line(std::string& line) {
   bool ended_by_line_feed = line_feed != nullptr;
   if (ended_by_line_feed) {
     const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(line_feed) - start);
-    if (started_) {
-      started_line_.append(start, length);
-      line.swap(started_line_);
-      started_line_.clear();
-      started_ = false;
-    } else {
+    if (started_)
+      end_the_started_line(start, length, line);
+    else
       line.assign(start, length);
-    }
     begin_ += length + 1;
   } else {
     // Only the end of the file ends a line without a line feed.
     if (!at_end_of_file_) return false;
     if (!started_ && available == 0) return false;
-    started_line_.append(start, available);
+    end_the_started_line(start, available, line);
     begin_ = end_;
-    line.swap(started_line_);
-    started_line_.clear();
-    started_ = false;
   }
-  // A line far longer than the others leaves its buffer behind here; it goes back to the
-  // system rather than staying for the rest of the pass.
-  if (started_line_.capacity() > (std::size_t{1} << 22)) std::string().swap(started_line_);
   std::size_t length;
   end_of_last_line_ = cut_line_end(line, ended_by_line_feed, length);
   line.resize(length);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ bool take_line(std::string_view& text, std::string_view& line);
 // the block completes is taken before the next read.
 class line_reader {
  public:
+  line_reader(const line_reader&) = delete;
+  line_reader& operator=(const line_reader&) = delete;
+  ~line_reader();
+
   enum class block { read, end_of_file, interrupted, failed };
 
   // Blocks of 256 KiB: few enough reads for any file, little memory.
@@ -67,9 +72,22 @@ class line_reader {
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  // The start of a line that the blocks read so far do not end yet.
-  std::string started_line_;
+  // Holds the start of a line that the blocks read so far do not end yet, growing in place
+  // where the C library can (realloc moves a large block by remapping its pages): a long
+  // line is held once while it is read, and once more only while it is handed over.
+  // Throws std::bad_alloc, and then holds what it held before.
+  void continue_the_started_line(const char* bytes, std::size_t count, bool line_ends_here);
+  // The line started, with `count` more bytes, made `line`; the started line's memory goes
+  // back when it is large. Throws std::bad_alloc, and then holds what it held before.
+  void end_the_started_line(const char* bytes, std::size_t count, std::string& line);
+
+  char* started_line_ = nullptr;
+  std::size_t started_size_ = 0;
+  std::size_t started_capacity_ = 0;
   bool started_ = false;
+  // The size of the file when the reading began, where it has one: a line never grows past
+  // what is left of it, so the started line is never given room it cannot fill.
+  std::optional<std::uint64_t> file_size_;
   bool at_end_of_file_ = false;
   bool failed_ = false;
   line_end end_of_last_line_ = line_end::none;

@@ -5,17 +5,17 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "replacement_list.h"
 #include "replacement_pair.h"
-#include "text_key_filter.h"
 
 // Applies each pair of the list to the line as the pairs before it left it, exactly as going
-// through the whole list would, but looks only at the pairs whose key (see
-// replacement_list) the line holds, or comes to hold through the text a pair puts in: the
-// cost grows with the line and the pairs that can occur in it, hardly with the list.
-// Keeps its working space from line to line.
+// through the whole list would, but looks only at the pairs whose search text the line holds
+// (one walk over the line with the list's index, search_text_index), or comes to hold where
+// a pair changed it: the cost grows with the line and the pairs that occur in it, hardly
+// with the list. Keeps its working space from line to line.
 struct line_rewriting {
   // Occurrences replaced, each step of the repeated rule counting one.
   std::size_t replacements = 0;
@@ -27,20 +27,40 @@ struct line_rewriting {
 class line_rewriter {
  public:
   // Each pair that replaced something adds its count to `replaced_by_pair` at its position
-  // in list.pairs(), when that is given. Throws std::bad_alloc.
+  // in list.pairs(), when that is given. Throws std::bad_alloc, the line then being as it
+  // was or, when it did not fit twice in memory, empty.
   line_rewriting rewrite(std::string& line, const replacement_list& list,
                          std::span<std::size_t> replaced_by_pair = {});
 
   // Frees working space larger than `usual` bytes (see rewriting_scratch).
   void give_back_more_than(std::size_t usual);
 
+  // Lines longer than this are not copied to tell whether they changed: besides the line,
+  // the rewriting holds only one more text of its size.
+  static constexpr std::size_t longest_line_kept = std::size_t{1} << 20;
+
  private:
-  // The line as it was, kept only once a pair may apply: most lines are never copied.
+  // The line as it was, kept only once a pair applies and only for lines up to
+  // longest_line_kept: most lines are never copied.
   std::string line_before_;
-  text_key_filter filter_;
+  // For each search text of the list, the line it was last found in, so that its pairs are
+  // brought in once for a line.
+  std::vector<std::uint32_t> brought_for_line_;
+  std::uint32_t line_stamp_ = 0;
+  const replacement_list* list_ = nullptr;
+  std::uint64_t list_version_ = 0;
   // The pairs still to look at for this line, a heap with the first in list order on top.
   std::vector<std::uint32_t> candidates_;
   rewriting_scratch scratch_;
 };
+
+// Two 64-bit hashes of the bytes, for telling whether a line too long to copy came back to
+// what it was: a change goes unseen only once in 2^128 lines.
+struct text_fingerprint {
+  std::uint64_t first = 0;
+  std::uint64_t second = 0;
+  bool operator==(const text_fingerprint&) const = default;
+};
+text_fingerprint fingerprint_of(std::string_view text);
 
 #endif  // REPLACE_BY_LIST_LINE_REWRITING_H_

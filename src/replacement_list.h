@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text_key_filter.h"
+#include "search_text_index.h"
 
 // The list is a sequence of triples of lines: search text, replacement text, and a
 // separator that is ignored, read by list_triple_reader. A triple counts only when all three
@@ -16,9 +16,8 @@
 // replacement text. A UTF-8 byte-order mark at the start of the file is skipped.
 //
 // The whole list is held in memory, with its pairs pointing into it; reading the file again
-// finds the pairs anew only when its bytes changed. The pairs are indexed by one key of
-// their search text (text_key_filter.h), the one that fewest search texts of the list share,
-// so that a line needs to look only at the pairs whose key it holds.
+// finds the pairs anew only when its bytes changed, and indexes their search texts then, so
+// that a line is looked at for all of them in one walk.
 class replacement_list {
  public:
   struct pair {
@@ -47,33 +46,16 @@ class replacement_list {
   // the positions in pairs() holds for as long as it stays the same.
   std::uint64_t version() const { return version_; }
 
-  // The kinds of key the search texts of the list need a line to be looked at for.
-  needed_keys needed() const { return needed_; }
-
-  // Whether any pair is indexed under `key`: a small table that stays in the cache, looked
-  // at before the large one.
-  bool has_pairs_with_key(unsigned key) const {
-    return (keys_with_pairs_[key >> 6] >> (key & 63)) & 1;
-  }
-
-  // The positions in pairs(), ascending, of the pairs indexed under `key` (see
-  // text_key_filter.h). A pair with an empty search text, which never applies, has no key.
-  std::span<const std::uint32_t> pairs_with_key(unsigned key) const {
-    return {pairs_by_key_.data() + first_of_key_[key],
-            pairs_by_key_.data() + first_of_key_[key + 1]};
-  }
+  // The search texts of the pairs, indexed (see search_text_index.h).
+  const search_text_index& index() const { return index_; }
 
  private:
   void find_pairs();
-  void index_pairs();
 
   std::string bytes_;
   std::vector<pair> pairs_;
   std::uint64_t version_ = 0;
-  needed_keys needed_;
-  std::vector<std::uint32_t> first_of_key_ = std::vector<std::uint32_t>(text_key_count + 1, 0);
-  std::vector<std::uint32_t> pairs_by_key_;
-  std::vector<std::uint64_t> keys_with_pairs_ = std::vector<std::uint64_t>(text_key_count / 64, 0);
+  search_text_index index_;
 };
 
 #endif  // REPLACE_BY_LIST_REPLACEMENT_LIST_H_

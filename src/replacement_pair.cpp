@@ -84,12 +84,13 @@ std::optional<rewritten_in_gap_buffer> replace_leftmost_until_none_is_left(
 }
 
 // Makes `line` hold `text`, in a string of exactly that size when it has to grow: a string
-// that grows in place may double its capacity on top.
+// that grows in place may double its capacity on top. The line as it was goes first, so that
+// the old line, the new one and `text` are never all held at once; when even the new one does
+// not fit, the line is left empty.
 void assign_exactly(std::string& line, std::string_view text) {
   if (text.size() > line.capacity()) {
-    std::string exact;
-    exact.reserve(text.size());
-    line.swap(exact);
+    std::string().swap(line);
+    line.reserve(text.size());
   }
   line.assign(text);
 }

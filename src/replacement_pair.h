@@ -27,7 +27,8 @@ struct pair_rewriting {
 //   occurrence once, left to right.
 // `scratch` is working space that callers keep from one call to the next, so that a
 // warmed-up pass allocates nothing. Throws std::bad_alloc when the line does not fit in
-// memory; the line is then as it was.
+// memory; the line is then as it was or, when the rewritten line did not fit beside the
+// working space, empty.
 class rewriting_scratch;
 pair_rewriting apply_replacement_pair(std::string& current_line, std::string_view search_text,
                                       std::string_view replacement_text,

@@ -177,12 +177,13 @@ class pass_over_the_lines {
       if (auto failure = look_at_the_list(line_number_)) return after_writing_what_is_held(failure);
     watcher_.line_rewritten(
         rewriter_.rewrite(line_, list_.list(), watcher_.replacements_by_pair()));
+    // The rewriting's working space goes before the output copies a long line.
+    rewriter_.give_back_more_than(usual_line_memory);
     const line_end end = end_to_write(line_ends_, input_.end_of_last_line(), previous_end_);
     output_.add(line_, end);
     line_in_hand_ = false;
     previous_end_ = end;
     give_back_what_a_long_line_took(line_);
-    rewriter_.give_back_more_than(usual_line_memory);
     if (output_.too_much_held()) return output_.write();
     return std::nullopt;
   }

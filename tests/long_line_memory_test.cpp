@@ -1,0 +1,77 @@
+// Long lines in bounded memory: the program runs under an address-space limit a little above
+// twice the line and its own needs, so a line held once more than that fails on any machine,
+// whatever its speed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "program_run.h"
+#include "temporary_folder.h"
+
+namespace {
+
+constexpr unsigned long long megabyte = 1 << 20;
+
+// What the program needs besides the lines: its code, the C and C++ libraries, the blocks it
+// reads, the output it holds, and the room the C library's heap keeps once large blocks come
+// and go (about 20 MB with glibc). A third copy of any line below fails.
+constexpr unsigned long long program_base = 24 * megabyte;
+
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+}  // namespace
+
+TEST(long_line_memory, a_long_line_needs_at_most_twice_its_size) {
+  if (testing_a_windows_program()) GTEST_SKIP() << "an address-space limit is a Linux limit";
+#if PROGRAM_UNDER_TEST_IS_SANITIZED
+  GTEST_SKIP() << "a sanitized program needs far more address space than any limit";
+#endif  // PROGRAM_UNDER_TEST_IS_SANITIZED
+  struct case_row {
+    const char* what;
+    std::string input;
+    std::string list;
+    std::string output;
+    // The longest line of the input or the output.
+    std::size_t longest_line;
+  };
+  const std::string short_lines = repeated("ab\n", 3 * megabyte);
+  const case_row rows[] = {
+      {"64 MB of one line, shrinking and growing back", repeated("abcd", 16 * megabyte) + "\n",
+       "ab\nX\n\ncd\nYY\n\n", repeated("XYY", 16 * megabyte) + "\n", 64 * megabyte},
+      {"24 MB of one line that collapses", repeated(std::string(1000, 'a') + "-", 24000) + "\n",
+       "aa\na\n\n", repeated("a-", 24000) + "\n", 24 * 1001 * 1000},
+      {"a line of 24 MB between 9 MB of short ones",
+       short_lines + repeated("abcd", 6 * megabyte) + "\n" + short_lines, "cd\nY\n\n",
+       short_lines + repeated("abY", 6 * megabyte) + "\n" + short_lines, 24 * megabyte},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    temporary_folder folder;
+    folder.write("input.txt", row.input);
+    folder.write("list.txt", row.list);
+    program_options options;
+    options.address_space_limit = 2 * row.longest_line + program_base;
+    const program_result result = run_program(folder.path(), options);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_TRUE(folder.read("output.txt") == row.output);
+  }
+}
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s [gtest options] PROGRAM\n", argv[0]);
+    return 2;
+  }
+  // The program starts in a folder of its own, so a relative path would no longer lead to it.
+  set_program_under_test(std::filesystem::absolute(argv[1]).string(), "");
+  return RUN_ALL_TESTS();
+}
