@@ -1,0 +1,188 @@
+#include "end_to_end_helpers.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
+
+std::string with_carriage_returns(const std::string& text) {
+  std::string result;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result += '\r';
+    result += text[i];
+  }
+  return result;
+}
+
+std::string on_console(const std::string& utf8_text) {
+  if (!testing_a_windows_program()) return utf8_text;
+  return with_carriage_returns(converted(utf8_text, "UTF-8", "CP866"));
+}
+
+std::string on_console_as_written(const std::string& utf8_text) {
+  if (!testing_a_windows_program()) return utf8_text;
+  const std::pair<std::string, std::string> plain_equivalents[] = {
+      {"«", "\""},  {"»", "\""}, {"„", "\""}, {"“", "\""},
+      {"…", "..."}, {"—", "-"},  {"–", "-"},  {"€", "EUR"}};
+  std::string text = utf8_text;
+  for (const auto& [character, plain] : plain_equivalents)
+    for (std::size_t at; (at = text.find(character)) != std::string::npos;)
+      text.replace(at, character.size(), plain);
+  return on_console(text);
+}
+
+std::string as_written(const std::string& text) {
+  return testing_a_windows_program() ? with_carriage_returns(text) : text;
+}
+
+std::string error_on_screen(const std::string& what) {
+  return on_console("\n\nОшибка: " + what);
+}
+
+std::string warnings_on_screen(const std::vector<std::string>& warnings) {
+  std::string text = "\n";
+  for (const std::string& warning : warnings) text += "\n" + warning;
+  return on_console_as_written(text);
+}
+
+std::string list_warning(int line, const std::string& text) {
+  return "Внимание: \"list.txt\", строка " + std::to_string(line) + ": " + text;
+}
+
+std::string pair_unapplied(const std::string& search, const std::string& replacement,
+                           const std::string& times) {
+  return "пара «" + search + "» -> «" + replacement +
+         "» не применена: список кончается сразу после неё, без пустой строки. Поставьте курсор "
+         "в самый конец списка, нажмите ENTER " +
+         times + " и сохраните файл.";
+}
+
+std::string search_text_unapplied(const std::string& search, const std::string& times) {
+  return "заменяемый текст «" + search +
+         "» не применён: после него нет заменяющей строки. Если его нужно удалить, поставьте "
+         "курсор в самый конец списка, нажмите ENTER " +
+         times + " и сохраните файл.";
+}
+
+int output_txt_as_a_fifo_read_by_the_test(const temporary_folder& folder) {
+  const std::string path = folder.path_of("output.txt");
+  if (mkfifo(path.c_str(), 0666) != 0) return -1;
+  // Not left open in the program, which would then read its own output.
+  const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (reader >= 0) fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+  return reader;
+}
+
+bool program_took_output_txt(running_program& program) {
+  const std::string instructions = on_console(instructions_on_screen);
+  return program.read_standard_output_until(instructions) == instructions;
+}
+
+void write_all(int descriptor, const std::string& bytes) {
+  for (std::size_t written = 0; written < bytes.size();) {
+    const ssize_t count = write(descriptor, bytes.data() + written, bytes.size() - written);
+    ASSERT_GT(count, 0) << "a write to a pipe failed";
+    written += count;
+  }
+}
+
+bool read_pipe_until(int descriptor, std::string& into, const std::function<bool()>& enough) {
+  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+  bool closed = false;
+  char buffer[65536];
+  return wait_until([&] {
+    while (!closed && !enough()) {
+      const ssize_t count = read(descriptor, buffer, sizeof buffer);
+      if (count <= 0) {
+        closed = count == 0;
+        break;
+      }
+      into.append(buffer, count);
+    }
+    return closed || enough();
+  });
+}
+
+bool read_pipe_until_closed(int descriptor, std::string& into) {
+  return read_pipe_until(descriptor, into, [] { return false; });
+}
+
+int bytes_waiting_in_pipe(int descriptor) {
+  int count = -1;
+  ioctl(descriptor, FIONREAD, &count);
+  return count;
+}
+
+folder_events_watch::folder_events_watch(const std::string& folder, std::uint32_t events)
+    : descriptor_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+  if (descriptor_ < 0 || inotify_add_watch(descriptor_, folder.c_str(), events) < 0)
+    throw std::runtime_error("inotify is not available");
+}
+
+folder_events_watch::~folder_events_watch() {
+  close(descriptor_);
+}
+
+bool folder_events_watch::happened_to_since_last_asked(const std::string& name) {
+  bool happened = false;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t size; (size = read(descriptor_, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < size;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0 && std::string(event->name) == name) happened = true;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  return happened;
+}
+
+bool folder_events_watch::wait_for(const std::string& name) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!happened_to_since_last_asked(name)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd watched = {descriptor_, POLLIN, 0};
+    poll(&watched, 1, static_cast<int>(left.count()));
+  }
+  return true;
+}
+
+mounted_file_system::mounted_file_system(kind what) : mount_point_(holder_.path_of("mount")) {
+  if (geteuid() != 0) {
+    why_not_ = "mounting a file system needs root";
+    return;
+  }
+  std::filesystem::create_directory(mount_point_);
+  std::string mount = "mount -t tmpfs -o size=1536k tmpfs '" + mount_point_ + "'";
+  if (what == kind::ext2_image_with_times_in_seconds) {
+    const std::string image = holder_.path_of("ext2.img");
+    holder_.write("ext2.img", "");
+    std::filesystem::resize_file(image, 8 << 20);
+    if (std::system(("mkfs.ext2 -q -F -I 128 '" + image + "' >/dev/null 2>&1").c_str()) != 0) {
+      why_not_ = "mkfs.ext2 could not make a file system";
+      return;
+    }
+    mount = "mount -o loop '" + image + "' '" + mount_point_ + "'";
+  }
+  if (std::system((mount + " >/dev/null 2>&1").c_str()) != 0) {
+    why_not_ = "the file system could not be mounted";
+    return;
+  }
+  mounted_ = true;
+}
+
+mounted_file_system::~mounted_file_system() {
+  if (!mounted_) return;
+  if (std::system(("umount '" + mount_point_ + "' >/dev/null 2>&1").c_str()) != 0)
+    std::system(("umount -l '" + mount_point_ + "' >/dev/null 2>&1").c_str());
+}
