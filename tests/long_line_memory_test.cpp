@@ -3,8 +3,6 @@
 // whatever its speed.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "program_run.h"
@@ -28,11 +26,10 @@ std::string repeated(const std::string& piece, std::size_t times) {
 
 }  // namespace
 
-TEST(long_line_memory, a_long_line_needs_at_most_twice_its_size) {
-  if (testing_a_windows_program()) GTEST_SKIP() << "an address-space limit is a Linux limit";
-#if PROGRAM_UNDER_TEST_IS_SANITIZED
-  GTEST_SKIP() << "a sanitized program needs far more address space than any limit";
-#endif  // PROGRAM_UNDER_TEST_IS_SANITIZED
+// An address-space limit is a Linux limit; a sanitized program reserves far more address
+// space than any limit, so the test is not built there.
+#if !PROGRAM_UNDER_TEST_IS_SANITIZED
+TEST(end_to_end_linux_only, a_long_line_needs_at_most_twice_its_size) {
   struct case_row {
     const char* what;
     std::string input;
@@ -64,14 +61,4 @@ TEST(long_line_memory, a_long_line_needs_at_most_twice_its_size) {
     EXPECT_TRUE(folder.read("output.txt") == row.output);
   }
 }
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s [gtest options] PROGRAM\n", argv[0]);
-    return 2;
-  }
-  // The program starts in a folder of its own, so a relative path would no longer lead to it.
-  set_program_under_test(std::filesystem::absolute(argv[1]).string(), "");
-  return RUN_ALL_TESTS();
-}
+#endif  // !PROGRAM_UNDER_TEST_IS_SANITIZED
