@@ -40,12 +40,33 @@ class line_rewriter {
   static constexpr std::size_t longest_line_kept = std::size_t{1} << 20;
 
  private:
+  // A change that a pair made: outside [begin, end_before + growth) the line is as
+  // it was, the part after it moved by `growth` (modulo the size's type, as a shrinking line
+  // makes it); `made_no_text` when the pair's replacement can make no occurrence of any text.
+  struct line_change {
+    std::size_t begin;
+    std::size_t end_before;
+    std::size_t growth;
+    bool made_no_text;
+  };
+  // For each search text of the list, the line it was last found in, so that its pairs are
+  // brought in once for a line; and, in that line, where its first occurrence may be, no
+  // earlier, as of the first `changes_seen` changes: its pairs search from there rather than
+  // from the line's start.
+  struct text_in_line {
+    std::uint32_t line_stamp = 0;
+    std::uint32_t changes_seen = 0;
+    std::size_t searched_from = 0;
+  };
+  // Where a text of `length` bytes may first occur in the line as the changes left it.
+  std::size_t where_to_search_from(text_in_line& text, std::size_t length) const;
+
   // The line as it was, kept only once a pair applies and only for lines up to
   // longest_line_kept: most lines are never copied.
   std::string line_before_;
-  // For each search text of the list, the line it was last found in, so that its pairs are
-  // brought in once for a line.
-  std::vector<std::uint32_t> brought_for_line_;
+  std::vector<text_in_line> texts_;
+  // The changes made to this line so far.
+  std::vector<line_change> changes_;
   std::uint32_t line_stamp_ = 0;
   const replacement_list* list_ = nullptr;
   std::uint64_t list_version_ = 0;

@@ -1,6 +1,7 @@
 #include "replacement_list.h"
 
 #include "list_triples.h"
+#include "replacement_pair.h"
 
 void replacement_list::take_bytes(std::string_view bytes) {
   if (bytes == bytes_) return;
@@ -18,4 +19,8 @@ void replacement_list::find_pairs() {
   search_texts.reserve(pairs_.size());
   for (const pair& each : pairs_) search_texts.push_back(each.search_text);
   index_.build(search_texts);
+  for (pair& each : pairs_) {
+    each.may_make_its_search_text = replacement_may_make(each.replacement_text, each.search_text);
+    each.may_make_a_search_text = index_.replacement_may_make_a_text(each.replacement_text);
+  }
 }

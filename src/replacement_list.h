@@ -25,6 +25,11 @@ class replacement_list {
     std::string_view replacement_text;
     // The line of list.txt that holds the search text.
     std::size_t line_number;
+    // Whether the replacement text may make an occurrence of the pair's own search text, or
+    // of any search text of the list, that the line did not hold (see replacement_may_make):
+    // what the rewriting must search again after the pair changed a line.
+    bool may_make_its_search_text = true;
+    bool may_make_a_search_text = true;
   };
 
   replacement_list() = default;
