@@ -29,17 +29,12 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
                                       std::span<std::size_t> replaced_by_pair) {
   const search_text_index& index = list.index();
   if (list_ != &list || list_version_ != list.version() ||
-      texts_.size() != index.text_count()) {
-    texts_.assign(index.text_count(), text_in_line{});
-    line_stamp_ = 0;
+      place_in_line_.size() != index.text_count()) {
+    place_in_line_.assign(index.text_count(), 0);
     list_ = &list;
     list_version_ = list.version();
   }
-  if (++line_stamp_ == 0) {
-    // Once in four billion lines.
-    std::fill(texts_.begin(), texts_.end(), text_in_line{});
-    line_stamp_ = 1;
-  }
+  texts_of_line_.clear();
   candidates_.clear();
   changes_.clear();
   // A text found brings in its pairs that come after the pair just applied. Found again later,
@@ -51,9 +46,10 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
   // Positions come in ascending order, and a text not brought yet occurs nowhere outside the
   // part walked: its first report is where its pairs start searching.
   const auto bring_in = [&](std::uint32_t text, std::size_t position) {
-    text_in_line& state = texts_[text];
-    if (state.line_stamp == line_stamp_) return true;
-    state = {line_stamp_, static_cast<std::uint32_t>(changes_.size()), position};
+    std::uint32_t& place = place_in_line_[text];
+    if (place < texts_of_line_.size() && texts_of_line_[place].text == text) return true;
+    place = static_cast<std::uint32_t>(texts_of_line_.size());
+    texts_of_line_.push_back({text, static_cast<std::uint32_t>(changes_.size()), position});
     ++texts_brought;
     for (const std::uint32_t pair_position : index.pairs_of(text)) {
       if (pair_position < first_to_bring) continue;
@@ -84,7 +80,8 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
     const std::size_t size_then = line.size();
     const pair_rewriting done = apply_replacement_pair(
         line, pair.search_text, pair.replacement_text, scratch_,
-        where_to_search_from(texts_[index.text_of_pair(position)], pair.search_text.size()),
+        where_to_search_from(texts_of_line_[place_in_line_[pair.text_in_index]],
+                             pair.search_text.size()),
         pair.may_make_its_search_text);
     if (done.replacements == 0) continue;
     replacements += done.replacements;

@@ -49,14 +49,13 @@ class line_rewriter {
     std::size_t growth;
     bool made_no_text;
   };
-  // For each search text of the list, the line it was last found in, so that its pairs are
-  // brought in once for a line; and, in that line, where its first occurrence may be, no
-  // earlier, as of the first `changes_seen` changes: its pairs search from there rather than
-  // from the line's start.
+  // A search text found in this line: where its first occurrence may be, no earlier, as of
+  // the first `changes_seen` changes. Its pairs search from there rather than from the line's
+  // start.
   struct text_in_line {
-    std::uint32_t line_stamp = 0;
-    std::uint32_t changes_seen = 0;
-    std::size_t searched_from = 0;
+    std::uint32_t text;
+    std::uint32_t changes_seen;
+    std::size_t searched_from;
   };
   // Where a text of `length` bytes may first occur in the line as the changes left it.
   std::size_t where_to_search_from(text_in_line& text, std::size_t length) const;
@@ -64,10 +63,13 @@ class line_rewriter {
   // The line as it was, kept only once a pair applies and only for lines up to
   // longest_line_kept: most lines are never copied.
   std::string line_before_;
-  std::vector<text_in_line> texts_;
+  // The texts found in this line, each brought in once, and for each text of the list its
+  // place there if it is one of them: a word for each text of the list, whatever its size,
+  // and nothing to clear between lines.
+  std::vector<text_in_line> texts_of_line_;
+  std::vector<std::uint32_t> place_in_line_;
   // The changes made to this line so far.
   std::vector<line_change> changes_;
-  std::uint32_t line_stamp_ = 0;
   const replacement_list* list_ = nullptr;
   std::uint64_t list_version_ = 0;
   // The pairs still to look at for this line, a heap with the first in list order on top.

@@ -30,6 +30,8 @@ class replacement_list {
     // what the rewriting must search again after the pair changed a line.
     bool may_make_its_search_text = true;
     bool may_make_a_search_text = true;
+    // Its search text in index(), or search_text_index::none for an empty one.
+    std::uint32_t text_in_index = search_text_index::none;
   };
 
   replacement_list() = default;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-void search_text_index::build(std::span<const std::string_view> search_texts) {
+void search_text_index::build(std::span<const std::string_view> search_texts,
+                              std::span<std::uint32_t> text_of_each) {
   // The pairs by their search text, and in list order among the pairs of one text.
   std::vector<std::uint32_t> order;
   for (std::size_t position = 0; position < search_texts.size(); ++position)
@@ -14,13 +15,13 @@ void search_text_index::build(std::span<const std::string_view> search_texts) {
   texts_.clear();
   first_pair_of_.clear();
   pairs_.assign(order.begin(), order.end());
-  text_of_pair_.assign(search_texts.size(), none);
+  std::fill(text_of_each.begin(), text_of_each.end(), none);
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (i == 0 || search_texts[order[i]] != texts_.back()) {
       texts_.push_back(search_texts[order[i]]);
       first_pair_of_.push_back(static_cast<std::uint32_t>(i));
     }
-    text_of_pair_[order[i]] = static_cast<std::uint32_t>(texts_.size() - 1);
+    if (!text_of_each.empty()) text_of_each[order[i]] = static_cast<std::uint32_t>(texts_.size() - 1);
   }
   first_pair_of_.push_back(static_cast<std::uint32_t>(pairs_.size()));
 

@@ -22,8 +22,13 @@
 class search_text_index {
  public:
   // Indexes the non-empty texts among `search_texts`, pair positions being their places
-  // there. The texts must outlive the index. Throws std::bad_alloc.
-  void build(std::span<const std::string_view> search_texts);
+  // there; `text_of_each`, when given, receives the text of each pair (an index below
+  // text_count(), or none for an empty one). The texts must outlive the index. Throws
+  // std::bad_alloc.
+  void build(std::span<const std::string_view> search_texts,
+             std::span<std::uint32_t> text_of_each = {});
+
+  static constexpr std::uint32_t none = 0xFFFFFFFF;
 
   // Calls found(text, position) with each text (an index below text_count()) that occurs in
   // `line` at a position in [from, to), the positions ascending; a text may be reported more
@@ -46,9 +51,6 @@ class search_text_index {
     return {pairs_.data() + first_pair_of_[each], pairs_.data() + first_pair_of_[each + 1]};
   }
 
-  // The text of the pair at `position`, which must have a non-empty search text.
-  std::uint32_t text_of_pair(std::size_t position) const { return text_of_pair_[position]; }
-
   // The length of the longest text: a change of a line can make new occurrences only where
   // they reach into it, so only that many positions before it are looked at again.
   std::size_t longest() const { return longest_; }
@@ -59,8 +61,6 @@ class search_text_index {
   bool replacement_may_make_a_text(std::string_view replacement) const;
 
  private:
-  static constexpr std::uint32_t none = 0xFFFFFFFF;
-
   // The first eight bytes, the first one highest and zeros past the end: comparing these
   // orders two texts as their bytes do, unless they are equal.
   static std::uint64_t first_eight_bytes_of(const char* bytes, std::size_t size) {
@@ -107,7 +107,6 @@ class search_text_index {
   std::vector<std::uint32_t> longest_prefix_;
   std::vector<std::uint32_t> first_pair_of_;
   std::vector<std::uint32_t> pairs_;
-  std::vector<std::uint32_t> text_of_pair_;
   // For each pair of bytes, the texts of two bytes or more that begin with it.
   struct text_range {
     std::uint32_t begin;
