@@ -29,31 +29,31 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
                                       std::span<std::size_t> replaced_by_pair) {
   const search_text_index& index = list.index();
   if (list_ != &list || list_version_ != list.version() ||
-      brought_for_line_.size() != index.text_count()) {
-    brought_for_line_.assign(index.text_count(), 0);
-    line_stamp_ = 0;
+      place_in_line_.size() != index.text_count()) {
+    place_in_line_.assign(index.text_count(), 0);
     list_ = &list;
     list_version_ = list.version();
   }
-  if (++line_stamp_ == 0) {
-    // Once in four billion lines.
-    std::fill(brought_for_line_.begin(), brought_for_line_.end(), 0);
-    line_stamp_ = 1;
-  }
+  texts_of_line_.clear();
   candidates_.clear();
+  changes_.clear();
   // A text found brings in its pairs that come after the pair just applied. Found again later,
   // it brings none: those pairs are in already, or before the pair applied since.
   std::size_t first_to_bring = 0;
   // Once every text is found, the rest of the line can bring in nothing: a long line full of
   // occurrences is not walked to its end for each pair.
   std::size_t texts_brought = 0;
-  const auto bring_in = [&](std::uint32_t text) {
-    if (brought_for_line_[text] == line_stamp_) return true;
-    brought_for_line_[text] = line_stamp_;
+  // Positions come in ascending order, and a text not brought yet occurs nowhere outside the
+  // part walked: its first report is where its pairs start searching.
+  const auto bring_in = [&](std::uint32_t text, std::size_t position) {
+    std::uint32_t& place = place_in_line_[text];
+    if (place < texts_of_line_.size() && texts_of_line_[place].text == text) return true;
+    place = static_cast<std::uint32_t>(texts_of_line_.size());
+    texts_of_line_.push_back({text, static_cast<std::uint32_t>(changes_.size()), position});
     ++texts_brought;
-    for (const std::uint32_t position : index.pairs_of(text)) {
-      if (position < first_to_bring) continue;
-      candidates_.push_back(position);
+    for (const std::uint32_t pair_position : index.pairs_of(text)) {
+      if (pair_position < first_to_bring) continue;
+      candidates_.push_back(pair_position);
       std::push_heap(candidates_.begin(), candidates_.end(), std::greater<>());
     }
     return texts_brought < index.text_count();
@@ -77,15 +77,21 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
         fingerprint_before = fingerprint_of(line);
       line_looked_at = true;
     }
-    const pair_rewriting done =
-        apply_replacement_pair(line, pair.search_text, pair.replacement_text, scratch_);
+    const std::size_t size_then = line.size();
+    const pair_rewriting done = apply_replacement_pair(
+        line, pair.search_text, pair.replacement_text, scratch_,
+        where_to_search_from(texts_of_line_[place_in_line_[pair.text_in_index]],
+                             pair.search_text.size()),
+        pair.may_make_its_search_text);
     if (done.replacements == 0) continue;
     replacements += done.replacements;
     if (!replaced_by_pair.empty()) replaced_by_pair[position] += done.replacements;
     first_to_bring = position + 1;
+    changes_.push_back({done.change_begin, done.change_end - (line.size() - size_then),
+                        line.size() - size_then, !pair.may_make_a_search_text});
     // A text that the change made reaches into it: it begins at most longest - 1 bytes
     // before the change, and before the change's end.
-    if (texts_brought == index.text_count()) continue;
+    if (texts_brought == index.text_count() || !pair.may_make_a_search_text) continue;
     const std::size_t reach = index.longest() - 1;
     const std::size_t begin = done.change_begin > reach ? done.change_begin - reach : 0;
     index.find_at_positions(line, begin, std::min(line.size(), done.change_end), bring_in);
@@ -93,6 +99,23 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
   if (replacements == 0) return {};
   if (line.size() != size_before) return {replacements, true};
   return {replacements, kept ? line != line_before_ : fingerprint_of(line) != fingerprint_before};
+}
+
+std::size_t line_rewriter::where_to_search_from(text_in_line& text, std::size_t length) const {
+  std::size_t& from = text.searched_from;
+  for (; text.changes_seen < changes_.size(); ++text.changes_seen) {
+    const line_change& change = changes_[text.changes_seen];
+    // Ending before the change, no occurrence was touched.
+    if (from + length <= change.begin) continue;
+    if (change.made_no_text && from >= change.end_before) {
+      // Nothing before it was made, and what is after it moved along.
+      from += change.growth;
+    } else {
+      // An occurrence may have been made where the text reaches into the change.
+      from = change.begin >= length - 1 ? change.begin - (length - 1) : 0;
+    }
+  }
+  return from;
 }
 
 void line_rewriter::give_back_more_than(std::size_t usual) {

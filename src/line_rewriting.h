@@ -40,13 +40,36 @@ class line_rewriter {
   static constexpr std::size_t longest_line_kept = std::size_t{1} << 20;
 
  private:
+  // A change that a pair made: outside [begin, end_before + growth) the line is as
+  // it was, the part after it moved by `growth` (modulo the size's type, as a shrinking line
+  // makes it); `made_no_text` when the pair's replacement can make no occurrence of any text.
+  struct line_change {
+    std::size_t begin;
+    std::size_t end_before;
+    std::size_t growth;
+    bool made_no_text;
+  };
+  // A search text found in this line: where its first occurrence may be, no earlier, as of
+  // the first `changes_seen` changes. Its pairs search from there rather than from the line's
+  // start.
+  struct text_in_line {
+    std::uint32_t text;
+    std::uint32_t changes_seen;
+    std::size_t searched_from;
+  };
+  // Where a text of `length` bytes may first occur in the line as the changes left it.
+  std::size_t where_to_search_from(text_in_line& text, std::size_t length) const;
+
   // The line as it was, kept only once a pair applies and only for lines up to
   // longest_line_kept: most lines are never copied.
   std::string line_before_;
-  // For each search text of the list, the line it was last found in, so that its pairs are
-  // brought in once for a line.
-  std::vector<std::uint32_t> brought_for_line_;
-  std::uint32_t line_stamp_ = 0;
+  // The texts found in this line, each brought in once, and for each text of the list its
+  // place there if it is one of them: a word for each text of the list, whatever its size,
+  // and nothing to clear between lines.
+  std::vector<text_in_line> texts_of_line_;
+  std::vector<std::uint32_t> place_in_line_;
+  // The changes made to this line so far.
+  std::vector<line_change> changes_;
   const replacement_list* list_ = nullptr;
   std::uint64_t list_version_ = 0;
   // The pairs still to look at for this line, a heap with the first in list order on top.

@@ -1,6 +1,7 @@
 #include "replacement_list.h"
 
 #include "list_triples.h"
+#include "replacement_pair.h"
 
 void replacement_list::take_bytes(std::string_view bytes) {
   if (bytes == bytes_) return;
@@ -17,5 +18,12 @@ void replacement_list::find_pairs() {
   std::vector<std::string_view> search_texts;
   search_texts.reserve(pairs_.size());
   for (const pair& each : pairs_) search_texts.push_back(each.search_text);
-  index_.build(search_texts);
+  std::vector<std::uint32_t> text_of_each(pairs_.size());
+  index_.build(search_texts, text_of_each);
+  for (std::size_t position = 0; position < pairs_.size(); ++position) {
+    pair& each = pairs_[position];
+    each.text_in_index = text_of_each[position];
+    each.may_make_its_search_text = replacement_may_make(each.replacement_text, each.search_text);
+    each.may_make_a_search_text = index_.replacement_may_make_a_text(each.replacement_text);
+  }
 }

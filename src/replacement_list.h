@@ -25,6 +25,13 @@ class replacement_list {
     std::string_view replacement_text;
     // The line of list.txt that holds the search text.
     std::size_t line_number;
+    // Whether the replacement text may make an occurrence of the pair's own search text, or
+    // of any search text of the list, that the line did not hold (see replacement_may_make):
+    // what the rewriting must search again after the pair changed a line.
+    bool may_make_its_search_text = true;
+    bool may_make_a_search_text = true;
+    // Its search text in index(), or search_text_index::none for an empty one.
+    std::uint32_t text_in_index = search_text_index::none;
   };
 
   replacement_list() = default;

@@ -119,7 +119,37 @@ pair_rewriting replace_each_occurrence_once(std::string& current_line, std::size
   return {replacements, first, change_end};
 }
 
+// The single pass for a replacement as long as its search text: the line keeps its place.
+pair_rewriting replace_each_occurrence_in_place(std::string& current_line, std::size_t first,
+                                                std::string_view search_text,
+                                                std::string_view replacement_text) {
+  std::size_t found = first;
+  std::size_t replacements = 0;
+  std::size_t change_end = first;
+  while (found != not_found) {
+    ++replacements;
+    std::memcpy(current_line.data() + found, replacement_text.data(), replacement_text.size());
+    change_end = found + replacement_text.size();
+    const std::size_t next = find_bytes(std::string_view(current_line).substr(change_end), search_text);
+    found = next == not_found ? not_found : change_end + next;
+  }
+  return {replacements, first, change_end};
+}
+
+// Lines up to this size are rewritten by one pass into a second buffer, when the pair allows;
+// longer ones go through the gap buffer, which does not hold the line twice over while it
+// grows.
+constexpr std::size_t longest_line_rebuilt_beside = std::size_t{1} << 20;
+
 }  // namespace
+
+bool replacement_may_make(std::string_view replacement, std::string_view text) {
+  if (text.empty()) return false;
+  if (replacement.empty()) return true;
+  return replacement.find(text) != not_found ||
+         text.find(replacement.front(), 1) != not_found ||
+         text.substr(0, text.size() - 1).find(replacement.back()) != not_found;
+}
 
 std::size_t repeated_rewriting_work_bound(std::size_t line_length, std::size_t search_length,
                                           std::size_t replacement_length) {
@@ -153,9 +183,29 @@ void rewriting_scratch::give_back_more_than(std::size_t usual) {
 pair_rewriting apply_replacement_pair(std::string& current_line, std::string_view search_text,
                                       std::string_view replacement_text,
                                       rewriting_scratch& scratch) {
-  if (search_text.empty()) return {};
-  const std::size_t first = find_bytes(current_line, search_text);
-  if (first == not_found) return {};
+  return apply_replacement_pair(current_line, search_text, replacement_text, scratch, 0,
+                                replacement_may_make(replacement_text, search_text));
+}
+
+pair_rewriting apply_replacement_pair(std::string& current_line, std::string_view search_text,
+                                      std::string_view replacement_text, rewriting_scratch& scratch,
+                                      std::size_t search_from, bool may_make_its_search_text) {
+  if (search_text.empty() || search_from + search_text.size() > current_line.size()) return {};
+  // The caller often knows the first occurrence itself.
+  std::size_t first = search_from;
+  if (std::memcmp(current_line.data() + first, search_text.data(), search_text.size()) != 0) {
+    const std::size_t found =
+        find_bytes(std::string_view(current_line).substr(search_from + 1), search_text);
+    if (found == not_found) return {};
+    first = search_from + 1 + found;
+  }
+  if (!may_make_its_search_text) {
+    if (replacement_text.size() == search_text.size())
+      return replace_each_occurrence_in_place(current_line, first, search_text, replacement_text);
+    if (current_line.size() <= longest_line_rebuilt_beside)
+      return replace_each_occurrence_once(current_line, first, search_text, replacement_text,
+                                          scratch);
+  }
   if (replacement_text.find(search_text) == not_found) {
     const std::optional<rewritten_in_gap_buffer> repeated = replace_leftmost_until_none_is_left(
         current_line, first, search_text, replacement_text, scratch);

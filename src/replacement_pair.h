@@ -34,6 +34,20 @@ pair_rewriting apply_replacement_pair(std::string& current_line, std::string_vie
                                       std::string_view replacement_text,
                                       rewriting_scratch& scratch);
 
+// The same for a caller that knows more: the line holds no occurrence of `search_text`
+// before `search_from`, and `may_make_its_search_text` is what replacement_may_make says of
+// the pair. A pair whose replacement cannot make its search text needs one pass left to
+// right, each occurrence replaced once: the repeated rule comes to the same.
+pair_rewriting apply_replacement_pair(std::string& current_line, std::string_view search_text,
+                                      std::string_view replacement_text, rewriting_scratch& scratch,
+                                      std::size_t search_from, bool may_make_its_search_text);
+
+// Whether putting `replacement` into a line can make an occurrence of `text` that the line
+// did not hold. Such an occurrence takes in a byte of the replacement: it lies inside the
+// replacement, or reaches into it across its first byte or out of it across its last. An
+// empty replacement joins the bytes on either side of it, which may make anything.
+bool replacement_may_make(std::string_view replacement, std::string_view text);
+
 // The same with working space of its own; returns how many occurrences were replaced.
 std::size_t apply_replacement_pair(std::string& current_line, std::string_view search_text,
                                    std::string_view replacement_text);

@@ -114,3 +114,26 @@ TEST(apply_replacement_pair, agrees_with_the_literal_rule_on_generated_cases) {
         << line << " / " << search << " -> " << replacement;
   }
 }
+
+// Whether a replacement can make its search text decides between the repeated rule and one
+// pass; a wrong "cannot" changes lines, so each way of making one is here.
+TEST(replacement_may_make, sees_every_way_a_replacement_makes_a_text) {
+  struct case_row {
+    const char* what;
+    std::string replacement;
+    std::string text;
+    bool may_make;
+  };
+  const case_row rows[] = {
+      {"unrelated bytes", "dog", "cat", false},
+      {"the text inside the replacement", "xcaty", "cat", true},
+      {"the text reaching into the replacement's start", "tx", "cat", true},
+      {"the text reaching out of the replacement's end", "xc", "cat", true},
+      {"the text around the whole replacement", "a", "cat", true},
+      {"bytes of the text only where it cannot reach them", "cxt", "cat", false},
+      {"an empty replacement joins its sides", "", "cat", true},
+      {"an empty text is never looked for", "cat", "", false},
+  };
+  for (const case_row& row : rows)
+    EXPECT_EQ(replacement_may_make(row.replacement, row.text), row.may_make) << row.what;
+}

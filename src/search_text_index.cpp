@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-void search_text_index::build(std::span<const std::string_view> search_texts) {
+void search_text_index::build(std::span<const std::string_view> search_texts,
+                              std::span<std::uint32_t> text_of_each) {
   // The pairs by their search text, and in list order among the pairs of one text.
   std::vector<std::uint32_t> order;
   for (std::size_t position = 0; position < search_texts.size(); ++position)
@@ -14,11 +15,13 @@ void search_text_index::build(std::span<const std::string_view> search_texts) {
   texts_.clear();
   first_pair_of_.clear();
   pairs_.assign(order.begin(), order.end());
+  std::fill(text_of_each.begin(), text_of_each.end(), none);
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (i == 0 || search_texts[order[i]] != texts_.back()) {
       texts_.push_back(search_texts[order[i]]);
       first_pair_of_.push_back(static_cast<std::uint32_t>(i));
     }
+    if (!text_of_each.empty()) text_of_each[order[i]] = static_cast<std::uint32_t>(texts_.size() - 1);
   }
   first_pair_of_.push_back(static_cast<std::uint32_t>(pairs_.size()));
 
@@ -29,6 +32,8 @@ void search_text_index::build(std::span<const std::string_view> search_texts) {
   pair_begins_a_text_.assign(65536, 0);
   has_single_bytes_ = false;
   std::fill(std::begin(single_bytes_), std::end(single_bytes_), 0);
+  std::fill(std::begin(bytes_after_a_first_), std::end(bytes_after_a_first_), 0);
+  std::fill(std::begin(bytes_before_a_last_), std::end(bytes_before_a_last_), 0);
   longest_ = 0;
   // The texts that are prefixes of the one at hand, shortest first: in sorted order a text's
   // prefixes all come before it, and a text that is not a prefix of one is not of any after.
@@ -37,6 +42,11 @@ void search_text_index::build(std::span<const std::string_view> search_texts) {
     const std::string_view text = texts_[each];
     first_eight_[each] = first_eight_bytes_of(text.data(), text.size());
     longest_ = std::max(longest_, text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      const unsigned byte = static_cast<unsigned char>(text[at]);
+      if (at > 0) bytes_after_a_first_[byte >> 6] |= std::uint64_t{1} << (byte & 63);
+      if (at + 1 < text.size()) bytes_before_a_last_[byte >> 6] |= std::uint64_t{1} << (byte & 63);
+    }
     if (text.size() == 1) {
       const unsigned byte = static_cast<unsigned char>(text[0]);
       text_of_byte_[byte] = each;
@@ -55,4 +65,24 @@ void search_text_index::build(std::span<const std::string_view> search_texts) {
     if (!prefixes.empty()) longest_prefix_[each] = prefixes.back();
     prefixes.push_back(each);
   }
+}
+
+bool search_text_index::replacement_may_make_a_text(std::string_view replacement) const {
+  if (texts_.empty()) return false;
+  // Taking text out joins what was on either side of it.
+  if (replacement.empty()) return true;
+  const auto in = [](const std::uint64_t (&bytes)[4], char byte) {
+    const unsigned value = static_cast<unsigned char>(byte);
+    return (bytes[value >> 6] >> (value & 63)) & 1;
+  };
+  // A new occurrence takes in a byte of the replacement: it reaches into it across its first
+  // byte, or out of it across its last, or lies inside it.
+  if (in(bytes_after_a_first_, replacement.front()) || in(bytes_before_a_last_, replacement.back()))
+    return true;
+  bool inside = false;
+  find_in(replacement, [&](std::uint32_t, std::size_t) {
+    inside = true;
+    return false;
+  });
+  return inside;
 }

@@ -22,12 +22,17 @@
 class search_text_index {
  public:
   // Indexes the non-empty texts among `search_texts`, pair positions being their places
-  // there. The texts must outlive the index. Throws std::bad_alloc.
-  void build(std::span<const std::string_view> search_texts);
+  // there; `text_of_each`, when given, receives the text of each pair (an index below
+  // text_count(), or none for an empty one). The texts must outlive the index. Throws
+  // std::bad_alloc.
+  void build(std::span<const std::string_view> search_texts,
+             std::span<std::uint32_t> text_of_each = {});
 
-  // Calls found(text) with each text (an index below text_count()) that occurs in `line` at
-  // a position in [from, to); a text may be reported more than once. Stops once found
-  // returns false.
+  static constexpr std::uint32_t none = 0xFFFFFFFF;
+
+  // Calls found(text, position) with each text (an index below text_count()) that occurs in
+  // `line` at a position in [from, to), the positions ascending; a text may be reported more
+  // than once. Stops once found returns false.
   template <typename Found>
   void find_at_positions(std::string_view line, std::size_t from, std::size_t to,
                          Found&& found) const;
@@ -50,9 +55,12 @@ class search_text_index {
   // they reach into it, so only that many positions before it are looked at again.
   std::size_t longest() const { return longest_; }
 
- private:
-  static constexpr std::uint32_t none = 0xFFFFFFFF;
+  // Whether putting `replacement` into a line can make an occurrence of a text that the line
+  // did not hold (see replacement_may_make): when it cannot, a change it makes need not be
+  // walked again.
+  bool replacement_may_make_a_text(std::string_view replacement) const;
 
+ private:
   // The first eight bytes, the first one highest and zeros past the end: comparing these
   // orders two texts as their bytes do, unless they are equal.
   static std::uint64_t first_eight_bytes_of(const char* bytes, std::size_t size) {
@@ -89,8 +97,8 @@ class search_text_index {
     return order != 0 ? order > 0 : text.size() > rest.size();
   }
 
-  // False once found returned false.
-  bool find_at(std::string_view rest, auto& found) const;
+  // False once found returned false. `rest` is the line from `position`.
+  bool find_at(std::string_view rest, std::size_t position, auto& found) const;
 
   // Sorted, distinct, non-empty.
   std::vector<std::string_view> texts_;
@@ -111,14 +119,17 @@ class search_text_index {
   // The text of each single byte, or none.
   std::vector<std::uint32_t> text_of_byte_;
   std::uint64_t single_bytes_[4] = {};
+  // The bytes that some text holds after its first byte, and before its last.
+  std::uint64_t bytes_after_a_first_[4] = {};
+  std::uint64_t bytes_before_a_last_[4] = {};
   bool has_single_bytes_ = false;
   std::size_t longest_ = 0;
 };
 
-bool search_text_index::find_at(std::string_view rest, auto& found) const {
+bool search_text_index::find_at(std::string_view rest, std::size_t position, auto& found) const {
   if (has_single_bytes_) {
     const std::uint32_t single = text_of_byte_[static_cast<unsigned char>(rest[0])];
-    if (single != none && !found(single)) return false;
+    if (single != none && !found(single, position)) return false;
   }
   if (rest.size() < 2) return true;
   const std::uint16_t pair = pair_of_bytes_at(rest.data());
@@ -143,7 +154,7 @@ bool search_text_index::find_at(std::string_view rest, auto& found) const {
   const std::size_t most = std::min(last.size(), rest.size());
   while (common < most && last[common] == rest[common]) ++common;
   for (; each != none; each = longest_prefix_[each])
-    if (texts_[each].size() <= common && !found(each)) return false;
+    if (texts_[each].size() <= common && !found(each, position)) return false;
   return true;
 }
 
@@ -163,10 +174,10 @@ void search_text_index::find_at_positions(std::string_view line, std::size_t fro
     if (has_single_bytes_)
       for (std::size_t position = chunk; position < end; ++position)
         may_begin |= std::uint64_t{byte_is_a_text(line[position])} << (position - chunk);
-    for (; may_begin != 0; may_begin &= may_begin - 1)
-      if (!find_at(line.substr(chunk + static_cast<std::size_t>(__builtin_ctzll(may_begin))),
-                   found))
-        return;
+    for (; may_begin != 0; may_begin &= may_begin - 1) {
+      const std::size_t position = chunk + static_cast<std::size_t>(__builtin_ctzll(may_begin));
+      if (!find_at(line.substr(position), position, found)) return;
+    }
   }
 }
 

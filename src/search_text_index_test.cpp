@@ -2,37 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// The search texts that occur in `line` at a position in [from, to), by the index.
-std::set<std::string> found_by_the_index(const std::vector<std::string>& texts,
-                                         std::string_view line, std::size_t from,
-                                         std::size_t to) {
+using occurrence = std::pair<std::string, std::size_t>;
+
+// The search texts that occur in `line` at a position in [from, to), with their positions, as
+// the index reports them.
+std::vector<occurrence> reported_by_the_index(const std::vector<std::string>& texts,
+                                              std::string_view line, std::size_t from,
+                                              std::size_t to) {
   const std::vector<std::string_view> views(texts.begin(), texts.end());
   search_text_index index;
   index.build(views);
-  std::set<std::string> found;
-  index.find_at_positions(line, from, to,
-                          [&](std::uint32_t each) {
-                            found.emplace(index.text(each));
-                            return true;
-                          });
-  return found;
+  std::vector<occurrence> reported;
+  index.find_at_positions(line, from, to, [&](std::uint32_t each, std::size_t position) {
+    reported.emplace_back(index.text(each), position);
+    return true;
+  });
+  return reported;
+}
+
+std::set<std::string> texts_of(const std::vector<occurrence>& occurrences) {
+  std::set<std::string> texts;
+  for (const occurrence& each : occurrences) texts.insert(each.first);
+  return texts;
 }
 
 // The same by trying every text at every position.
-std::set<std::string> found_by_trying_each(const std::vector<std::string>& texts,
-                                           std::string_view line, std::size_t from,
-                                           std::size_t to) {
-  std::set<std::string> found;
+std::set<occurrence> found_by_trying_each(const std::vector<std::string>& texts,
+                                          std::string_view line, std::size_t from,
+                                          std::size_t to) {
+  std::set<occurrence> found;
   for (std::size_t position = from; position < to; ++position)
     for (const std::string& text : texts)
-      if (!text.empty() && line.substr(position).starts_with(text)) found.insert(text);
+      if (!text.empty() && line.substr(position).starts_with(text)) found.emplace(text, position);
   return found;
 }
 
@@ -64,7 +74,8 @@ TEST(search_text_index, finds_every_text_that_occurs) {
       {"an empty line", "", {"a", "ab"}, {}},
   };
   for (const case_row& row : rows) {
-    EXPECT_EQ(found_by_the_index(row.texts, row.line, 0, row.line.size()), row.expected)
+    EXPECT_EQ(texts_of(reported_by_the_index(row.texts, row.line, 0, row.line.size())),
+              row.expected)
         << row.what;
   }
 }
@@ -86,7 +97,14 @@ TEST(search_text_index, agrees_with_trying_each_text_on_generated_lists) {
     const std::string line = text_of_length(random() % 60);
     const std::size_t from = line.empty() ? 0 : random() % line.size();
     const std::size_t to = from + (line.size() == from ? 0 : random() % (line.size() - from + 1));
-    ASSERT_EQ(found_by_the_index(texts, line, from, to),
+    const std::vector<occurrence> reported = reported_by_the_index(texts, line, from, to);
+    // The rewriting takes a text's first report for its leftmost occurrence.
+    ASSERT_TRUE(std::is_sorted(reported.begin(), reported.end(),
+                               [](const occurrence& a, const occurrence& b) {
+                                 return a.second < b.second;
+                               }))
+        << "round " << round;
+    ASSERT_EQ(std::set<occurrence>(reported.begin(), reported.end()),
               found_by_trying_each(texts, line, from, to))
         << "round " << round;
   }
@@ -105,4 +123,19 @@ TEST(search_text_index, gives_the_pairs_of_each_text_in_list_order) {
   EXPECT_EQ(index.text(0), "a");
   EXPECT_EQ(pairs, (std::vector<std::vector<std::uint32_t>>{{1, 5}, {4}, {0, 3}}));
   EXPECT_EQ(index.longest(), 2u);
+}
+
+TEST(search_text_index, tells_whether_a_replacement_may_make_a_text) {
+  const std::vector<std::string_view> texts = {"cat", "dog", ""};
+  search_text_index index;
+  index.build(texts);
+  EXPECT_FALSE(index.replacement_may_make_a_text("[CAT]"));
+  EXPECT_FALSE(index.replacement_may_make_a_text("cg"));
+  EXPECT_TRUE(index.replacement_may_make_a_text("xdogx")) << "inside";
+  EXPECT_TRUE(index.replacement_may_make_a_text("ox")) << "into its start";
+  EXPECT_TRUE(index.replacement_may_make_a_text("xa")) << "out of its end";
+  EXPECT_TRUE(index.replacement_may_make_a_text("")) << "joining its sides";
+  search_text_index empty;
+  empty.build({});
+  EXPECT_FALSE(empty.replacement_may_make_a_text(""));
 }
