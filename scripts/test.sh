@@ -38,20 +38,28 @@ skipped_tests_of() {
 
 # Configures, builds and tests one preset; $2 and on go to cmake's configuration.
 build_and_test() {
-  local preset=$1
+  local preset=$1 started=$SECONDS
   shift
   cmake --preset "$preset" "$@"
   cmake --build --preset "$preset"
   ctest --preset "$preset"
-  steps_run+=("$preset")
+  steps_run+=("$preset ($(took $started))")
+}
+
+# The time since $1 (in SECONDS), as minutes and seconds.
+took() {
+  local seconds=$((SECONDS - $1))
+  printf '%d min %02d s' $((seconds / 60)) $((seconds % 60))
 }
 
 say_what_ran() {
   local skipped
   echo
-  echo "Ran: ${steps_run[*]}"
+  echo "Ran, in $(took 0):"
+  printf '  %s\n' "${steps_run[@]}"
   if [ ${#steps_skipped[@]} -gt 0 ]; then
-    printf 'Skipped: %s\n' "${steps_skipped[@]}"
+    echo "Skipped:"
+    printf '  %s\n' "${steps_skipped[@]}"
   fi
   skipped=$(for build in build/*/; do skipped_tests_of "${build%/}"; done)
   if [ -n "$skipped" ]; then
@@ -77,6 +85,7 @@ case ${1:-} in
 esac
 
 bash scripts/install-dependencies.sh --all
+steps_run+=("installing what was missing ($(took 0))")
 rm -f build/*/Testing/Temporary/LastTest.log
 
 build_and_test windows
@@ -93,7 +102,7 @@ for version in $(seq 11 $((default_gcc - 1))); do
 done
 if [ -n "$older_gcc" ]; then
   build_and_test older-gcc -DCMAKE_CXX_COMPILER="$older_gcc"
-  steps_run[-1]="older-gcc ($older_gcc)"
+  steps_run[-1]="${steps_run[-1]/older-gcc/older-gcc with $older_gcc}"
 else
   steps_skipped+=("older-gcc: this system has no g++ from 11 up older than its g++ $default_gcc")
   echo "Skipped: the build by an older g++ (this system has no g++ from 11 up older than its g++ $default_gcc)"
@@ -101,6 +110,7 @@ fi
 
 build_and_test sanitize
 
+started=$SECONDS
 bash scripts/windows-zip.sh
-steps_run+=("windows-zip")
+steps_run+=("the zip for Windows users ($(took $started))")
 say_what_ran
