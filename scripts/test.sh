@@ -36,14 +36,56 @@ skipped_tests_of() {
     END { for (i = 1; i <= keys; i++) printf "  %s, %s: %d\n", build, order[i], count[order[i]] }' "$log"
 }
 
-# Configures, builds and tests one preset; $2 and on go to cmake's configuration.
-build_and_test() {
+# Configures and builds preset $1; $2 and on go to cmake's configuration.
+build() {
   local preset=$1 started=$SECONDS
   shift
   cmake --preset "$preset" "$@"
   cmake --build --preset "$preset"
-  ctest --preset "$preset"
-  steps_run+=("$preset ($(took $started))")
+  steps_run+=("built $preset ($(took $started))")
+}
+
+run_tests() {
+  local started=$SECONDS
+  ctest --preset "$1"
+  steps_run+=("tested $1 ($(took $started))")
+}
+
+# Runs the tests of the presets named, one preset after the other, in a session of their own
+# (stopped with the script), their output kept for wait_for_background_tests to show.
+background_tests=""
+start_tests_in_background() {
+  rm -f build/background-tests.log build/background-tests.steps
+  setsid bash -c '
+    set -e
+    for preset; do
+      started=$SECONDS
+      ctest --preset "$preset"
+      echo "tested $preset, while the next builds were made ($(took $started))" \
+        >>build/background-tests.steps
+    done' bash "$@" </dev/null >build/background-tests.log 2>&1 &
+  background_tests=$!
+  echo "Testing $* while the next builds are made (the output follows when they are over)"
+}
+stop_background_tests() {
+  # The whole session, or the process alone if it has not made its session yet.
+  [ -z "$background_tests" ] || kill -- -"$background_tests" 2>/dev/null ||
+    kill "$background_tests" 2>/dev/null || true
+}
+trap stop_background_tests EXIT
+
+wait_for_background_tests() {
+  local status=0
+  wait "$background_tests" || status=$?
+  background_tests=""
+  echo "--- the tests run meanwhile ---"
+  cat build/background-tests.log
+  echo "---"
+  [ -f build/background-tests.steps ] && mapfile -t -O ${#steps_run[@]} steps_run <build/background-tests.steps
+  if [ "$status" -ne 0 ]; then
+    echo "Those tests failed (above)." >&2
+    exit "$status"
+  fi
 }
 
 # The time since $1 (in SECONDS), as minutes and seconds.
@@ -51,6 +93,7 @@ took() {
   local seconds=$((SECONDS - $1))
   printf '%d min %02d s' $((seconds / 60)) $((seconds % 60))
 }
+export -f took
 
 say_what_ran() {
   local skipped
@@ -73,7 +116,8 @@ case ${1:-} in
     bash scripts/install-dependencies.sh --linux
     rm -f build/*/Testing/Temporary/LastTest.log
     # A cache of an earlier full run would still point the tests at the Windows program.
-    build_and_test native -DREPLACE_BY_LIST_WINDOWS_PROGRAM=
+    build native -DREPLACE_BY_LIST_WINDOWS_PROGRAM=
+    run_tests native
     say_what_ran
     exit 0
     ;;
@@ -88,8 +132,11 @@ bash scripts/install-dependencies.sh --all
 steps_run+=("installing what was missing ($(took 0))")
 rm -f build/*/Testing/Temporary/LastTest.log
 
-build_and_test windows
-build_and_test native -DREPLACE_BY_LIST_WINDOWS_PROGRAM="$PWD/build/windows/replace-by-list.exe"
+build windows
+build native -DREPLACE_BY_LIST_WINDOWS_PROGRAM="$PWD/build/windows/replace-by-list.exe"
+# Much of the tests' time is spent waiting, on Wine and on the terminal, while a build keeps
+# both cores busy: these tests run while the next builds are made.
+start_tests_in_background windows native
 
 # The oldest g++ that install-dependencies.sh found beside the default one, if any.
 default_gcc=$(g++ -dumpversion | cut -d . -f 1)
@@ -101,16 +148,19 @@ for version in $(seq 11 $((default_gcc - 1))); do
   fi
 done
 if [ -n "$older_gcc" ]; then
-  build_and_test older-gcc -DCMAKE_CXX_COMPILER="$older_gcc"
+  build older-gcc -DCMAKE_CXX_COMPILER="$older_gcc"
   steps_run[-1]="${steps_run[-1]/older-gcc/older-gcc with $older_gcc}"
 else
   steps_skipped+=("older-gcc: this system has no g++ from 11 up older than its g++ $default_gcc")
   echo "Skipped: the build by an older g++ (this system has no g++ from 11 up older than its g++ $default_gcc)"
 fi
+build sanitize
 
-build_and_test sanitize
+wait_for_background_tests
+[ -z "$older_gcc" ] || run_tests older-gcc
+run_tests sanitize
 
 started=$SECONDS
 bash scripts/windows-zip.sh
-steps_run+=("the zip for Windows users ($(took $started))")
+steps_run+=("made the zip for Windows users ($(took $started))")
 say_what_ran
