@@ -48,14 +48,15 @@ update_package_lists_once() {
 }
 
 # Whether the system's package lists hold a package of exactly this name that can be installed.
+# (grep reads all it is given: one that stopped at the first line would fail the listing.)
 installable() {
-  apt-cache pkgnames "$1" 2>/dev/null | grep -qxF -- "$1" &&
+  apt-cache pkgnames "$1" 2>/dev/null | grep -xF -- "$1" >/dev/null &&
     apt-cache policy "$1" 2>/dev/null | awk '$1 == "Candidate:" && $2 != "(none)" { found = 1 }
                                                END { exit !found }'
 }
 
 installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+  [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]
 }
 
 debian_like() {
