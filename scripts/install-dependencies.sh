@@ -90,19 +90,20 @@ install_missing() {
     "${missing[@]}"
 }
 
-# Sets chosen to the first of the packages named that is installed, or else to the first
-# that can be; to nothing when none can.
+# Sets chosen to the first of the packages named that is installed or can be; to nothing
+# when none can. The order is the preference: a later one may be installed for another
+# reason (clang brings libclang-common-N-dev, which holds the sanitizers only before LLVM 15).
 first_available() {
   local package
   chosen=""
   for package in "$@"; do
-    installed "$package" && { chosen=$package; return 0; }
+    if ! installed "$package"; then
+      [ -n "$can_be_root" ] && update_package_lists_once
+      installable "$package" || continue
+    fi
+    chosen=$package
+    return 0
   done
-  [ -n "$can_be_root" ] && update_package_lists_once
-  for package in "$@"; do
-    installable "$package" && { chosen=$package; return 0; }
-  done
-  return 0
 }
 
 packages=(cmake ninja-build g++)
