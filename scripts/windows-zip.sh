@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-dependencies.sh --windows
 cmake --preset windows >/dev/null
-cmake --build --preset windows
+# The program alone: its tests are built and run by scripts/test.sh.
+cmake --build --preset windows --target replace-by-list
 
 staging=build/windows-zip
 rm -rf "$staging" build/replace-by-list-windows.zip

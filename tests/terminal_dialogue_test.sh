@@ -159,15 +159,14 @@ else
   interrupted_status=58
 fi
 tmux -S "$socket" send-keys -t "$session" C-c
-# On Linux still a little at a time until the program has ended, so that Ctrl+C, however
-# long it takes to arrive, comes in the middle of the run; the end of the FIFO then comes
-# with it. Wine's console is left to take the key while the rest is read at once.
-if [ -z "$wine_home" ]; then
-  until tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "exit status"; do
-    dd bs=4096 count=1 status=none <&3 >>"$folder/read.txt"
-    sleep 0.025
-  done
-fi
+# Then a little at a time, and no more until the screen has been looked at again, until the
+# program has ended: the pass goes only as fast as the test looks, so Ctrl+C, on a machine of
+# any speed, has over a thousand looks' time to arrive in the middle of the run (Wine's
+# console takes far longer to hand it on than Linux). The end of the FIFO comes with it.
+until tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "exit status"; do
+  dd bs=4096 count=1 status=none <&3 >>"$folder/read.txt"
+  sleep 0.025
+done
 cat <&3 >>"$folder/read.txt"
 exec 3<&-
 wait_for_screen "exit status $interrupted_status"

@@ -5,6 +5,8 @@
 #   wine_prefixes.sh prepare FOLDER   makes FOLDER/root/prefix, FOLDER/nobody/prefix and
 #                                     FOLDER/english/prefix
 #   wine_prefixes.sh stop FOLDER      stops the Wine servers they started and removes FOLDER
+# Making a prefix takes Wine a minute or more, so each is made once for the Wine installed and
+# kept, under /tmp/replace-by-list-wine-prefixes-UID, to be copied into every FOLDER after.
 set -euo pipefail
 verb=$1
 folder=$2
@@ -16,14 +18,17 @@ find_wine_command() {
 wine=$(find_wine_command wine64 wine)
 wineserver=$(find_wine_command wineserver wineserver64)
 
+language_of() {
+  if [ "$1" = english ]; then echo en_US.UTF-8; else echo ru_RU.UTF-8; fi
+}
+
 # Runs "$@" with the environment of user $1 ("root", "nobody" or "english", which is root
 # with an English locale).
 as_user() {
-  local user=$1 language=ru_RU.UTF-8
+  local user=$1
   shift
-  [ "$user" = english ] && language=en_US.UTF-8
   local environment=(env -i "HOME=$folder/$user" "WINEPREFIX=$folder/$user/prefix" WINEDEBUG=-all
-    "LANG=$language" PATH=/usr/bin:/bin)
+    "LANG=$(language_of "$user")" PATH=/usr/bin:/bin)
   if [ "$user" = nobody ]; then
     setpriv --reuid=65534 --regid=65534 --clear-groups "${environment[@]}" "$@"
   else
@@ -31,25 +36,70 @@ as_user() {
   fi
 }
 
+# Runs "$@" as user $1 with its output kept aside; when it fails, says which command it was
+# and shows that output, which would otherwise be lost with the test's.
+step() {
+  local user=$1 status=0
+  shift
+  as_user "$user" "$@" </dev/null >"$folder/step.log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "wine_prefixes.sh: failed with status $status, as $user: $*" >&2
+    echo "--- its output ---" >&2
+    cat "$folder/step.log" >&2
+    echo "--- end of its output ---" >&2
+    exit 1
+  fi
+}
+
+# Copies prefix $1 to $2: Wine's own DLLs, most of its size and never written once the
+# prefix is made, as hard links; the rest (the registry, the users' folders) as files.
+copy_prefix() {
+  rm -rf "$2.partial"
+  cp -a "$1" "$2.partial"
+  rm -rf "$2.partial/drive_c/windows/system32"
+  if ! cp -al "$1/drive_c/windows/system32" "$2.partial/drive_c/windows/system32" 2>/dev/null; then
+    cp -a "$1/drive_c/windows/system32" "$2.partial/drive_c/windows/system32"
+  fi
+  mv "$2.partial" "$2"
+}
+
+# Where a made prefix is kept: by the Wine installed and the prefix's locale and user.
+key=$("$wine" --version | tr -c 'A-Za-z0-9.~+-' _)
+cache=/tmp/replace-by-list-wine-prefixes-$(id -u)/$key
+
 users=(root english)
 [ "$(id -u)" -eq 0 ] && users+=(nobody)
 
 case $verb in
   prepare)
     rm -rf "$folder"
-    mkdir -p "$folder"
+    mkdir -p "$folder" "$cache"
     chmod 755 "$folder"
     for user in "${users[@]}"; do
+      kept=$cache/$(language_of "$user")-$user
       mkdir "$folder/$user"
       [ "$user" = nobody ] && chown 65534:65534 "$folder/$user"
+      # Two builds testing at once make it once between them.
+      exec 9>"$kept.lock"
+      flock 9
+      if [ ! -d "$kept" ]; then
+        step "$user" "$wine" wineboot --init
+        step "$user" "$wineserver" -w
+        copy_prefix "$folder/$user/prefix" "$kept"
+      else
+        copy_prefix "$kept" "$folder/$user/prefix"
+        # The users' folders of a prefix lead to the home it was made in.
+        find "$folder/$user/prefix/drive_c/users" -mindepth 2 -maxdepth 2 -type l \
+          -exec ln -sfn "$folder/$user" {} \;
+      fi
+      exec 9>&-
       # A server that stays, with the services it starts, saves every run of the program
       # the seconds of starting them. Started here, away from the tests' pipes, the services
       # do not hold a test's standard output open after the program has ended.
-      as_user "$user" "$wine" wineboot --init </dev/null >/dev/null 2>&1
-      as_user "$user" "$wineserver" -w
-      as_user "$user" "$wineserver" -p </dev/null >/dev/null 2>&1
-      as_user "$user" "$wine" wineboot </dev/null >/dev/null 2>&1
+      step "$user" "$wineserver" -p
+      step "$user" "$wine" wineboot
     done
+    rm -f "$folder/step.log"
     echo "Wine prefixes ready in $folder"
     ;;
   stop)
