@@ -56,8 +56,10 @@ class current_list : public in_temporary_folder {
   std::string search_texts() {
     EXPECT_FALSE(list_.bring_up_to_date(++line_number_));
     std::string texts;
-    for (const auto& pair : list_.list().pairs())
-      texts += (texts.empty() ? "" : " ") + std::string(pair.search_text);
+    for (const auto& pair : list_.list().pairs()) {
+      if (!texts.empty()) texts += ' ';
+      texts += pair.search_text;
+    }
     return texts.empty() ? "(none)" : texts;
   }
 
