@@ -223,24 +223,24 @@ echo "  looking at list.txt: ${look_share} % of the instructions   (goal: at mos
 echo "The Windows program under Wine, $(megabytes wine/input.txt) MB in $(lines wine) lines, 200 pairs:"
 echo "  program ${wine_program} s, Windows block floor ${wine_floor} s"
 echo "  program / block floor = $(ratio "$wine_program" "$wine_floor")   (goal: at most 2)"
-echo "One line of $(megabytes line-64/input.txt) MB, ab -> X and cd -> YY:"
-if [ -z "$reference_missing" ]; then
-  echo "  program ${line64_program} s, the build before blocks ($reference_commit) ${line64_reference} s"
-  echo "  program / before blocks = $(ratio "$line64_program" "$line64_reference")   (goal: at most 1)"
-  echo "  peak memory ${line64_kb} KB, $(times_the "$line64_kb" line-64/input.txt) times the line (before blocks: ${line64_reference_kb} KB, $(times_the "$line64_reference_kb" line-64/input.txt) times)   (goal: at most 2 times)"
-else
-  echo "  peak memory ${line64_kb} KB, $(times_the "$line64_kb" line-64/input.txt) times the line   (goal: at most 2 times)"
-  echo "  no comparison: $reference_missing"
-fi
-echo "One line of $(megabytes line-16/input.txt) MB of runs of 1000 a collapsed by aa -> a:"
-if [ -z "$reference_missing" ]; then
-  echo "  program ${line16_program} s, the build before blocks ${line16_reference} s"
-  echo "  program / before blocks = $(ratio "$line16_program" "$line16_reference")   (goal: at most 1)"
-  echo "  peak memory ${line16_kb} KB, $(times_the "$line16_kb" line-16/input.txt) times the line (before blocks: ${line16_reference_kb} KB, $(times_the "$line16_reference_kb" line-16/input.txt) times)   (goal: at most 2 times)"
-else
-  echo "  peak memory ${line16_kb} KB, $(times_the "$line16_kb" line-16/input.txt) times the line   (goal: at most 2 times)"
-  echo "  no comparison: $reference_missing"
-fi
+# A long line's figures beside the build before blocks: its title, then the program's and
+# that build's times and peak memories, and the workload's folder.
+report_long_line() {
+  local title=$1 program_time=$2 reference_time=$3 kb=$4 reference_kb=$5 folder=$6
+  echo "$title"
+  if [ -z "$reference_missing" ]; then
+    echo "  program ${program_time} s, the build before blocks ($reference_commit) ${reference_time} s"
+    echo "  program / before blocks = $(ratio "$program_time" "$reference_time")   (goal: at most 1)"
+    echo "  peak memory ${kb} KB, $(times_the "$kb" "$folder/input.txt") times the line (before blocks: ${reference_kb} KB, $(times_the "$reference_kb" "$folder/input.txt") times)   (goal: at most 2 times)"
+  else
+    echo "  peak memory ${kb} KB, $(times_the "$kb" "$folder/input.txt") times the line   (goal: at most 2 times)"
+    echo "  no comparison: $reference_missing"
+  fi
+}
+report_long_line "One line of $(megabytes line-64/input.txt) MB, ab -> X and cd -> YY:" \
+  "${line64_program:-}" "${line64_reference:-}" "$line64_kb" "${line64_reference_kb:-}" line-64
+report_long_line "One line of $(megabytes line-16/input.txt) MB of runs of 1000 a collapsed by aa -> a:" \
+  "${line16_program:-}" "${line16_reference:-}" "$line16_kb" "${line16_reference_kb:-}" line-16
 echo "One line of 4 MB, 1,000,000 replacements of bc -> X:"
 echo "  program ${line_program} s, sed ${line_sed} s"
 echo "  program / sed   = $(ratio "$line_program" "$line_sed")   (goal: at most 2)"
