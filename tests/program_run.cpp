@@ -20,6 +20,7 @@ namespace {
 
 std::string the_program;
 std::string the_wine_folder;
+int wine_failures_at_the_end = 0;
 
 std::vector<std::string> environment_for(const program_options& options) {
   if (the_wine_folder.empty()) return options.environment;
@@ -283,7 +284,14 @@ program_result running_program::finish() {
   result.terminating_signal = terminating_signal_;
   result.standard_output = output_read_;
   result.standard_error = error_read_;
+  if (testing_a_windows_program() && result.exit_status == 127 &&
+      result.standard_error.find("Inconsistency detected by ld.so") != std::string::npos)
+    ++wine_failures_at_the_end;
   return result;
+}
+
+int runs_that_wine_failed_at_their_end() {
+  return wine_failures_at_the_end;
 }
 
 program_result run_program(const std::string& folder, const program_options& options) {

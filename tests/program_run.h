@@ -101,6 +101,12 @@ std::vector<std::string> windows_helper_command(const std::vector<std::string>& 
 
 program_result run_program(const std::string& folder, const program_options& options = {});
 
+// How many runs of the Windows program so far ended with Wine's own process failing after the
+// program had ended: glibc's loader, as Wine's process exits, sometimes finds a library loaded
+// meanwhile by another of its threads and stops the process with status 127 and a line on
+// standard error. The program's real exit status is lost then, so a test cannot tell from it.
+int runs_that_wine_failed_at_their_end();
+
 // Runs another command there, with the program's environment, and waits for it.
 program_result run_command(const std::vector<std::string>& command, const std::string& folder);
 
