@@ -58,7 +58,27 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
     }
     return texts_brought < index.text_count();
   };
-  index.find_in(line, bring_in);
+  if (list.some_first_pair_makes_no_text() && line.size() <= longest_line_in_one_pass) {
+    // Found texts are held back while every one of them comes first to a pair that makes no
+    // text; at the first that does not, the line is rewritten pair by pair after all.
+    occurrences_.clear();
+    bool one_pass = true;
+    index.find_in(line, [&](std::uint32_t text, std::size_t position) {
+      if (one_pass) {
+        if (list.first_pair_makes_no_text(text)) {
+          occurrences_.push_back({text, static_cast<std::uint32_t>(position)});
+          return true;
+        }
+        one_pass = false;
+        for (const occurrence& each : occurrences_)
+          if (!bring_in(each.text, each.position)) return false;
+      }
+      return bring_in(text, position);
+    });
+    if (one_pass) return rewrite_in_one_pass(line, list, replaced_by_pair);
+  } else {
+    index.find_in(line, bring_in);
+  }
 
   std::size_t replacements = 0;
   const std::size_t size_before = line.size();
@@ -99,6 +119,53 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
   if (replacements == 0) return {};
   if (line.size() != size_before) return {replacements, true};
   return {replacements, kept ? line != line_before_ : fingerprint_of(line) != fingerprint_before};
+}
+
+line_rewriting line_rewriter::rewrite_in_one_pass(std::string& line, const replacement_list& list,
+                                                  std::span<std::size_t> replaced_by_pair) {
+  if (occurrences_.empty()) return {};
+  const search_text_index& index = list.index();
+  in_list_order_.clear();
+  for (const occurrence& each : occurrences_)
+    in_list_order_.push_back(std::uint64_t{index.pairs_of(each.text).front()} << 32 |
+                             each.position);
+  std::sort(in_list_order_.begin(), in_list_order_.end());
+  bytes_replaced_.assign(line.size() / 64 + 1, 0);
+  const auto replaced_before = [&](std::size_t position, std::size_t length) {
+    for (std::size_t at = position; at < position + length; ++at)
+      if ((bytes_replaced_[at / 64] >> (at % 64)) & 1) return true;
+    return false;
+  };
+  replaced_.clear();
+  // A pair searches again from the start once it has replaced, so the next occurrence it
+  // replaces is the first that overlaps neither its own replacements nor earlier pairs'.
+  for (const std::uint64_t each : in_list_order_) {
+    const std::uint32_t pair_position = static_cast<std::uint32_t>(each >> 32);
+    const std::size_t position = each & 0xFFFFFFFF;
+    const std::size_t length = list.pairs()[pair_position].search_text.size();
+    if (replaced_before(position, length)) continue;
+    for (std::size_t at = position; at < position + length; ++at)
+      bytes_replaced_[at / 64] |= std::uint64_t{1} << (at % 64);
+    replaced_.push_back(std::uint64_t{position} << 32 | pair_position);
+  }
+  std::sort(replaced_.begin(), replaced_.end());
+
+  std::string& result = scratch_.single_pass_text();
+  result.clear();
+  std::size_t copied_to = 0;
+  for (const std::uint64_t each : replaced_) {
+    const std::size_t position = each >> 32;
+    const std::uint32_t pair_position = static_cast<std::uint32_t>(each & 0xFFFFFFFF);
+    const replacement_list::pair& pair = list.pairs()[pair_position];
+    result.append(line, copied_to, position - copied_to);
+    result.append(pair.replacement_text);
+    copied_to = position + pair.search_text.size();
+    if (!replaced_by_pair.empty()) ++replaced_by_pair[pair_position];
+  }
+  result.append(line, copied_to);
+  const bool changed = result != line;
+  line.swap(result);
+  return {replaced_.size(), changed};
 }
 
 std::size_t line_rewriter::where_to_search_from(text_in_line& text, std::size_t length) const {

@@ -39,7 +39,19 @@ class line_rewriter {
   // the rewriting holds only one more text of its size.
   static constexpr std::size_t longest_line_kept = std::size_t{1} << 20;
 
+  // Lines up to this long whose texts all come first to pairs that can make no search text
+  // are rewritten in one pass (see rewrite_in_one_pass); longer ones, whose occurrences would
+  // all have to be held, pair by pair.
+  static constexpr std::size_t longest_line_in_one_pass = 4096;
+
  private:
+  // Where no pair that applies can make a search text, the line holds no occurrence but
+  // those the walk found, and a replacement is never part of one: each pair, in list order,
+  // replaces its occurrences left to right that no earlier replacement took bytes of, and the
+  // line is written anew once with all of them. `occurrences_` holds what the walk found.
+  line_rewriting rewrite_in_one_pass(std::string& line, const replacement_list& list,
+                                     std::span<std::size_t> replaced_by_pair);
+
   // A change that a pair made: outside [begin, end_before + growth) the line is as
   // it was, the part after it moved by `growth` (modulo the size's type, as a shrinking line
   // makes it); `made_no_text` when the pair's replacement can make no occurrence of any text.
@@ -75,6 +87,17 @@ class line_rewriter {
   // The pairs still to look at for this line, a heap with the first in list order on top.
   std::vector<std::uint32_t> candidates_;
   rewriting_scratch scratch_;
+  // The one pass's working space: the occurrences found, the same ordered as the pairs take
+  // them (pair position, then place), the bytes already replaced (a bit each), and the
+  // occurrences replaced by place (place, then pair position).
+  struct occurrence {
+    std::uint32_t text;
+    std::uint32_t position;
+  };
+  std::vector<occurrence> occurrences_;
+  std::vector<std::uint64_t> in_list_order_;
+  std::vector<std::uint64_t> bytes_replaced_;
+  std::vector<std::uint64_t> replaced_;
 };
 
 // Two 64-bit hashes of the bytes, for telling whether a line too long to copy came back to

@@ -81,3 +81,52 @@ TEST(line_rewriter, agrees_with_the_literal_rule_pair_by_pair_on_generated_lists
     }
   }
 }
+
+// Replacements of bytes that no search text holds make no text, so the line is written anew
+// once for all pairs; where only some pairs are such, the line falls back to pair by pair
+// at the first text whose pair may make one. Both must come to the literal rule's line, and
+// the one pass to its count for each pair.
+TEST(line_rewriter, pairs_that_can_make_no_text_agree_with_the_literal_rule_in_one_pass) {
+  std::mt19937 random(20261216);
+  const auto text_of = [&](const std::string& alphabet, std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    return text;
+  };
+  line_rewriter rewriter;
+  for (int round = 0; round < 600; ++round) {
+    const bool every_pair_makes_no_text = round % 2 == 0;
+    pair_texts pairs;
+    const std::size_t pair_count = 1 + random() % 30;
+    for (std::size_t i = 0; i < pair_count; ++i) {
+      const bool makes_no_text = every_pair_makes_no_text || random() % 4 != 0;
+      pairs.emplace_back(text_of("ab ", 1 + random() % 3),
+                         text_of(makes_no_text ? "XY" : "ab", 1 + random() % 3));
+    }
+    replacement_list list;
+    list.take_bytes(list_text(pairs));
+    for (int line_round = 0; line_round < 5; ++line_round) {
+      const std::string line = text_of("ab ", random() % 60);
+      std::string rewritten = line;
+      std::vector<std::size_t> counts(pairs.size());
+      const line_rewriting done = rewriter.rewrite(rewritten, list, counts);
+      std::string literal = line;
+      std::vector<std::size_t> literal_counts;
+      for (const auto& [search, replacement] : pairs) {
+        const std::string before = literal;
+        literal = literally_rewritten(literal, search, replacement);
+        std::size_t count = 0;
+        for (std::size_t at = before.find(search); at != std::string::npos;
+             at = before.find(search, at + search.size()))
+          ++count;
+        literal_counts.push_back(count);
+      }
+      ASSERT_EQ(rewritten, literal) << "line \"" << line << "\", list:\n" << list_text(pairs);
+      EXPECT_EQ(done.changed, rewritten != line);
+      if (every_pair_makes_no_text) {
+        ASSERT_EQ(counts, literal_counts) << "line \"" << line << "\", list:\n"
+                                          << list_text(pairs);
+      }
+    }
+  }
+}

@@ -56,6 +56,14 @@ class replacement_list {
   // The search texts of the pairs, indexed (see search_text_index.h).
   const search_text_index& index() const { return index_; }
 
+  // Whether the first pair of text `each` of index() (the one pair of that text that can apply
+  // to a line that no pair makes texts in) has a replacement that can make no search text.
+  bool first_pair_makes_no_text(std::uint32_t each) const {
+    return first_pair_makes_no_text_[each] != 0;
+  }
+  // Whether any text's first pair is such a pair.
+  bool some_first_pair_makes_no_text() const { return some_first_pair_makes_no_text_; }
+
  private:
   void find_pairs();
 
@@ -63,6 +71,8 @@ class replacement_list {
   std::vector<pair> pairs_;
   std::uint64_t version_ = 0;
   search_text_index index_;
+  std::vector<std::uint8_t> first_pair_makes_no_text_;
+  bool some_first_pair_makes_no_text_ = false;
 };
 
 #endif  // REPLACE_BY_LIST_REPLACEMENT_LIST_H_
