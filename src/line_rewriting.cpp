@@ -121,48 +121,145 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
   return {replacements, kept ? line != line_before_ : fingerprint_of(line) != fingerprint_before};
 }
 
+namespace {
+
+// A line holds a few occurrences: sorting them by insertion costs least.
+void sort_few(std::vector<std::uint64_t>& keys) {
+  if (keys.size() > 32) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    const std::uint64_t key = keys[i];
+    std::size_t at = i;
+    for (; at > 0 && keys[at - 1] > key; --at) keys[at] = keys[at - 1];
+    keys[at] = key;
+  }
+}
+
+// The bits of [position, position + length) word by word: whether any is set, or set them.
+bool any_bit_set(const std::vector<std::uint64_t>& bits, std::size_t position, std::size_t length) {
+  for (std::size_t at = position, end = position + length; at < end;) {
+    const std::size_t in_word = std::min<std::size_t>(64 - at % 64, end - at);
+    const std::uint64_t mask = (in_word == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << in_word) - 1)
+                               << (at % 64);
+    if (bits[at / 64] & mask) return true;
+    at += in_word;
+  }
+  return false;
+}
+
+void set_bits(std::vector<std::uint64_t>& bits, std::size_t position, std::size_t length) {
+  for (std::size_t at = position, end = position + length; at < end;) {
+    const std::size_t in_word = std::min<std::size_t>(64 - at % 64, end - at);
+    bits[at / 64] |= (in_word == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << in_word) - 1)
+                     << (at % 64);
+    at += in_word;
+  }
+}
+
+// Copies a few bytes without a call: the pieces between occurrences are mostly short.
+void copy_bytes(char* to, const char* from, std::size_t count) {
+  if (count >= 8 && count <= 16) {
+    std::uint64_t first, last;
+    std::memcpy(&first, from, 8);
+    std::memcpy(&last, from + count - 8, 8);
+    std::memcpy(to, &first, 8);
+    std::memcpy(to + count - 8, &last, 8);
+  } else if (count >= 4 && count < 8) {
+    std::uint32_t first, last;
+    std::memcpy(&first, from, 4);
+    std::memcpy(&last, from + count - 4, 4);
+    std::memcpy(to, &first, 4);
+    std::memcpy(to + count - 4, &last, 4);
+  } else if (count < 4) {
+    for (std::size_t at = 0; at < count; ++at) to[at] = from[at];
+  } else {
+    std::memcpy(to, from, count);
+  }
+}
+
+}  // namespace
+
 line_rewriting line_rewriter::rewrite_in_one_pass(std::string& line, const replacement_list& list,
                                                   std::span<std::size_t> replaced_by_pair) {
   if (occurrences_.empty()) return {};
   const search_text_index& index = list.index();
-  in_list_order_.clear();
+  // The occurrences by place (the walk finds them almost in that order), each with the pair
+  // that comes first to it.
+  by_place_.clear();
   for (const occurrence& each : occurrences_)
-    in_list_order_.push_back(std::uint64_t{index.pairs_of(each.text).front()} << 32 |
-                             each.position);
-  std::sort(in_list_order_.begin(), in_list_order_.end());
-  bytes_replaced_.assign(line.size() / 64 + 1, 0);
-  const auto replaced_before = [&](std::size_t position, std::size_t length) {
-    for (std::size_t at = position; at < position + length; ++at)
-      if ((bytes_replaced_[at / 64] >> (at % 64)) & 1) return true;
-    return false;
+    by_place_.push_back(std::uint64_t{each.position} << 32 | index.pairs_of(each.text).front());
+  sort_few(by_place_);
+  const auto place_of = [](std::uint64_t key) { return static_cast<std::size_t>(key >> 32); };
+  const auto pair_of = [&](std::uint64_t key) -> const replacement_list::pair& {
+    return list.pairs()[key & 0xFFFFFFFF];
   };
-  replaced_.clear();
-  // A pair searches again from the start once it has replaced, so the next occurrence it
-  // replaces is the first that overlaps neither its own replacements nor earlier pairs'.
-  for (const std::uint64_t each : in_list_order_) {
-    const std::uint32_t pair_position = static_cast<std::uint32_t>(each >> 32);
-    const std::size_t position = each & 0xFFFFFFFF;
-    const std::size_t length = list.pairs()[pair_position].search_text.size();
-    if (replaced_before(position, length)) continue;
-    for (std::size_t at = position; at < position + length; ++at)
-      bytes_replaced_[at / 64] |= std::uint64_t{1} << (at % 64);
-    replaced_.push_back(std::uint64_t{position} << 32 | pair_position);
-  }
-  std::sort(replaced_.begin(), replaced_.end());
+  const auto end_of = [&](std::uint64_t key) {
+    return place_of(key) + pair_of(key).search_text.size();
+  };
 
+  replaced_.clear();
+  bool bytes_replaced_cleared = false;
+  for (std::size_t first = 0; first < by_place_.size();) {
+    // A run of occurrences each of which overlaps one before it: what happens in one run
+    // cannot touch another.
+    std::size_t run_end = end_of(by_place_[first]);
+    std::size_t last = first + 1;
+    for (; last < by_place_.size() && place_of(by_place_[last]) < run_end; ++last)
+      run_end = std::max(run_end, end_of(by_place_[last]));
+    if (last == first + 1) {
+      replaced_.push_back(by_place_[first]);
+      first = last;
+      continue;
+    }
+    // Within a run, pair by pair in list order, each replacing its occurrences left to right
+    // that no replacement before took bytes of: a pair searches again from the start once it
+    // has replaced, so its next occurrence is the first that overlaps none of them.
+    if (!bytes_replaced_cleared) {
+      bytes_replaced_.assign(line.size() / 64 + 1, 0);
+      bytes_replaced_cleared = true;
+    }
+    in_list_order_.clear();
+    for (std::size_t each = first; each < last; ++each)
+      in_list_order_.push_back(by_place_[each] << 32 | by_place_[each] >> 32);
+    sort_few(in_list_order_);
+    const std::size_t run_begins = replaced_.size();
+    for (const std::uint64_t each : in_list_order_) {
+      const std::uint64_t key = each << 32 | each >> 32;
+      const std::size_t length = pair_of(key).search_text.size();
+      if (any_bit_set(bytes_replaced_, place_of(key), length)) continue;
+      set_bits(bytes_replaced_, place_of(key), length);
+      replaced_.push_back(key);
+    }
+    std::sort(replaced_.begin() + static_cast<std::ptrdiff_t>(run_begins), replaced_.end());
+    first = last;
+  }
+  std::size_t size = line.size();
+  for (const std::uint64_t each : replaced_)
+    size += pair_of(each).replacement_text.size() - pair_of(each).search_text.size();
+  return write_replaced(line, list, size, replaced_by_pair);
+}
+
+line_rewriting line_rewriter::write_replaced(std::string& line, const replacement_list& list,
+                                             std::size_t size,
+                                             std::span<std::size_t> replaced_by_pair) {
   std::string& result = scratch_.single_pass_text();
-  result.clear();
+  result.resize(size);
+  char* to = result.data();
   std::size_t copied_to = 0;
   for (const std::uint64_t each : replaced_) {
     const std::size_t position = each >> 32;
     const std::uint32_t pair_position = static_cast<std::uint32_t>(each & 0xFFFFFFFF);
     const replacement_list::pair& pair = list.pairs()[pair_position];
-    result.append(line, copied_to, position - copied_to);
-    result.append(pair.replacement_text);
+    copy_bytes(to, line.data() + copied_to, position - copied_to);
+    to += position - copied_to;
+    copy_bytes(to, pair.replacement_text.data(), pair.replacement_text.size());
+    to += pair.replacement_text.size();
     copied_to = position + pair.search_text.size();
     if (!replaced_by_pair.empty()) ++replaced_by_pair[pair_position];
   }
-  result.append(line, copied_to);
+  copy_bytes(to, line.data() + copied_to, line.size() - copied_to);
   const bool changed = result != line;
   line.swap(result);
   return {replaced_.size(), changed};

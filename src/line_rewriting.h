@@ -51,6 +51,10 @@ class line_rewriter {
   // line is written anew once with all of them. `occurrences_` holds what the walk found.
   line_rewriting rewrite_in_one_pass(std::string& line, const replacement_list& list,
                                      std::span<std::size_t> replaced_by_pair);
+  // Writes the line anew with the occurrences of replaced_ (place, then pair position, in
+  // order of place, apart), `size` bytes long.
+  line_rewriting write_replaced(std::string& line, const replacement_list& list, std::size_t size,
+                                std::span<std::size_t> replaced_by_pair);
 
   // A change that a pair made: outside [begin, end_before + growth) the line is as
   // it was, the part after it moved by `growth` (modulo the size's type, as a shrinking line
@@ -87,14 +91,16 @@ class line_rewriter {
   // The pairs still to look at for this line, a heap with the first in list order on top.
   std::vector<std::uint32_t> candidates_;
   rewriting_scratch scratch_;
-  // The one pass's working space: the occurrences found, the same ordered as the pairs take
-  // them (pair position, then place), the bytes already replaced (a bit each), and the
-  // occurrences replaced by place (place, then pair position).
+  // The one pass's working space: the occurrences found; the same by place (place, then the
+  // position of the pair that comes first to it); those of a run of overlapping ones as the
+  // pairs take them (pair position, then place); the bytes already replaced (a bit each); and
+  // the occurrences replaced, by place.
   struct occurrence {
     std::uint32_t text;
     std::uint32_t position;
   };
   std::vector<occurrence> occurrences_;
+  std::vector<std::uint64_t> by_place_;
   std::vector<std::uint64_t> in_list_order_;
   std::vector<std::uint64_t> bytes_replaced_;
   std::vector<std::uint64_t> replaced_;

@@ -12,27 +12,43 @@
 #include <string_view>
 #include <vector>
 
-// The distinct search texts of a list, sorted as byte strings. The texts that a line holds at
-// a position are those that are prefixes of the line from there; in sorted order they all lie
-// on the chain of prefixes of the last text not greater than the rest of the line, which a
-// binary search finds among the few texts that begin with the same two bytes. Each text
-// knows its longest prefix that is a text too, so the chain costs a step for each text found.
-// A table with an entry for each pair of bytes rules out most positions of a line at once;
-// texts of one byte are looked up directly.
+// The distinct search texts of a list, sorted as byte strings, walked over a line in one of
+// two ways.
+//
+// A list of up to a few thousand texts becomes an automaton (Aho and Corasick's): a state for
+// each prefix of a text, and a table that gives for each state and byte the state of the
+// longest such prefix that the line ends with. The walk is then one lookup a byte, whatever
+// the line holds; a state whose prefixes end a text is marked in the table, so that only
+// there the texts are told. Bytes that no text holds share one column of the table.
+//
+// A larger list, whose table would not fit in a few megabytes, is walked by its sorted
+// texts: the texts that a line holds at a position are those that are prefixes of the line
+// from there; in sorted order they all lie on the chain of prefixes of the last text not
+// greater than the rest of the line, which a binary search finds among the few texts that
+// begin with the same two bytes. Each text knows its longest prefix that is a text too, so
+// the chain costs a step for each text found. A table with an entry for each pair of bytes
+// rules out most positions of a line at once; texts of one byte are looked up directly.
 class search_text_index {
  public:
   // Indexes the non-empty texts among `search_texts`, pair positions being their places
   // there; `text_of_each`, when given, receives the text of each pair (an index below
   // text_count(), or none for an empty one). The texts must outlive the index. Throws
-  // std::bad_alloc.
+  // std::bad_alloc. An automaton of more than `largest_automaton` table entries is not made.
   void build(std::span<const std::string_view> search_texts,
-             std::span<std::uint32_t> text_of_each = {});
+             std::span<std::uint32_t> text_of_each = {},
+             std::size_t largest_automaton = largest_automaton_made);
 
   static constexpr std::uint32_t none = 0xFFFFFFFF;
+  // A million entries of four bytes: a list of some ten thousand bytes of texts.
+  static constexpr std::size_t largest_automaton_made = std::size_t{1} << 20;
+
+  // Whether the walk is the automaton's.
+  bool walks_by_automaton() const { return !next_.empty(); }
 
   // Calls found(text, position) with each text (an index below text_count()) that occurs in
-  // `line` at a position in [from, to), the positions ascending; a text may be reported more
-  // than once. Stops once found returns false.
+  // `line` at a position in [from, to), the positions of each text ascending (those of
+  // different texts in any order); a text may be reported more than once. Stops once found
+  // returns false.
   template <typename Found>
   void find_at_positions(std::string_view line, std::size_t from, std::size_t to,
                          Found&& found) const;
@@ -100,6 +116,27 @@ class search_text_index {
   // False once found returned false. `rest` is the line from `position`.
   bool find_at(std::string_view rest, std::size_t position, auto& found) const;
 
+  // Makes the automaton unless its table would have more than `largest` entries; false then.
+  bool build_automaton(std::size_t largest);
+  void build_sorted_walk();
+  template <typename Found>
+  void walk_by_automaton(std::string_view line, std::size_t from, std::size_t to,
+                         Found& found) const;
+  template <typename Found>
+  void walk_by_sorted_texts(std::string_view line, std::size_t from, std::size_t to,
+                            Found& found) const;
+
+  // The automaton. For each state, a row of a column for each class of bytes: the state
+  // reached, as the offset of its row, with ends_a_text set when a text ends there.
+  static constexpr std::uint32_t ends_a_text = 0x80000000;
+  std::vector<std::uint32_t> next_;
+  std::uint8_t class_of_byte_[256] = {};
+  std::uint32_t classes_ = 1;
+  // For each state: the text that is its prefix, if it is one, and the nearest state among
+  // the shorter prefixes that the line ends with whose prefix is a text, or none.
+  std::vector<std::uint32_t> text_of_state_;
+  std::vector<std::uint32_t> next_state_with_a_text_;
+
   // Sorted, distinct, non-empty.
   std::vector<std::string_view> texts_;
   std::vector<std::uint64_t> first_eight_;
@@ -161,7 +198,41 @@ bool search_text_index::find_at(std::string_view rest, std::size_t position, aut
 template <typename Found>
 void search_text_index::find_at_positions(std::string_view line, std::size_t from, std::size_t to,
                                           Found&& found) const {
-  if (texts_.empty()) return;
+  if (texts_.empty() || from >= to) return;
+  if (walks_by_automaton())
+    walk_by_automaton(line, from, to, found);
+  else
+    walk_by_sorted_texts(line, from, to, found);
+}
+
+template <typename Found>
+void search_text_index::walk_by_automaton(std::string_view line, std::size_t from,
+                                          std::size_t to, Found& found) const {
+  // Starting afresh at `from`, no text that begins before it is seen; one that begins before
+  // `to` ends at most longest - 1 bytes after it.
+  const std::size_t end = std::min(line.size(), to + longest_ - 1);
+  const std::uint32_t* const next = next_.data();
+  const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(line.data());
+  std::uint32_t row = 0;
+  for (std::size_t at = from; at < end; ++at) {
+    row = next[row + class_of_byte_[bytes[at]]];
+    if (!(row & ends_a_text)) continue;
+    row &= ~ends_a_text;
+    std::uint32_t state = row / classes_;
+    if (text_of_state_[state] == none) state = next_state_with_a_text_[state];
+    // Longest first: each text after begins later.
+    for (; state != none; state = next_state_with_a_text_[state]) {
+      const std::uint32_t text = text_of_state_[state];
+      const std::size_t position = at + 1 - texts_[text].size();
+      if (position >= to) break;
+      if (!found(text, position)) return;
+    }
+  }
+}
+
+template <typename Found>
+void search_text_index::walk_by_sorted_texts(std::string_view line, std::size_t from,
+                                             std::size_t to, Found& found) const {
   // The positions where a text may begin are marked first, 64 at a time, without a branch
   // for each: in text most positions are ruled out, in an order no prediction follows.
   for (std::size_t chunk = from; chunk < to; chunk += 64) {

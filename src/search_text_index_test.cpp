@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -15,12 +16,17 @@ using occurrence = std::pair<std::string, std::size_t>;
 
 // The search texts that occur in `line` at a position in [from, to), with their positions, as
 // the index reports them.
+// The two walks: the automaton, and the sorted texts that larger lists are walked by.
+enum class walk { by_automaton, by_sorted_texts };
+
 std::vector<occurrence> reported_by_the_index(const std::vector<std::string>& texts,
                                               std::string_view line, std::size_t from,
-                                              std::size_t to) {
+                                              std::size_t to, walk how = walk::by_automaton) {
   const std::vector<std::string_view> views(texts.begin(), texts.end());
   search_text_index index;
-  index.build(views);
+  index.build(views, {},
+              how == walk::by_automaton ? search_text_index::largest_automaton_made : 0);
+  EXPECT_EQ(index.walks_by_automaton(), how == walk::by_automaton && index.text_count() > 0);
   std::vector<occurrence> reported;
   index.find_at_positions(line, from, to, [&](std::uint32_t each, std::size_t position) {
     reported.emplace_back(index.text(each), position);
@@ -73,11 +79,11 @@ TEST(search_text_index, finds_every_text_that_occurs) {
        {"a", "aa"}},
       {"an empty line", "", {"a", "ab"}, {}},
   };
-  for (const case_row& row : rows) {
-    EXPECT_EQ(texts_of(reported_by_the_index(row.texts, row.line, 0, row.line.size())),
-              row.expected)
-        << row.what;
-  }
+  for (const case_row& row : rows)
+    for (const walk how : {walk::by_automaton, walk::by_sorted_texts})
+      EXPECT_EQ(texts_of(reported_by_the_index(row.texts, row.line, 0, row.line.size(), how)),
+                row.expected)
+          << row.what;
 }
 
 // Many texts over a small alphabet, so that they share prefixes in every way, looked for in
@@ -97,16 +103,19 @@ TEST(search_text_index, agrees_with_trying_each_text_on_generated_lists) {
     const std::string line = text_of_length(random() % 60);
     const std::size_t from = line.empty() ? 0 : random() % line.size();
     const std::size_t to = from + (line.size() == from ? 0 : random() % (line.size() - from + 1));
-    const std::vector<occurrence> reported = reported_by_the_index(texts, line, from, to);
-    // The rewriting takes a text's first report for its leftmost occurrence.
-    ASSERT_TRUE(std::is_sorted(reported.begin(), reported.end(),
-                               [](const occurrence& a, const occurrence& b) {
-                                 return a.second < b.second;
-                               }))
-        << "round " << round;
-    ASSERT_EQ(std::set<occurrence>(reported.begin(), reported.end()),
-              found_by_trying_each(texts, line, from, to))
-        << "round " << round;
+    for (const walk how : {walk::by_automaton, walk::by_sorted_texts}) {
+      const std::vector<occurrence> reported = reported_by_the_index(texts, line, from, to, how);
+      // The rewriting takes a text's first report for its leftmost occurrence.
+      std::map<std::string, std::size_t> last_position;
+      for (const auto& [text, position] : reported) {
+        const auto [last, first_report] = last_position.try_emplace(text, position);
+        ASSERT_TRUE(first_report || last->second <= position) << "round " << round;
+        last->second = position;
+      }
+      ASSERT_EQ(std::set<occurrence>(reported.begin(), reported.end()),
+                found_by_trying_each(texts, line, from, to))
+          << "round " << round << (how == walk::by_automaton ? ", automaton" : ", sorted texts");
+    }
   }
 }
 
