@@ -1,6 +1,6 @@
 // The least a program must do that gives the lines of every block the list of its moment:
 // per block of input.txt, read list.txt whole and write the block to output.txt, in blocks of
-// the program's size (256 KiB, or eight times the list up to 8 MiB). It replaces nothing; the
+// the program's size (256 KiB, or twice the list up to 8 MiB). It replaces nothing; the
 // benchmark measures how close the real program comes to it. The C library's files without
 // buffers of their own, so that it builds for Linux and for Windows alike and every fread or
 // fwrite is one call to the system.
@@ -44,7 +44,7 @@ int main() {
   const long list_size = read_list(list, list_capacity);
   if (list_size < 0) return 1;
   const std::size_t block_size = std::max<std::size_t>(
-      std::size_t{1} << 18, std::min<std::size_t>(8 * list_size, std::size_t{1} << 23));
+      std::size_t{1} << 18, std::min<std::size_t>(2 * list_size, std::size_t{1} << 23));
   std::unique_ptr<char[]> block(new char[block_size]);
   for (std::size_t count; (count = std::fread(block.get(), 1, block_size, input)) > 0;) {
     if (read_list(list, list_capacity) < 0) return 1;

@@ -11,6 +11,10 @@ namespace {
 bool read_whole_file(const owned_file& file, std::string& bytes) {
   constexpr std::size_t block_size = std::size_t{1} << 16;
   std::size_t size = 0;
+  // Room for the whole file and a little more, which tells its end: a large list is then not
+  // held in a buffer of twice its size at every look.
+  if (const std::optional<std::uint64_t> file_size = size_of_open_file(file))
+    if (bytes.size() < *file_size + block_size) bytes.resize(*file_size + block_size);
   for (;;) {
     if (bytes.size() - size < block_size) bytes.resize(std::max(size + block_size, 2 * size));
     forget_last_system_failure();

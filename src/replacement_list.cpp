@@ -1,5 +1,7 @@
 #include "replacement_list.h"
 
+#include <algorithm>
+
 #include "list_triples.h"
 #include "replacement_pair.h"
 
@@ -12,6 +14,8 @@ void replacement_list::take_bytes(std::string_view bytes) {
 
 void replacement_list::find_pairs() {
   pairs_.clear();
+  // A pair takes three lines at least: a large list is not held in a vector of twice its size.
+  pairs_.reserve(static_cast<std::size_t>(std::count(bytes_.begin(), bytes_.end(), '\n')) / 3 + 1);
   list_triple_reader reader(bytes_);
   for (list_triple triple; reader.next(triple) && triple.complete();)
     pairs_.push_back({triple.search_text, triple.replacement_text, triple.line_number});

@@ -33,10 +33,11 @@ void give_back_what_a_long_line_took(std::string& buffer) {
 // Output waiting for its write stays below this, whatever the rewriting makes of the lines.
 constexpr std::size_t most_output_held = std::size_t{1} << 20;
 
-// A large list is read whole at every look; a block of text many times its size keeps the
-// looks a small part of the pass.
+// A large list is read whole at every look; a block of text twice its size keeps the looks
+// (a read and a comparison, at the speed of memory) a small part of the pass, and the
+// memory of a large dictionary small.
 std::size_t block_size_for_a_list_of(std::size_t list_size) {
-  return std::min<std::size_t>(8 * list_size, std::size_t{1} << 23);
+  return std::min<std::size_t>(2 * list_size, std::size_t{1} << 23);
 }
 
 // The rewritten lines on their way to output.txt, which holds whole lines only: a write
@@ -163,8 +164,7 @@ class pass_over_the_lines {
       if (auto failure = watcher_.list_taken(list_.list())) return failure;
     }
     needing_memory_ = input_txt;
-    // A large list is read whole at every look; a block of text many times its size keeps the
-    // looks a small part of the pass.
+    // A large list is read whole at every look: a block of text of twice its size, at least.
     input_.read_at_least(block_size_for_a_list_of(list_.list().bytes().size()));
     return std::nullopt;
   }

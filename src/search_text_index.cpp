@@ -1,11 +1,11 @@
 #include "search_text_index.h"
 
 #include <algorithm>
-#include <type_traits>
+#include <new>
 
 void search_text_index::build(std::span<const std::string_view> search_texts,
                               std::span<std::uint32_t> text_of_each,
-                              std::size_t largest_automaton) {
+                              std::size_t largest_table) {
   // The pairs by their search text, and in list order among the pairs of one text.
   std::vector<std::uint32_t> order;
   for (std::size_t position = 0; position < search_texts.size(); ++position)
@@ -38,122 +38,126 @@ void search_text_index::build(std::span<const std::string_view> search_texts,
       if (at + 1 < text.size()) bytes_before_a_last_[byte >> 6] |= std::uint64_t{1} << (byte & 63);
     }
   }
-  // What the other walk would use is freed, the list having changed.
-  const auto free = [](auto& vector) { std::remove_reference_t<decltype(vector)>().swap(vector); };
-  free(next_);
-  free(text_of_state_);
-  free(next_state_with_a_text_);
-  free(first_eight_);
-  free(longest_prefix_);
-  free(text_of_byte_);
-  free(texts_with_pair_of_bytes_);
-  free(pair_begins_a_text_);
-  has_single_bytes_ = false;
-  std::fill(std::begin(single_bytes_), std::end(single_bytes_), 0);
-  if (!texts_.empty() && !build_automaton(largest_automaton)) build_sorted_walk();
+  build_automaton(largest_table);
 }
 
-bool search_text_index::build_automaton(std::size_t largest) {
-  // A state for the empty prefix and for each prefix of a text: in sorted order, a text adds
-  // the bytes it does not share with the one before.
-  std::size_t states = 1;
-  for (std::size_t each = 0; each < texts_.size(); ++each) {
-    std::size_t shared = 0;
-    if (each > 0) {
-      const std::string_view before = texts_[each - 1];
-      const std::string_view text = texts_[each];
-      while (shared < before.size() && shared < text.size() && before[shared] == text[shared])
-        ++shared;
-    }
-    states += texts_[each].size() - shared;
-  }
+void search_text_index::build_automaton(std::size_t largest_table) {
   std::fill(std::begin(class_of_byte_), std::end(class_of_byte_), 0);
   classes_ = 1;
   for (const std::string_view text : texts_)
     for (const char byte : text) {
-      std::uint8_t& of_byte = class_of_byte_[static_cast<unsigned char>(byte)];
-      if (of_byte == 0) of_byte = static_cast<std::uint8_t>(classes_++);
+      std::uint16_t& column = class_of_byte_[static_cast<unsigned char>(byte)];
+      if (column == 0) column = static_cast<std::uint16_t>(classes_++);
     }
-  // 256 classes do not fit a byte: only a list that holds every byte value comes to that.
-  if (classes_ > 256 || states > std::min<std::size_t>(largest, ends_a_text) / classes_) {
-    std::fill(std::begin(class_of_byte_), std::end(class_of_byte_), 0);
-    classes_ = 1;
-    return false;
-  }
 
-  // The tree of prefixes, with states as numbers for now: `none` where it has no branch.
-  next_.assign(states * classes_, none);
-  text_of_state_.assign(states, none);
-  next_state_with_a_text_.assign(states, none);
-  std::uint32_t made = 1;
+  // The tree of prefixes. In sorted order a text shares a prefix with the one before it, and
+  // its next byte is a branch after every branch made there so far: each state keeps its
+  // first and last branch, and each branch the one after it.
+  std::vector<std::uint32_t> first_branch = {none};
+  std::vector<std::uint32_t> last_branch = {none};
+  std::vector<std::uint32_t> next_branch = {none};
+  std::vector<std::uint16_t> column_of = {0};
+  std::vector<std::uint32_t> text_of = {none};
   for (std::uint32_t each = 0; each < texts_.size(); ++each) {
     std::uint32_t state = 0;
     for (const char byte : texts_[each]) {
-      std::uint32_t& branch = next_[state * classes_ + class_of_byte_[static_cast<unsigned char>(byte)]];
-      if (branch == none) branch = made++;
-      state = branch;
-    }
-    text_of_state_[state] = each;
-  }
-  // Then, shortest prefixes first, each missing branch takes that of the longest prefix the
-  // state's own ends with (its fallback), whose row is whole by then.
-  std::vector<std::uint32_t> fallback(states, 0);
-  std::vector<std::uint32_t> in_order = {0};
-  for (std::size_t taken = 0; taken < in_order.size(); ++taken) {
-    const std::uint32_t state = in_order[taken];
-    const std::uint32_t* const fallback_row = &next_[fallback[state] * classes_];
-    std::uint32_t* const row = &next_[state * classes_];
-    for (std::uint32_t column = 0; column < classes_; ++column) {
-      if (row[column] == none) {
-        row[column] = state == 0 ? 0 : fallback_row[column];
+      const std::uint16_t column = class_of_byte_[static_cast<unsigned char>(byte)];
+      const std::uint32_t last = last_branch[state];
+      if (last != none && column_of[last] == column) {
+        state = last;
         continue;
       }
-      const std::uint32_t branch = row[column];
-      const std::uint32_t falls_to = state == 0 ? 0 : fallback_row[column];
-      fallback[branch] = falls_to;
-      next_state_with_a_text_[branch] =
-          text_of_state_[falls_to] != none ? falls_to : next_state_with_a_text_[falls_to];
-      in_order.push_back(branch);
+      const std::uint32_t made = static_cast<std::uint32_t>(column_of.size());
+      (last == none ? first_branch[state] : next_branch[last]) = made;
+      last_branch[state] = made;
+      first_branch.push_back(none);
+      last_branch.push_back(none);
+      next_branch.push_back(none);
+      column_of.push_back(column);
+      text_of.push_back(none);
+      state = made;
     }
+    text_of[state] = each;
   }
-  // The states as the offsets of their rows, marked where a text ends.
-  for (std::uint32_t& entry : next_) {
-    const bool text_ends = text_of_state_[entry] != none || next_state_with_a_text_[entry] != none;
-    entry = entry * classes_ | (text_ends ? ends_a_text : 0);
-  }
-  return true;
-}
+  const std::size_t count = column_of.size();
 
-void search_text_index::build_sorted_walk() {
-  first_eight_.resize(texts_.size());
-  longest_prefix_.assign(texts_.size(), none);
-  text_of_byte_.assign(256, none);
-  texts_with_pair_of_bytes_.assign(65536, {0, 0});
-  pair_begins_a_text_.assign(65536, 0);
-  // The texts that are prefixes of the one at hand, shortest first: in sorted order a text's
-  // prefixes all come before it, and a text that is not a prefix of one is not of any after.
-  std::vector<std::uint32_t> prefixes;
-  for (std::uint32_t each = 0; each < texts_.size(); ++each) {
-    const std::string_view text = texts_[each];
-    first_eight_[each] = first_eight_bytes_of(text.data(), text.size());
-    if (text.size() == 1) {
-      const unsigned byte = static_cast<unsigned char>(text[0]);
-      text_of_byte_[byte] = each;
-      single_bytes_[byte >> 6] |= std::uint64_t{1} << (byte & 63);
-      has_single_bytes_ = true;
-      continue;
+  // The states numbered shortest prefix first, so that those with rows come first.
+  std::vector<std::uint32_t> tree_state_of = {0};
+  tree_state_of.reserve(count);
+  std::vector<std::uint32_t> number_of(count, 0);
+  for (std::size_t taken = 0; taken < tree_state_of.size(); ++taken)
+    for (std::uint32_t branch = first_branch[tree_state_of[taken]]; branch != none;
+         branch = next_branch[branch]) {
+      number_of[branch] = static_cast<std::uint32_t>(tree_state_of.size());
+      tree_state_of.push_back(branch);
     }
-    // The texts that begin with the same two bytes follow one another.
-    const std::uint16_t pair = pair_of_bytes_at(text.data());
-    text_range& group = texts_with_pair_of_bytes_[pair];
-    std::uint8_t& begins = pair_begins_a_text_[pair];
-    if (!begins) group.begin = each;
-    group.end = each + 1;
-    begins = 1;
-    while (!prefixes.empty() && !text.starts_with(texts_[prefixes.back()])) prefixes.pop_back();
-    if (!prefixes.empty()) longest_prefix_[each] = prefixes.back();
-    prefixes.push_back(each);
+  states_with_rows_ = std::clamp<std::size_t>(largest_table / classes_, 1, count);
+  const std::uint32_t with_rows = static_cast<std::uint32_t>(states_with_rows_);
+  const std::size_t rows_end = states_with_rows_ * classes_;
+  // Offsets and numbers stay below ends_a_text.
+  if (rows_end + count >= ends_a_text) throw std::bad_alloc();
+  const auto held = [&](std::uint32_t number) {
+    return static_cast<std::uint32_t>(number < with_rows ? number * classes_
+                                                         : rows_end + (number - with_rows));
+  };
+
+  table_.assign(rows_end, 0);
+  first_branch_.assign(count - with_rows + 1, 0);
+  branches_.clear();
+  branches_.reserve(count - with_rows);
+  falls_back_to_.assign(count - with_rows, 0);
+  text_of_state_.assign(count, none);
+  next_state_with_a_text_.assign(count, none);
+  std::vector<std::uint32_t> fallback(count, 0);
+  // Where the walk goes from state `number` on `column`, as a number: by the row, or by the
+  // branches and, failing them, the fallbacks, which are shorter and so made already.
+  const auto step = [&](std::uint32_t number, std::uint32_t column) {
+    for (;;) {
+      if (number < with_rows) return state_number(table_[number * classes_ + column]);
+      const std::uint32_t without_row = number - with_rows;
+      for (std::uint32_t at = first_branch_[without_row]; at < first_branch_[without_row + 1]; ++at)
+        if (branches_[at].column == column) return state_number(branches_[at].to);
+      number = fallback[number];
+    }
+  };
+  for (std::uint32_t number = 0; number < count; ++number) {
+    const std::uint32_t tree_state = tree_state_of[number];
+    text_of_state_[number] = text_of[tree_state];
+    for (std::uint32_t branch = first_branch[tree_state]; branch != none;
+         branch = next_branch[branch]) {
+      const std::uint32_t to = number_of[branch];
+      const std::uint32_t falls_to = number == 0 ? 0 : step(fallback[number], column_of[branch]);
+      fallback[to] = falls_to;
+      next_state_with_a_text_[to] =
+          text_of[tree_state_of[falls_to]] != none ? falls_to : next_state_with_a_text_[falls_to];
+    }
+    if (number < with_rows) {
+      // The fallback's row, whole already, with this state's own branches over it.
+      std::uint32_t* const row = &table_[number * classes_];
+      if (number != 0)
+        std::copy_n(&table_[fallback[number] * classes_], classes_, row);
+      for (std::uint32_t branch = first_branch[tree_state]; branch != none;
+           branch = next_branch[branch])
+        row[column_of[branch]] = held(number_of[branch]);
+    } else {
+      const std::uint32_t without_row = number - with_rows;
+      first_branch_[without_row] = static_cast<std::uint32_t>(branches_.size());
+      for (std::uint32_t branch = first_branch[tree_state]; branch != none;
+           branch = next_branch[branch])
+        branches_.push_back({column_of[branch], held(number_of[branch])});
+      first_branch_[without_row + 1] = static_cast<std::uint32_t>(branches_.size());
+      falls_back_to_[without_row] = held(fallback[number]);
+    }
   }
+  // Where a text ends, the walk is told so by the state it comes to.
+  const auto marked = [&](std::uint32_t state) {
+    const std::uint32_t number = state_number(state);
+    const bool text_ends =
+        text_of_state_[number] != none || next_state_with_a_text_[number] != none;
+    return state | (text_ends ? ends_a_text : 0);
+  };
+  for (std::uint32_t& entry : table_) entry = marked(entry);
+  for (branch& each : branches_) each.to = marked(each.to);
 }
 
 bool search_text_index::replacement_may_make_a_text(std::string_view replacement) const {

@@ -16,17 +16,17 @@ using occurrence = std::pair<std::string, std::size_t>;
 
 // The search texts that occur in `line` at a position in [from, to), with their positions, as
 // the index reports them.
-// The two walks: the automaton, and the sorted texts that larger lists are walked by.
-enum class walk { by_automaton, by_sorted_texts };
+// Every state with a row in the table, as with most lists, or only the start's, as with the
+// deeper states of a large list.
+enum class walk { by_rows, by_branches };
 
 std::vector<occurrence> reported_by_the_index(const std::vector<std::string>& texts,
                                               std::string_view line, std::size_t from,
-                                              std::size_t to, walk how = walk::by_automaton) {
+                                              std::size_t to, walk how = walk::by_rows) {
   const std::vector<std::string_view> views(texts.begin(), texts.end());
   search_text_index index;
-  index.build(views, {},
-              how == walk::by_automaton ? search_text_index::largest_automaton_made : 0);
-  EXPECT_EQ(index.walks_by_automaton(), how == walk::by_automaton && index.text_count() > 0);
+  index.build(views, {}, how == walk::by_rows ? search_text_index::largest_table_made : 0);
+  EXPECT_EQ(index.states_with_rows(), how == walk::by_rows ? index.states() : 1);
   std::vector<occurrence> reported;
   index.find_at_positions(line, from, to, [&](std::uint32_t each, std::size_t position) {
     reported.emplace_back(index.text(each), position);
@@ -80,7 +80,7 @@ TEST(search_text_index, finds_every_text_that_occurs) {
       {"an empty line", "", {"a", "ab"}, {}},
   };
   for (const case_row& row : rows)
-    for (const walk how : {walk::by_automaton, walk::by_sorted_texts})
+    for (const walk how : {walk::by_rows, walk::by_branches})
       EXPECT_EQ(texts_of(reported_by_the_index(row.texts, row.line, 0, row.line.size(), how)),
                 row.expected)
           << row.what;
@@ -103,7 +103,7 @@ TEST(search_text_index, agrees_with_trying_each_text_on_generated_lists) {
     const std::string line = text_of_length(random() % 60);
     const std::size_t from = line.empty() ? 0 : random() % line.size();
     const std::size_t to = from + (line.size() == from ? 0 : random() % (line.size() - from + 1));
-    for (const walk how : {walk::by_automaton, walk::by_sorted_texts}) {
+    for (const walk how : {walk::by_rows, walk::by_branches}) {
       const std::vector<occurrence> reported = reported_by_the_index(texts, line, from, to, how);
       // The rewriting takes a text's first report for its leftmost occurrence.
       std::map<std::string, std::size_t> last_position;
@@ -114,7 +114,7 @@ TEST(search_text_index, agrees_with_trying_each_text_on_generated_lists) {
       }
       ASSERT_EQ(std::set<occurrence>(reported.begin(), reported.end()),
                 found_by_trying_each(texts, line, from, to))
-          << "round " << round << (how == walk::by_automaton ? ", automaton" : ", sorted texts");
+          << "round " << round << (how == walk::by_rows ? ", by rows" : ", by branches");
     }
   }
 }
