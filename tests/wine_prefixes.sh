@@ -37,11 +37,22 @@ as_user() {
 }
 
 # Runs "$@" as user $1 with its output kept aside; when it fails, says which command it was
-# and shows that output, which would otherwise be lost with the test's.
+# and shows that output, which would otherwise be lost with the test's. Wine started in a
+# fresh copy of a prefix has been seen to fail once to start wineboot ("ShellExecuteEx ...
+# internal error") and to start it the next time: a failed step is tried once more, with the
+# user's Wine server started anew, and said so.
 step() {
   local user=$1 status=0
   shift
   as_user "$user" "$@" </dev/null >"$folder/step.log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "wine_prefixes.sh: failed with status $status, as $user: $*; trying once more" >&2
+    as_user "$user" "$wineserver" -k >/dev/null 2>&1 || true
+    as_user "$user" "$wineserver" -w >/dev/null 2>&1 || true
+    as_user "$user" "$wineserver" -p >/dev/null 2>&1 || true
+    status=0
+    as_user "$user" "$@" </dev/null >"$folder/step.log" 2>&1 || status=$?
+  fi
   if [ "$status" -ne 0 ]; then
     echo "wine_prefixes.sh: failed with status $status, as $user: $*" >&2
     echo "--- its output ---" >&2
