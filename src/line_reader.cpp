@@ -131,6 +131,24 @@ std::string_view line_reader::unread() const {
   return std::string_view(buffer_.get() + begin_, end_ - begin_);
 }
 
+std::string_view line_reader::whole_lines_unread() const {
+  if (started_ || failed_) return {};
+  const std::string_view bytes = unread();
+  const std::size_t last_line_feed = bytes.rfind('\n');
+  return last_line_feed == std::string_view::npos ? std::string_view()
+                                                  : bytes.substr(0, last_line_feed + 1);
+}
+
+std::string_view line_reader::take_whole_line() {
+  const char* start = buffer_.get() + begin_;
+  const std::size_t length =
+      static_cast<std::size_t>(static_cast<const char*>(std::memchr(start, '\n', end_ - begin_)) - start);
+  begin_ += length + 1;
+  std::size_t kept;
+  end_of_last_line_ = cut_line_end(std::string_view(start, length), true, kept);
+  return std::string_view(start, kept);
+}
+
 bool line_reader::take_line(std::string& line) {
   if (failed_) return false;
   const char* start = buffer_.get() + begin_;

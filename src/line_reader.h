@@ -53,8 +53,17 @@ class line_reader {
   // cut_line_end), or at the end of the file what is left. False when there is none.
   bool take_line(std::string& line);
 
+  // Takes the next line as take_line does, where whole_lines_unread() holds it, without
+  // copying it: the view is valid until the next read_block.
+  std::string_view take_whole_line();
+
   // The bytes not yet taken of the block in hand.
   std::string_view unread() const;
+
+  // The lines of the block in hand that take_line would take next, whole with their line
+  // feeds, up to the last line feed of the block: what the file holds there, as read, while
+  // no line is started in an earlier block. Valid until the next read_block.
+  std::string_view whole_lines_unread() const;
 
   // Reads larger blocks from now on (never smaller ones).
   void read_at_least(std::size_t block_size);

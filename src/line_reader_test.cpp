@@ -39,8 +39,10 @@ struct read_line {
 };
 
 // All the lines of a file holding `bytes`, taken as the pass takes them: every line that a
-// block completes, then the next block.
-std::vector<read_line> all_lines(const std::string& bytes, std::size_t block_size) {
+// block completes, then the next block; with `whole_lines_as_views`, the block's whole lines
+// after its first taken as the second thread's are, without copying.
+std::vector<read_line> all_lines(const std::string& bytes, std::size_t block_size,
+                                 bool whole_lines_as_views = false) {
   temporary_folder folder;
   folder.write("text", bytes);
   const owned_file file = open_file_for_reading(folder.path_of("text").c_str());
@@ -49,7 +51,21 @@ std::vector<read_line> all_lines(const std::string& bytes, std::size_t block_siz
   std::string line = "left over";
   for (;;) {
     const line_reader::block block = reader.read_block();
-    while (reader.take_line(line)) lines.push_back({line, reader.end_of_last_line()});
+    while (reader.take_line(line)) {
+      lines.push_back({line, reader.end_of_last_line()});
+      if (!whole_lines_as_views) continue;
+      const std::string_view whole = reader.whole_lines_unread();
+      if (whole.empty()) continue;
+      EXPECT_EQ(whole.back(), '\n');
+      EXPECT_EQ(whole.data(), reader.unread().data());
+      std::size_t taken = 0;
+      while (taken < whole.size()) {
+        const std::string_view view = reader.take_whole_line();
+        lines.push_back({std::string(view), reader.end_of_last_line()});
+        taken = static_cast<std::size_t>(reader.unread().data() - whole.data());
+      }
+      EXPECT_EQ(taken, whole.size());
+    }
     if (block == line_reader::block::end_of_file) break;
     EXPECT_EQ(block, line_reader::block::read);
     if (block != line_reader::block::read) break;
@@ -112,9 +128,10 @@ TEST(line_reader, lines_and_their_ends) {
   for (const case_row& row : rows) {
     for (const std::size_t block_size : {std::size_t{1}, std::size_t{3}, std::size_t{65536},
                                          line_reader::usual_block_size})
-      EXPECT_EQ(all_lines(row.bytes, block_size), row.expected)
-          << row.bytes.substr(0, 20) << " (" << row.bytes.size() << " bytes, blocks of "
-          << block_size << ")";
+      for (const bool whole_lines_as_views : {false, true})
+        EXPECT_EQ(all_lines(row.bytes, block_size, whole_lines_as_views), row.expected)
+            << row.bytes.substr(0, 20) << " (" << row.bytes.size() << " bytes, blocks of "
+            << block_size << (whole_lines_as_views ? ", whole lines as views)" : ")");
     EXPECT_EQ(all_lines_taken(row.bytes), texts_of(row.expected))
         << row.bytes.substr(0, 20) << " (" << row.bytes.size() << " bytes)";
   }

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <new>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "current_replacement_list.h"
 #include "line_reader.h"
 #include "line_rewriting.h"
+#include "second_thread.h"
 #include "working_files.h"
 
 namespace {
@@ -45,6 +49,13 @@ std::size_t block_size_for_a_list_of(std::size_t list_size) {
 class pending_output {
  public:
   explicit pending_output(const owned_file& file) : file_(file) {}
+
+  // A line with its end, as written. Throws std::bad_alloc, and then holds what it held
+  // before.
+  void add_written(std::string_view line_with_end) {
+    bytes_ += line_with_end;
+    ++lines_;
+  }
 
   // Throws std::bad_alloc, and then holds what it held before.
   void add(const std::string& line, line_end end) {
@@ -93,12 +104,97 @@ class pending_output {
   std::uint64_t written_bytes_ = 0;
 };
 
+// Below this many bytes of whole lines, a block is rewritten on one thread: starting a second
+// one would cost more than it saves, and a pipe fed a line at a time never comes near it.
+constexpr std::size_t least_lines_for_two_threads = std::size_t{1} << 17;
+
+// Lines rewritten on the second thread, in order, for the pass to hand on as if it had
+// rewritten them itself: their rewritings, and their output with their ends. The part stops
+// early (the pass then rewrites the rest itself) when its records or its output would grow
+// past their bounds, at a stop, or when memory runs out, which the pass then reports at the
+// line that needed it.
+class alignas(64) lines_rewritten_aside {
+ public:
+  // The records of this many lines take at most a megabyte.
+  static constexpr std::size_t most_lines = std::size_t{1} << 16;
+
+  // Before the thread starts: throws std::bad_alloc.
+  void prepare(std::string_view lines, const replacement_list& list, std::size_t pairs_counted,
+               output_line_ends line_ends, const pass_stop& stop) {
+    lines_ = lines;
+    list_ = &list;
+    line_ends_ = line_ends;
+    stop_ = &stop;
+    rewritings_.clear();
+    rewritings_.reserve(std::min(most_lines, static_cast<std::size_t>(std::count(
+                                                 lines.begin(), lines.end(), '\n'))));
+    replaced_by_pair_.assign(pairs_counted, 0);
+    output_.clear();
+    out_of_memory_ = false;
+  }
+
+  static void rewrite_on_this_thread(void* aside) noexcept {
+    static_cast<lines_rewritten_aside*>(aside)->rewrite();
+  }
+
+  std::span<const line_rewriting> rewritings() const { return rewritings_; }
+  std::span<const std::size_t> replaced_by_pair() const { return replaced_by_pair_; }
+  std::string_view output() const { return output_; }
+  bool out_of_memory() const { return out_of_memory_; }
+
+  // Memory the last part took beyond what a usual one needs.
+  void give_back_more_than(std::size_t usual) {
+    rewriter_.give_back_more_than(usual);
+    give_back_what_a_long_line_took(line_);
+    if (output_.capacity() > usual) std::string().swap(output_);
+  }
+
+ private:
+  void rewrite() noexcept {
+    const std::size_t most_output = lines_.size() + most_output_held;
+    std::string_view rest = lines_;
+    std::string_view read;
+    while (rewritings_.size() < most_lines && output_.size() < most_output &&
+           !(stop_->requested && stop_->requested()) && take_line(rest, read)) {
+      const std::size_t output_before = output_.size();
+      try {
+        line_.assign(read);
+        const line_rewriting rewriting = rewriter_.rewrite(line_, *list_, replaced_by_pair_);
+        rewriter_.give_back_more_than(usual_line_memory);
+        // Each of these lines ends with a line feed, CR LF where it was read so.
+        const bool carriage_return = read.data()[read.size()] == '\r';
+        output_ += line_;
+        output_ += line_ends_ == output_line_ends::carriage_return_line_feed || carriage_return
+                       ? "\r\n"
+                       : "\n";
+        rewritings_.push_back(rewriting);
+      } catch (const std::bad_alloc&) {
+        output_.resize(output_before);
+        out_of_memory_ = true;
+        return;
+      }
+    }
+  }
+
+  std::string_view lines_;
+  const replacement_list* list_ = nullptr;
+  output_line_ends line_ends_ = output_line_ends::as_read;
+  const pass_stop* stop_ = nullptr;
+  line_rewriter rewriter_;
+  std::string line_;
+  std::vector<line_rewriting> rewritings_;
+  std::vector<std::size_t> replaced_by_pair_;
+  std::string output_;
+  bool out_of_memory_ = false;
+};
+
 // One pass, its state kept across lines and blocks: everything that holds text lives as long
 // as the pass, so that a warmed-up pass allocates nothing.
 class pass_over_the_lines {
  public:
   pass_over_the_lines(const owned_file& input, const owned_file& output,
-                      output_line_ends line_ends, pass_watcher& watcher, const pass_stop& stop)
+                      output_line_ends line_ends, pass_watcher& watcher, const pass_stop& stop,
+                      pass_threads threads)
       : input_size_(size_of_open_file(input)),
         // Only a pipe, a FIFO or a device, which have no size, make a read wait.
         input_(input, line_reader::usual_block_size,
@@ -106,7 +202,10 @@ class pass_over_the_lines {
         output_(output),
         line_ends_(line_ends),
         watcher_(watcher),
-        stop_(stop) {}
+        stop_(stop),
+        two_threads_(threads == pass_threads::two ||
+                     (threads == pass_threads::as_the_machine_allows &&
+                      processors_for_this_process() > 1)) {}
 
   std::optional<working_file_failure> run(const pass_progress& progress) {
     // Memory may run out anywhere on the way of a line, whatever its length: in the block
@@ -124,8 +223,12 @@ class pass_over_the_lines {
         if (block == line_reader::block::failed) return failure_to_read_input_txt();
         // A stop is asked between lines, so that it comes at once whatever the block and the
         // list.
-        while (!stop_requested() && input_.take_line(line_))
+        while (!stop_requested() && input_.take_line(line_)) {
           if (auto failure = rewrite_the_line_taken()) return failure;
+          // The list is looked at by the block's first line; the rest may go two ways.
+          if (two_threads_)
+            if (auto failure = rewrite_lines_on_two_threads()) return failure;
+        }
         if (stop_requested()) return stopped();
         // What is rewritten goes out before a read that may wait, so that a line that came
         // through a pipe is in output.txt at once.
@@ -188,6 +291,66 @@ class pass_over_the_lines {
     return std::nullopt;
   }
 
+  // Splits the whole lines left in the block, when there are enough of them: this thread
+  // rewrites the first part while the second thread rewrites the next, whose lines are then
+  // handed on here in order, as if rewritten here (the same calls to the watcher, the same
+  // output). What the second thread leaves of its part is left to the lines after.
+  std::optional<working_file_failure> rewrite_lines_on_two_threads() {
+    if (input_.unread().size() < least_lines_for_two_threads) return std::nullopt;
+    const std::string_view lines = input_.whole_lines_unread();
+    if (lines.size() < least_lines_for_two_threads) return std::nullopt;
+    // A little less than half here: this thread also hands on the other's lines.
+    const std::size_t split = lines.find('\n', lines.size() * 15 / 32) + 1;
+    if (split >= lines.size()) return std::nullopt;
+    aside_.prepare(lines.substr(split), list_.list(), watcher_.replacements_by_pair().size(),
+                   line_ends_, stop_);
+    const std::size_t left_after_this_part = input_.unread().size() - split;
+    if (!other_thread_) other_thread_.emplace();
+    other_thread_->start(&lines_rewritten_aside::rewrite_on_this_thread, &aside_);
+    {
+      // Waited for on the way out, a failure or a thrown std::bad_alloc included: its part
+      // is in the block, which stays until the next read.
+      const struct waiting {
+        second_thread& thread;
+        ~waiting() { thread.wait(); }
+      } waits_for_the_other{*other_thread_};
+      while (input_.unread().size() > left_after_this_part) {
+        // A stop keeps only the lines rewritten here, the start of the result.
+        if (stop_requested()) {
+          other_thread_->wait();
+          return stopped();
+        }
+        input_.take_line(line_);
+        if (auto failure = rewrite_the_line_taken()) return failure;
+      }
+    }
+    const std::span<std::size_t> replaced_by_pair = watcher_.replacements_by_pair();
+    const std::span<const std::size_t> replaced_aside = aside_.replaced_by_pair();
+    for (std::size_t pair = 0; pair < replaced_by_pair.size() && pair < replaced_aside.size();
+         ++pair)
+      replaced_by_pair[pair] += replaced_aside[pair];
+    std::string_view output = aside_.output();
+    for (const line_rewriting& rewriting : aside_.rewritings()) {
+      // The line as read, for the watcher, and past it.
+      const std::string_view read = input_.take_whole_line();
+      ++line_number_;
+      line_in_hand_ = true;
+      watcher_.line_read(line_number_, read);
+      watcher_.line_rewritten(rewriting);
+      const std::size_t written = output.find('\n') + 1;
+      output_.add_written(output.substr(0, written));
+      output.remove_prefix(written);
+      line_in_hand_ = false;
+      previous_end_ = end_to_write(line_ends_, input_.end_of_last_line(), previous_end_);
+      if (output_.too_much_held())
+        if (auto failure = output_.write()) return failure;
+    }
+    aside_.give_back_more_than(usual_line_memory);
+    // The line it had no memory for, the next one, fails as it would have here.
+    if (aside_.out_of_memory()) throw std::bad_alloc();
+    return std::nullopt;
+  }
+
   // A failure at a line, or a stop: the lines before it reach output.txt first.
   std::optional<working_file_failure> after_writing_what_is_held(
       std::optional<working_file_failure> failure) {
@@ -229,6 +392,10 @@ class pass_over_the_lines {
   const output_line_ends line_ends_;
   pass_watcher& watcher_;
   const pass_stop& stop_;
+  const bool two_threads_;
+  lines_rewritten_aside aside_;
+  // Started at the first block large enough; ends, after its work, before aside_ goes.
+  std::optional<second_thread> other_thread_;
   std::string line_;
   line_end previous_end_ = line_end::line_feed;
   std::size_t line_number_ = 0;
@@ -246,6 +413,7 @@ std::optional<working_file_failure> run_replacement_pass(const owned_file& input
                                                          output_line_ends line_ends,
                                                          pass_watcher& watcher,
                                                          const pass_progress& progress,
-                                                         const pass_stop& stop) {
-  return pass_over_the_lines(input, output, line_ends, watcher, stop).run(progress);
+                                                         const pass_stop& stop,
+                                                         pass_threads threads) {
+  return pass_over_the_lines(input, output, line_ends, watcher, stop, threads).run(progress);
 }

@@ -22,6 +22,11 @@ struct pass_stop {
   const owned_file* wakes_a_waiting_read = nullptr;
 };
 
+// The list is fixed within a block and each line's rewriting is its own: the lines of a
+// large block are rewritten on two threads, the second taking a part of them and handing
+// them back in order, where the machine has a second processor. `one` and `two` choose.
+enum class pass_threads { as_the_machine_allows, one, two };
+
 // Reads `input` in large blocks, each as soon as it is there; rewrites every line that a
 // block completes by every pair of list.txt (triples of lines: search text, replacement text,
 // an ignored separator) in list order, and writes their output to `output` with one call
@@ -34,7 +39,7 @@ struct pass_stop {
 // list before anything is written; `progress`, when given, is told after each block how many
 // bytes of input.txt have been read, of how many (0 when the size is not known).
 //
-// `stop` is asked before every line: when it says so, the lines rewritten so far are written
+// `stop` is asked before every line (from the second thread too): when it says so, the lines rewritten so far are written
 // (a prefix of the whole result, in whole lines) and the pass ends.
 //
 // Stops at the first failure to read list.txt, to read `input` or write `output`, or to find
@@ -46,6 +51,8 @@ std::optional<working_file_failure> run_replacement_pass(const owned_file& input
                                                          output_line_ends line_ends,
                                                          pass_watcher& watcher,
                                                          const pass_progress& progress = {},
-                                                         const pass_stop& stop = {});
+                                                         const pass_stop& stop = {},
+                                                         pass_threads threads =
+                                                             pass_threads::as_the_machine_allows);
 
 #endif  // REPLACE_BY_LIST_REPLACEMENT_PASS_H_

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <span>
 #include <string>
 
+#include "literal_rewriting.h"
 #include "pass_diagnostics.h"
 #include "temporary_folder.h"
 #include "working_files.h"
@@ -27,12 +30,15 @@ class replacement_pass : public in_temporary_folder {
   std::optional<working_file_failure> run_on(working_files& files,
                                              output_line_ends line_ends = output_line_ends::as_read,
                                              const pass_progress& progress = {},
-                                             const pass_stop& stop = {}) {
+                                             const pass_stop& stop = {},
+                                             pass_threads threads =
+                                                 pass_threads::as_the_machine_allows) {
     std::optional<working_file_failure> failure = open_working_files(files);
+    report_ = {};
     pass_diagnostics diagnostics(report_);
     if (!failure)
       failure = run_replacement_pass(files.input.file, files.output.file, line_ends, diagnostics,
-                                     progress, stop);
+                                     progress, stop, threads);
     return close_output_txt(files, failure);
   }
 
@@ -63,10 +69,60 @@ class replacement_pass : public in_temporary_folder {
     return prepare_working_files();
   }
 
+  // Runs the pass on the files as they are; returns output.txt.
+  std::string output_of_a_pass(output_line_ends line_ends, pass_threads threads,
+                               const pass_stop& stop = {}) {
+    working_files files = prepare_working_files();
+    failure_ = run_on(files, line_ends, {}, stop, threads);
+    return folder_.read("output.txt");
+  }
+
   std::optional<working_file_failure> failure_;
   pass_report report_;
   std::string many_blocks_;
 };
+
+// Lines of a few words, some of them the lists' search texts (кот in Windows-1251 too), some
+// ended by CR LF, some empty, and a last one without an end: about 700 KB, some blocks.
+std::string lines_of_words() {
+  const char* const words[] = {"cat", "dog", "a", "aa", "aaa", "b", "\xEA\xEE\xF2", "x", "ca", "t"};
+  std::uint32_t state = 12345;
+  const auto next = [&](std::uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % below;
+  };
+  std::string text;
+  for (int line = 0; line < 40000; ++line) {
+    // A word of one line near the end of the first block, which the second thread takes.
+    if (line == 13000) text += "qqq\n";
+    const std::uint32_t count = line % 11 == 0 ? 0 : 1 + next(8);
+    for (std::uint32_t word = 0; word < count; ++word) {
+      if (word) text += next(4) ? " " : "";
+      text += words[next(10)];
+    }
+    text += line % 7 == 0 ? "\r\n" : "\n";
+  }
+  return text + "cat aa b";
+}
+
+// Every line by the literal rule, each with the end it was read with (the last, without one,
+// with the line feed of the line before it).
+std::string literally_rewritten_lines(const std::string& text, const std::string& list) {
+  const literal_pairs pairs = literally_parsed_list(list);
+  std::string result;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t line_feed = text.find('\n', at);
+    std::string line = text.substr(at, line_feed == std::string::npos ? std::string::npos
+                                                                      : line_feed - at);
+    const bool crlf = line_feed != std::string::npos && !line.empty() && line.back() == '\r';
+    if (crlf) line.pop_back();
+    result += literally_rewritten_by_list(line, pairs) + (crlf ? "\r\n" : "\n");
+    if (line_feed == std::string::npos) break;
+    at = line_feed + 1;
+  }
+  return result;
+}
 
 }  // namespace
 
@@ -241,5 +297,70 @@ TEST_F(replacement_pass, refuses_only_what_reads_as_utf16) {
       EXPECT_FALSE(failure_);
       EXPECT_NE(output.find("\xEF\xB8\xF1\n"), std::string::npos);
     }
+  }
+}
+
+// A large block's lines are rewritten on two threads; what comes out, and what the pass tells,
+// is what one thread makes: the lines in order, each by the whole list, with their ends.
+TEST_F(replacement_pass, two_threads_write_and_tell_what_one_does) {
+  const std::string input = lines_of_words();
+  const struct {
+    const char* what;
+    std::string list;
+  } lists[] = {
+      {"pairs that make no search text",
+       "cat\n[CAT]\n\n\xEA\xEE\xF2\n\xCA\xCE\xD2\n\nzzz\ny\n\nb\n\n\nqqq\nQ\n\n"},
+      {"pairs whose replacements make search texts, repeated",
+       "cat\ndog\n\naa\na\n\ndog\nca t\n\nb\naaa\n\nzzz\ny\n\nt\ncat\n\nqqq\nQ\n\n"},
+  };
+  for (const auto& list : lists) {
+    for (const output_line_ends line_ends :
+         {output_line_ends::as_read, output_line_ends::carriage_return_line_feed}) {
+      folder_.write("input.txt", input);
+      folder_.write("list.txt", list.list);
+      const std::string one = output_of_a_pass(line_ends, pass_threads::one);
+      ASSERT_FALSE(failure_) << list.what;
+      const pass_report one_report = report_;
+      if (line_ends == output_line_ends::as_read) {
+        EXPECT_EQ(one, literally_rewritten_lines(input, list.list)) << list.what;
+      }
+      EXPECT_EQ(output_of_a_pass(line_ends, pass_threads::two), one) << list.what;
+      ASSERT_FALSE(failure_) << list.what;
+      EXPECT_EQ(report_.lines, 40002u) << list.what;
+      EXPECT_EQ(report_.lines, one_report.lines) << list.what;
+      EXPECT_EQ(report_.replacements, one_report.replacements) << list.what;
+      EXPECT_EQ(report_.lines_changed, one_report.lines_changed) << list.what;
+      EXPECT_EQ(report_.lines_of_pairs_never_applied, one_report.lines_of_pairs_never_applied)
+          << list.what;
+      EXPECT_EQ(report_.pair_beyond_ascii_applied, one_report.pair_beyond_ascii_applied)
+          << list.what;
+      EXPECT_EQ(report_.text_encoding_seen, one_report.text_encoding_seen) << list.what;
+    }
+  }
+}
+
+// A stop asked for at any moment, whichever thread asks first: what is written is the start
+// of the result in whole lines, and no line after a gap.
+TEST_F(replacement_pass, a_stop_on_two_threads_writes_the_start_of_the_result) {
+  const std::string input = lines_of_words();
+  const std::string list = "cat\ndog\n\naa\na\n\nb\n[B]\n\n";
+  folder_.write("input.txt", input);
+  folder_.write("list.txt", list);
+  const std::string whole = output_of_a_pass(output_line_ends::as_read, pass_threads::one);
+  ASSERT_FALSE(failure_);
+  for (const int asked_before_the_stop : {1, 3000, 9000, 17000, 26000, 33000}) {
+    std::atomic<int> asked{0};
+    const std::string output =
+        output_of_a_pass(output_line_ends::as_read, pass_threads::two,
+                         pass_stop{[&] { return ++asked > asked_before_the_stop; }});
+    ASSERT_FALSE(failure_) << asked_before_the_stop;
+    EXPECT_TRUE(report_.interrupted) << asked_before_the_stop;
+    EXPECT_LT(output.size(), whole.size()) << asked_before_the_stop;
+    EXPECT_EQ(output, whole.substr(0, output.size())) << asked_before_the_stop;
+    if (!output.empty()) {
+      EXPECT_EQ(output.back(), '\n') << asked_before_the_stop;
+    }
+    EXPECT_EQ(report_.lines, static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')))
+        << asked_before_the_stop;
   }
 }
