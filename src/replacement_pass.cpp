@@ -130,6 +130,9 @@ class alignas(64) lines_rewritten_aside {
                                                  lines.begin(), lines.end(), '\n'))));
     replaced_by_pair_.assign(pairs_counted, 0);
     output_.clear();
+    // Room for what most lists make of the part, so that the output is not held in twice
+    // the room it needs.
+    output_.reserve(lines.size() + lines.size() / 8);
     out_of_memory_ = false;
   }
 
