@@ -36,11 +36,12 @@ skipped_tests_of() {
     END { for (i = 1; i <= keys; i++) printf "  %s, %s: %d\n", build, order[i], count[order[i]] }' "$log"
 }
 
-# Configures and builds preset $1; $2 and on go to cmake's configuration.
+# Configures and builds preset $1; $2 and on go to cmake's configuration. The tests' own code
+# is built without debug information, which takes a third and more of its compile time.
 build() {
   local preset=$1 started=$SECONDS
   shift
-  cmake --preset "$preset" "$@"
+  cmake --preset "$preset" -DREPLACE_BY_LIST_TESTS_WITH_DEBUG_INFO=OFF "$@"
   cmake --build --preset "$preset"
   steps_run+=("built $preset ($(took $started))")
 }
