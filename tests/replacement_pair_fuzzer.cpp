@@ -11,6 +11,9 @@
 
 namespace {
 
+constexpr std::size_t largest_input = 4096;
+constexpr std::size_t largest_line_checked = 2 * largest_input;
+
 // The first two bytes give the lengths of the search and replacement texts, which follow;
 // the rest is the line. Short texts keep occurrences frequent.
 void check_one_pair(const char* bytes, std::size_t size) {
@@ -41,19 +44,28 @@ void check_a_list(const char* bytes, std::size_t size) {
   for (char& byte : line)
     if (byte == '\n') byte = ' ';
 
+  // Pairs that each multiply the line (a -> aaaa, again and again) make it megabytes long,
+  // where the literal rule, quadratic by design, takes minutes: such a list is left once the
+  // line outgrows twice the largest input.
+  std::string literal = line;
+  for (const auto& [search, replacement] : literally_parsed_list(list_bytes)) {
+    literal = literally_rewritten(literal, search, replacement);
+    if (literal.size() > largest_line_checked) return;
+  }
+
   replacement_list list;
   list.take_bytes(list_bytes);
   static line_rewriter rewriter;
   std::string fast = line;
   rewriter.rewrite(fast, list);
-  if (fast != literally_rewritten_by_list(line, literally_parsed_list(list_bytes))) std::abort();
+  if (fast != literal) std::abort();
 }
 
 }  // namespace
 
 // The first byte chooses between the two.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 1 || size > 4096) return 0;
+  if (size < 1 || size > largest_input) return 0;
   const char* bytes = reinterpret_cast<const char*>(data) + 1;
   if (data[0] & 1)
     check_a_list(bytes, size - 1);
