@@ -124,6 +124,9 @@ line_reader::block line_reader::read_block() {
   }
   end_ = static_cast<std::size_t>(count);
   bytes_read_ += end_;
+  // Found once a block, not at every question about it.
+  const std::size_t last_line_feed = std::string_view(buffer_.get(), end_).rfind('\n');
+  after_last_line_feed_ = last_line_feed == std::string_view::npos ? end_ : end_ - last_line_feed - 1;
   return block::read;
 }
 
@@ -132,11 +135,9 @@ std::string_view line_reader::unread() const {
 }
 
 std::string_view line_reader::whole_lines_unread() const {
-  if (started_ || failed_) return {};
   const std::string_view bytes = unread();
-  const std::size_t last_line_feed = bytes.rfind('\n');
-  return last_line_feed == std::string_view::npos ? std::string_view()
-                                                  : bytes.substr(0, last_line_feed + 1);
+  if (started_ || failed_ || bytes.size() <= after_last_line_feed_) return {};
+  return bytes.substr(0, bytes.size() - after_last_line_feed_);
 }
 
 std::string_view line_reader::take_whole_line() {

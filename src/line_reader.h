@@ -100,6 +100,8 @@ class line_reader {
   bool at_end_of_file_ = false;
   bool failed_ = false;
   line_end end_of_last_line_ = line_end::none;
+  // How many bytes of the block follow its last line feed (all of it when it has none).
+  std::size_t after_last_line_feed_ = 0;
   std::uint64_t bytes_read_ = 0;
 };
 

@@ -59,19 +59,21 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
     return texts_brought < index.text_count();
   };
   if (list.some_first_pair_makes_no_text() && line.size() <= longest_line_in_one_pass) {
-    // Found texts are held back while every one of them comes first to a pair that makes no
-    // text; at the first that does not, the line is rewritten pair by pair after all.
-    occurrences_.clear();
+    // Found texts are held back, each with the pair that comes first to it, while every one
+    // of them comes first to a pair that makes no text; at the first that does not, or past
+    // as many occurrences as the line may hold bytes (nested texts, such as a, aa, aaa, on a
+    // run of one letter), the line is rewritten pair by pair after all.
+    by_place_.clear();
     bool one_pass = true;
     index.find_in(line, [&](std::uint32_t text, std::size_t position) {
       if (one_pass) {
-        if (list.first_pair_makes_no_text(text)) {
-          occurrences_.push_back({text, static_cast<std::uint32_t>(position)});
+        if (list.first_pair_makes_no_text(text) && by_place_.size() < longest_line_in_one_pass) {
+          by_place_.push_back(std::uint64_t{position} << 32 | index.pairs_of(text).front());
           return true;
         }
         one_pass = false;
-        for (const occurrence& each : occurrences_)
-          if (!bring_in(each.text, each.position)) return false;
+        for (const std::uint64_t each : by_place_)
+          if (!bring_in(list.pairs()[each & 0xFFFFFFFF].text_in_index, each >> 32)) return false;
       }
       return bring_in(text, position);
     });
@@ -183,13 +185,8 @@ void copy_bytes(char* to, const char* from, std::size_t count) {
 
 line_rewriting line_rewriter::rewrite_in_one_pass(std::string& line, const replacement_list& list,
                                                   std::span<std::size_t> replaced_by_pair) {
-  if (occurrences_.empty()) return {};
-  const search_text_index& index = list.index();
-  // The occurrences by place (the walk finds them almost in that order), each with the pair
-  // that comes first to it.
-  by_place_.clear();
-  for (const occurrence& each : occurrences_)
-    by_place_.push_back(std::uint64_t{each.position} << 32 | index.pairs_of(each.text).front());
+  if (by_place_.empty()) return {};
+  // The occurrences by place: the walk finds them almost in that order.
   sort_few(by_place_);
   const auto place_of = [](std::uint64_t key) { return static_cast<std::size_t>(key >> 32); };
   const auto pair_of = [&](std::uint64_t key) -> const replacement_list::pair& {

@@ -48,7 +48,7 @@ class line_rewriter {
   // Where no pair that applies can make a search text, the line holds no occurrence but
   // those the walk found, and a replacement is never part of one: each pair, in list order,
   // replaces its occurrences left to right that no earlier replacement took bytes of, and the
-  // line is written anew once with all of them. `occurrences_` holds what the walk found.
+  // line is written anew once with all of them. `by_place_` holds what the walk found.
   line_rewriting rewrite_in_one_pass(std::string& line, const replacement_list& list,
                                      std::span<std::size_t> replaced_by_pair);
   // Writes the line anew with the occurrences of replaced_ (place, then pair position, in
@@ -91,15 +91,10 @@ class line_rewriter {
   // The pairs still to look at for this line, a heap with the first in list order on top.
   std::vector<std::uint32_t> candidates_;
   rewriting_scratch scratch_;
-  // The one pass's working space: the occurrences found; the same by place (place, then the
-  // position of the pair that comes first to it); those of a run of overlapping ones as the
-  // pairs take them (pair position, then place); the bytes already replaced (a bit each); and
-  // the occurrences replaced, by place.
-  struct occurrence {
-    std::uint32_t text;
-    std::uint32_t position;
-  };
-  std::vector<occurrence> occurrences_;
+  // The one pass's working space: the occurrences found (place, then the position of the
+  // pair that comes first to it), sorted by place once all are found; those of a run of
+  // overlapping ones as the pairs take them (pair position, then place); the bytes already
+  // replaced (a bit each); and the occurrences replaced, by place.
   std::vector<std::uint64_t> by_place_;
   std::vector<std::uint64_t> in_list_order_;
   std::vector<std::uint64_t> bytes_replaced_;

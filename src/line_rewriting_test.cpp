@@ -129,4 +129,16 @@ TEST(line_rewriter, pairs_that_can_make_no_text_agree_with_the_literal_rule_in_o
       }
     }
   }
+  // Nested texts on a run of one letter: more occurrences than the line has bytes, which the
+  // one pass leaves to the pairs one by one.
+  const pair_texts nested = {{"aa", "X"}, {"a", "Y"}, {"aaa", "Z"}};
+  replacement_list list;
+  list.take_bytes(list_text(nested));
+  std::string rewritten(3001, 'a');
+  std::vector<std::size_t> counts(nested.size());
+  const line_rewriting done = rewriter.rewrite(rewritten, list, counts);
+  EXPECT_EQ(rewritten, std::string(1500, 'X') + "Y");
+  EXPECT_EQ(counts, (std::vector<std::size_t>{1500, 1, 0}));
+  EXPECT_EQ(done.replacements, 1501u);
+  EXPECT_TRUE(done.changed);
 }
