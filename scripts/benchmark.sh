@@ -177,9 +177,10 @@ calls_per_mb=$(awk -v c="$calls" -v b="$(stat -c %s text/input.txt)" 'BEGIN { pr
 # The share of the run on 16 MB with 40,000 pairs that looking at list.txt takes, in
 # instructions, which do not vary from run to run.
 (cd dictionary && valgrind --tool=callgrind --callgrind-out-file=../callgrind.out "$program" </dev/null >/dev/null 2>&1)
-look_share=$(callgrind_annotate --inclusive=yes --threshold=100 callgrind.out 2>/dev/null | awk '
+# Every function's inclusive count, over every thread, without the annotated source.
+look_share=$(callgrind_annotate --inclusive=yes --threshold=100 --auto=no callgrind.out 2>/dev/null | awk '
   /PROGRAM TOTALS/ { gsub(",", "", $1); total = $1 }
-  /current_replacement_list::bring_up_to_date/ { gsub(",", "", $1); look = $1 }
+  /current_replacement_list::bring_up_to_date/ && look == "" { gsub(",", "", $1); look = $1 }
   END { printf "%.2f", 100 * look / total }')
 
 # Peak memory: the 64 MB of text, the dictionary, and the long lines beside the reference.
