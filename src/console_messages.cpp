@@ -43,6 +43,8 @@ constexpr auto failure_causes = windows_1251_table<failure_cause>(
     u8"кодировке UTF-8 или ANSI",
     // no_reader
     u8"никто не читает этот файл (это канал или устройство, а не обычный файл)",
+    // line_too_long, then the limit, the pair's line and why
+    u8"пары списка сделали бы её длиннее ",
     u8"системная ошибка номер ");             // other, then the system's number
 static_assert(failure_causes.size() == static_cast<std::size_t>(failure_cause::other) + 1);
 
@@ -73,6 +75,13 @@ std::string why_it_failed(const working_file_failure& failure) {
     why += '"' + std::string(failure.other_file_name) + '"';
   else if (failure.cause == failure_cause::other)
     why += std::to_string(failure.system_error);
+  else if (failure.cause == failure_cause::line_too_long)
+    why += std::to_string(failure.longest_line >> 20) +
+           std::string(windows_1251(u8" МБ — на паре со строки ")) +
+           std::to_string(failure.list_line_number) +
+           std::string(windows_1251(
+               u8" файла \"list.txt\". Похоже, пары снова и снова удлиняют эту строку; то, "
+               u8"что обработано до неё, записано"));
   return why;
 }
 
@@ -208,6 +217,37 @@ std::string describe_mistake(const list_mistake& mistake, text_encoding encoding
   return text;
 }
 
+// «в 1 строке», «в 3 строках».
+std::string on_lines(std::size_t lines) {
+  static constexpr auto on = windows_1251(u8"в ");
+  static constexpr auto line = windows_1251(u8" строке");
+  static constexpr auto lines_ = windows_1251(u8" строках");
+  const bool one = lines % 10 == 1 && lines % 100 != 11;
+  return std::string(on) + std::to_string(lines) + std::string(one ? line.view() : lines_.view());
+}
+
+std::string describe_pair_replaced_once_each(const pair_replaced_once_each& pair,
+                                             text_encoding encoding) {
+  static constexpr auto pair_ = windows_1251(u8"пара ");
+  static constexpr auto holds_1 = windows_1251(
+      u8": заменяющий текст содержит заменяемый, и повторять замену, пока заменяемого текста в "
+      u8"строке не останется, пришлось бы без конца. Поэтому ");
+  static constexpr auto too_much_1 = windows_1251(
+      u8": каждая замена снова и снова давала новый заменяемый текст, и повторять её, пока он "
+      u8"не исчезнет, пришлось бы слишком долго. Поэтому ");
+  static constexpr auto once_each = windows_1251(
+      u8" каждое найденное место заменено один раз, слева направо");
+  static constexpr auto may_remain =
+      windows_1251(u8", и заменяемый текст там мог остаться.");
+  std::string text = warning_about_lines(pair.line_number, 1) + std::string(pair_) +
+                     quoted_list_text(pair.search_text, encoding) + " -> " +
+                     quoted_list_text(pair.replacement_text, encoding);
+  if (pair.replacement_holds_search_text())
+    return text + std::string(holds_1) + on_lines(pair.lines) + std::string(once_each) + '.';
+  return text + std::string(too_much_1) + on_lines(pair.lines) + std::string(once_each) +
+         std::string(may_remain);
+}
+
 // What explains a working file that holds nothing: the same name with ".txt" once more.
 std::string about_the_extension_twice(const char* working_name, const std::string& found,
                                       bool the_list) {
@@ -275,6 +315,8 @@ std::string describe_what_the_user_should_know(const pass_report& report) {
   }
   for (const list_mistake& mistake : list.mistakes)
     warnings.push_back(describe_mistake(mistake, report.list_encoding));
+  for (const pair_replaced_once_each& pair : report.pairs_replaced_once_each)
+    warnings.push_back(describe_pair_replaced_once_each(pair, report.list_encoding));
   if (report.input_empty) {
     std::string warning(input_empty);
     if (report.input_named_twice_txt)

@@ -26,8 +26,9 @@ text_fingerprint fingerprint_of(std::string_view text) {
 }
 
 line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list& list,
-                                      std::span<std::size_t> replaced_by_pair) {
+                                      std::span<pair_tally> tallies) {
   const search_text_index& index = list.index();
+  scratch_.bound_the_line(std::max(bounds_.longest_line, line.size()), &bounds_.stop_requested);
   if (list_ != &list || list_version_ != list.version() ||
       place_in_line_.size() != index.text_count()) {
     place_in_line_.assign(index.text_count(), 0);
@@ -77,7 +78,12 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
       }
       return bring_in(text, position);
     });
-    if (one_pass) return rewrite_in_one_pass(line, list, replaced_by_pair);
+    if (one_pass) {
+      if (const auto done = rewrite_in_one_pass(line, list, tallies)) return *done;
+      // By place, as the walk found them.
+      for (const std::uint64_t each : by_place_)
+        if (!bring_in(list.pairs()[each & 0xFFFFFFFF].text_in_index, each >> 32)) break;
+    }
   } else {
     index.find_in(line, bring_in);
   }
@@ -100,14 +106,25 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
       line_looked_at = true;
     }
     const std::size_t size_then = line.size();
-    const pair_rewriting done = apply_replacement_pair(
-        line, pair.search_text, pair.replacement_text, scratch_,
-        where_to_search_from(texts_of_line_[place_in_line_[pair.text_in_index]],
-                             pair.search_text.size()),
-        pair.may_make_its_search_text);
+    const std::size_t search_from = where_to_search_from(
+        texts_of_line_[place_in_line_[pair.text_in_index]], pair.search_text.size());
+    // Each pair may cost a search of the line, whatever it finds: many pairs over a long
+    // line are long work too.
+    scratch_.count_work(size_then - std::min(search_from, size_then));
+    pair_rewriting done;
+    try {
+      done = apply_replacement_pair(line, pair.search_text, pair.replacement_text, scratch_,
+                                    search_from, pair.may_make_its_search_text);
+    } catch (line_too_long& too_long) {
+      too_long.pair_position = position;
+      throw;
+    }
     if (done.replacements == 0) continue;
     replacements += done.replacements;
-    if (!replaced_by_pair.empty()) replaced_by_pair[position] += done.replacements;
+    if (!tallies.empty()) {
+      tallies[position].replacements += done.replacements;
+      if (done.each_occurrence_once) ++tallies[position].lines_replaced_once_each;
+    }
     first_to_bring = position + 1;
     changes_.push_back({done.change_begin, done.change_end - (line.size() - size_then),
                         line.size() - size_then, !pair.may_make_a_search_text});
@@ -143,8 +160,8 @@ void sort_few(std::vector<std::uint64_t>& keys) {
 bool any_bit_set(const std::vector<std::uint64_t>& bits, std::size_t position, std::size_t length) {
   for (std::size_t at = position, end = position + length; at < end;) {
     const std::size_t in_word = std::min<std::size_t>(64 - at % 64, end - at);
-    const std::uint64_t mask = (in_word == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << in_word) - 1)
-                               << (at % 64);
+    const std::uint64_t mask =
+        (in_word == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << in_word) - 1) << (at % 64);
     if (bits[at / 64] & mask) return true;
     at += in_word;
   }
@@ -183,9 +200,10 @@ void copy_bytes(char* to, const char* from, std::size_t count) {
 
 }  // namespace
 
-line_rewriting line_rewriter::rewrite_in_one_pass(std::string& line, const replacement_list& list,
-                                                  std::span<std::size_t> replaced_by_pair) {
-  if (by_place_.empty()) return {};
+std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string& line,
+                                                                 const replacement_list& list,
+                                                                 std::span<pair_tally> tallies) {
+  if (by_place_.empty()) return line_rewriting{};
   // The occurrences by place: the walk finds them almost in that order.
   sort_few(by_place_);
   const auto place_of = [](std::uint64_t key) { return static_cast<std::size_t>(key >> 32); };
@@ -235,12 +253,12 @@ line_rewriting line_rewriter::rewrite_in_one_pass(std::string& line, const repla
   std::size_t size = line.size();
   for (const std::uint64_t each : replaced_)
     size += pair_of(each).replacement_text.size() - pair_of(each).search_text.size();
-  return write_replaced(line, list, size, replaced_by_pair);
+  if (size > scratch_.longest_line()) return std::nullopt;
+  return write_replaced(line, list, size, tallies);
 }
 
 line_rewriting line_rewriter::write_replaced(std::string& line, const replacement_list& list,
-                                             std::size_t size,
-                                             std::span<std::size_t> replaced_by_pair) {
+                                             std::size_t size, std::span<pair_tally> tallies) {
   std::string& result = scratch_.single_pass_text();
   result.resize(size);
   char* to = result.data();
@@ -254,7 +272,7 @@ line_rewriting line_rewriter::write_replaced(std::string& line, const replacemen
     copy_bytes(to, pair.replacement_text.data(), pair.replacement_text.size());
     to += pair.replacement_text.size();
     copied_to = position + pair.search_text.size();
-    if (!replaced_by_pair.empty()) ++replaced_by_pair[pair_position];
+    if (!tallies.empty()) ++tallies[pair_position].replacements;
   }
   copy_bytes(to, line.data() + copied_to, line.size() - copied_to);
   const bool changed = result != line;

@@ -3,6 +3,9 @@
 #define REPLACE_BY_LIST_LINE_REWRITING_H_
 
 #include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,13 +27,36 @@ struct line_rewriting {
   bool changed = false;
 };
 
+// What one pair did over the lines, at its position in the list.
+struct pair_tally {
+  // Occurrences replaced, each step of the repeated rule counting one.
+  std::size_t replacements = 0;
+  // Lines on which the pair was applied each occurrence once, left to right, instead of
+  // until none was left (see pair_rewriting::each_occurrence_once).
+  std::size_t lines_replaced_once_each = 0;
+  bool operator==(const pair_tally&) const = default;
+};
+
+// What bounds the rewriting of a line: how long the pairs may make it (a line read longer
+// may stay as long as it is), and what says, now and then during long work, that the run
+// should stop.
+struct rewriting_bounds {
+  std::size_t longest_line = std::numeric_limits<std::size_t>::max();
+  std::function<bool()> stop_requested;
+};
+
 class line_rewriter {
  public:
-  // Each pair that replaced something adds its count to `replaced_by_pair` at its position
-  // in list.pairs(), when that is given. Throws std::bad_alloc, the line then being as it
-  // was or, when it did not fit twice in memory, empty.
+  line_rewriter() = default;
+  explicit line_rewriter(rewriting_bounds bounds) : bounds_(std::move(bounds)) {}
+
+  // Each pair that replaced something adds to its tally at its position in list.pairs(),
+  // when tallies are given. Throws std::bad_alloc, the line then being as it was or, when it
+  // did not fit twice in memory, empty. Throws line_too_long, with the position of the pair
+  // that would have made the line longer than the bounds allow, and rewriting_stopped when
+  // they say to stop; the line is then half rewritten.
   line_rewriting rewrite(std::string& line, const replacement_list& list,
-                         std::span<std::size_t> replaced_by_pair = {});
+                         std::span<pair_tally> tallies = {});
 
   // Frees working space larger than `usual` bytes (see rewriting_scratch).
   void give_back_more_than(std::size_t usual);
@@ -49,12 +75,14 @@ class line_rewriter {
   // those the walk found, and a replacement is never part of one: each pair, in list order,
   // replaces its occurrences left to right that no earlier replacement took bytes of, and the
   // line is written anew once with all of them. `by_place_` holds what the walk found.
-  line_rewriting rewrite_in_one_pass(std::string& line, const replacement_list& list,
-                                     std::span<std::size_t> replaced_by_pair);
+  // Nothing, the line untouched, when the line would grow past the longest allowed: pair by
+  // pair, the pair at fault is found.
+  std::optional<line_rewriting> rewrite_in_one_pass(std::string& line, const replacement_list& list,
+                                                    std::span<pair_tally> tallies);
   // Writes the line anew with the occurrences of replaced_ (place, then pair position, in
   // order of place, apart), `size` bytes long.
   line_rewriting write_replaced(std::string& line, const replacement_list& list, std::size_t size,
-                                std::span<std::size_t> replaced_by_pair);
+                                std::span<pair_tally> tallies);
 
   // A change that a pair made: outside [begin, end_before + growth) the line is as
   // it was, the part after it moved by `growth` (modulo the size's type, as a shrinking line
@@ -86,6 +114,7 @@ class line_rewriter {
   std::vector<std::uint32_t> place_in_line_;
   // The changes made to this line so far.
   std::vector<line_change> changes_;
+  rewriting_bounds bounds_;
   const replacement_list* list_ = nullptr;
   std::uint64_t list_version_ = 0;
   // The pairs still to look at for this line, a heap with the first in list order on top.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <random>
 #include <string>
 #include <utility>
@@ -108,8 +109,10 @@ TEST(line_rewriter, pairs_that_can_make_no_text_agree_with_the_literal_rule_in_o
     for (int line_round = 0; line_round < 5; ++line_round) {
       const std::string line = text_of("ab ", random() % 60);
       std::string rewritten = line;
-      std::vector<std::size_t> counts(pairs.size());
-      const line_rewriting done = rewriter.rewrite(rewritten, list, counts);
+      std::vector<pair_tally> tallies(pairs.size());
+      const line_rewriting done = rewriter.rewrite(rewritten, list, tallies);
+      std::vector<std::size_t> counts;
+      for (const pair_tally& tally : tallies) counts.push_back(tally.replacements);
       std::string literal = line;
       std::vector<std::size_t> literal_counts;
       for (const auto& [search, replacement] : pairs) {
@@ -124,8 +127,7 @@ TEST(line_rewriter, pairs_that_can_make_no_text_agree_with_the_literal_rule_in_o
       ASSERT_EQ(rewritten, literal) << "line \"" << line << "\", list:\n" << list_text(pairs);
       EXPECT_EQ(done.changed, rewritten != line);
       if (every_pair_makes_no_text) {
-        ASSERT_EQ(counts, literal_counts) << "line \"" << line << "\", list:\n"
-                                          << list_text(pairs);
+        ASSERT_EQ(counts, literal_counts) << "line \"" << line << "\", list:\n" << list_text(pairs);
       }
     }
   }
@@ -135,10 +137,86 @@ TEST(line_rewriter, pairs_that_can_make_no_text_agree_with_the_literal_rule_in_o
   replacement_list list;
   list.take_bytes(list_text(nested));
   std::string rewritten(3001, 'a');
-  std::vector<std::size_t> counts(nested.size());
-  const line_rewriting done = rewriter.rewrite(rewritten, list, counts);
+  std::vector<pair_tally> tallies(nested.size());
+  const line_rewriting done = rewriter.rewrite(rewritten, list, tallies);
   EXPECT_EQ(rewritten, std::string(1500, 'X') + "Y");
-  EXPECT_EQ(counts, (std::vector<std::size_t>{1500, 1, 0}));
+  EXPECT_EQ(tallies, (std::vector<pair_tally>{{1500, 0}, {1, 0}, {0, 0}}));
   EXPECT_EQ(done.replacements, 1501u);
   EXPECT_TRUE(done.changed);
+}
+
+TEST(line_rewriter, tells_the_pair_that_would_grow_the_line_too_long) {
+  const struct {
+    const char* what;
+    std::string line;
+    pair_texts pairs;
+    std::size_t longest;
+    std::size_t pair_at_fault;
+  } rows[] = {
+      // Each pair doubles the line: the tenth makes 1024 bytes.
+      {"pairs that hold their own text", "a", pair_texts(30, {"a", "aa"}), 1000, 9},
+      // The one pass would make 2401 bytes: pair by pair, the last one passes the bound.
+      {"pairs that make no text",
+       "ab ab x",
+       {{"x", "z"}, {"b", std::string(600, 'X')}, {"a", std::string(600, 'Y')}},
+       2000,
+       2},
+  };
+  for (const auto& row : rows) {
+    replacement_list list;
+    list.take_bytes(list_text(row.pairs));
+    line_rewriter rewriter(rewriting_bounds{row.longest, {}});
+    std::string line = row.line;
+    try {
+      rewriter.rewrite(line, list);
+      ADD_FAILURE() << row.what << ": not too long";
+    } catch (const line_too_long& too_long) {
+      EXPECT_EQ(too_long.pair_position, row.pair_at_fault) << row.what;
+    }
+  }
+  // A line read longer than the bound may stay as long, and shrink.
+  replacement_list list;
+  list.take_bytes(list_text({{"a", "b"}, {"bb", "c"}}));
+  line_rewriter rewriter(rewriting_bounds{1000, {}});
+  std::string line(3000, 'a');
+  rewriter.rewrite(line, list);
+  EXPECT_EQ(line, std::string(1500, 'c'));
+}
+
+TEST(line_rewriter, counts_the_lines_where_a_pair_replaced_each_occurrence_once) {
+  replacement_list list;
+  list.take_bytes(list_text({{"кот", "котик"}, {"ab", "ba"}, {"x", "y"}}));
+  line_rewriter rewriter;
+  std::vector<pair_tally> tallies(3);
+  for (std::string line : {std::string("кот и кот x"), std::string("ab x"),
+                           std::string(300, 'a') + std::string(300, 'b'), std::string("кот")})
+    rewriter.rewrite(line, list, tallies);
+  // ab -> ba sorts the short line to its end, and passes the work bound on the long one.
+  EXPECT_EQ(tallies, (std::vector<pair_tally>{{3, 2}, {2, 1}, {2, 0}}));
+}
+
+TEST(line_rewriter, a_stop_ends_a_long_rewriting_between_pairs_and_within_one) {
+  const struct {
+    const char* what;
+    std::string line;
+    pair_texts pairs;
+  } rows[] = {
+      {"many pairs, each a little work", "a", pair_texts(30, {"a", "aa"})},
+      {"one pair, much work", std::string(std::size_t{4} << 20, 'a'), {{"aa", "a"}}},
+  };
+  bool stop = false;
+  line_rewriter rewriter(rewriting_bounds{std::size_t{1} << 30, [&] { return stop; }});
+  for (const auto& row : rows) {
+    replacement_list list;
+    list.take_bytes(list_text(row.pairs));
+    std::string line = row.line;
+    stop = true;
+    EXPECT_THROW(rewriter.rewrite(line, list), rewriting_stopped) << row.what;
+  }
+  // Short work asks nothing: a stop then comes between lines.
+  replacement_list list;
+  list.take_bytes(list_text(pair_texts(8, {"a", "aa"})));
+  std::string line = "a";
+  rewriter.rewrite(line, list);
+  EXPECT_EQ(line, std::string(256, 'a'));
 }

@@ -46,6 +46,7 @@ std::optional<working_file_failure> pass_diagnostics::list_taken(const replaceme
     return working_file_failure{list_txt, working_file_operation::read, failure_cause::utf16};
   if (list_taken_before_) {
     note_pairs_beyond_ascii_applied();
+    note_pairs_replaced_once_each();
     list_changed_ = true;
   }
   if (!list_taken_before_) text_encoding_.emplace();
@@ -77,9 +78,14 @@ void pass_diagnostics::pass_ended(const replacement_list& list, const pass_endin
   report_.input_empty = ending.bytes_read == 0;
   try {
     note_pairs_beyond_ascii_applied();
+    note_pairs_replaced_once_each();
+    std::sort(report_.pairs_replaced_once_each.begin(), report_.pairs_replaced_once_each.end(),
+              [](const pair_replaced_once_each& one, const pair_replaced_once_each& other) {
+                return one.line_number < other.line_number;
+              });
     if (!list_changed_) {
-      for (std::size_t p = 0; p < counts_.size(); ++p)
-        if (counts_[p] == 0 && !list.pairs()[p].search_text.empty())
+      for (std::size_t p = 0; p < tallies_.size(); ++p)
+        if (tallies_[p].replacements == 0 && !list.pairs()[p].search_text.empty())
           report_.lines_of_pairs_never_applied.push_back(list.pairs()[p].line_number);
     }
     // What the user is told of the list is about the list as it rewrote the last lines: a
@@ -92,6 +98,7 @@ void pass_diagnostics::pass_ended(const replacement_list& list, const pass_endin
   } catch (const std::bad_alloc&) {
     // What is told after the pass is a help; the result is whole without it.
     report_.lines_of_pairs_never_applied.clear();
+    report_.pairs_replaced_once_each.clear();
     report_.list_mistakes = {};
     report_.list_named_twice_txt.reset();
     report_.input_named_twice_txt.reset();
@@ -99,14 +106,40 @@ void pass_diagnostics::pass_ended(const replacement_list& list, const pass_endin
 }
 
 void pass_diagnostics::count_for(const replacement_list& list) {
-  counts_.assign(list.pairs().size(), 0);
+  tallies_.assign(list.pairs().size(), pair_tally{});
   beyond_ascii_.clear();
-  for (const replacement_list::pair& pair : list.pairs())
+  may_be_replaced_once_each_.clear();
+  for (std::size_t p = 0; p < list.pairs().size(); ++p) {
+    const replacement_list::pair& pair = list.pairs()[p];
     beyond_ascii_.push_back(holds_bytes_beyond_ascii(pair.search_text) ||
                             holds_bytes_beyond_ascii(pair.replacement_text));
+    // A pair that deletes its text shortens the line at every step: its work stays within
+    // the bound.
+    if (pair.may_make_its_search_text && !pair.replacement_text.empty())
+      may_be_replaced_once_each_.push_back(
+          {p, pair.line_number, std::string(pair.search_text), std::string(pair.replacement_text)});
+  }
 }
 
 void pass_diagnostics::note_pairs_beyond_ascii_applied() {
-  for (std::size_t p = 0; p < counts_.size(); ++p)
-    if (counts_[p] != 0 && beyond_ascii_[p]) report_.pair_beyond_ascii_applied = true;
+  for (std::size_t p = 0; p < tallies_.size(); ++p)
+    if (tallies_[p].replacements != 0 && beyond_ascii_[p]) report_.pair_beyond_ascii_applied = true;
+}
+
+void pass_diagnostics::note_pairs_replaced_once_each() {
+  for (const pair_that_may_be_replaced_once_each& pair : may_be_replaced_once_each_) {
+    const std::size_t lines = tallies_[pair.position].lines_replaced_once_each;
+    if (lines == 0) continue;
+    // The same pair in the lists before and after a save is told once.
+    auto& told = report_.pairs_replaced_once_each;
+    const auto same = std::find_if(told.begin(), told.end(), [&](const auto& each) {
+      return each.search_text == pair.search_text && each.replacement_text == pair.replacement_text;
+    });
+    if (same != told.end()) {
+      same->lines += lines;
+      same->line_number = pair.line_number;
+    } else {
+      told.push_back({pair.line_number, pair.search_text, pair.replacement_text, lines});
+    }
+  }
 }

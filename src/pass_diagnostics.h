@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,13 +24,15 @@ class pass_diagnostics final : public pass_watcher {
   std::optional<working_file_failure> text_begins(std::string_view first_bytes) override;
   std::optional<working_file_failure> list_taken(const replacement_list& list) override;
   void line_read(std::size_t line_number, std::string_view line) override;
-  std::span<std::size_t> replacements_by_pair() override { return counts_; }
+  std::span<pair_tally> tallies_by_pair() override { return tallies_; }
   void line_rewritten(const line_rewriting& rewriting) override;
   void pass_ended(const replacement_list& list, const pass_ending& ending) override;
 
  private:
   void count_for(const replacement_list& list);
   void note_pairs_beyond_ascii_applied();
+  // Adds the pairs of the list counted for that were applied each occurrence once.
+  void note_pairs_replaced_once_each();
 
   pass_report& report_;
   // Made with the first list, within the pass, which turns a want of memory into its failure.
@@ -38,8 +41,17 @@ class pass_diagnostics final : public pass_watcher {
   // for the first line, which is the one the user is told about. A list changed during the
   // pass starts the counts again, since the positions then stand for other pairs; the pairs
   // that replaced nothing are then not told at all, as no list saw the whole text.
-  std::vector<std::size_t> counts_;
+  std::vector<pair_tally> tallies_;
   std::vector<bool> beyond_ascii_;
+  // The pairs of the list counted for that may have to be applied each occurrence once, with
+  // their texts: the list may change, and with it the pairs at their positions.
+  struct pair_that_may_be_replaced_once_each {
+    std::size_t position;
+    std::size_t line_number;
+    std::string search_text;
+    std::string replacement_text;
+  };
+  std::vector<pair_that_may_be_replaced_once_each> may_be_replaced_once_each_;
   bool list_taken_before_ = false;
   bool list_changed_ = false;
 };

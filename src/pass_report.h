@@ -10,6 +10,21 @@
 #include "list_check.h"
 #include "text_encoding.h"
 
+// A pair that was applied each occurrence once, left to right, instead of until its search
+// text was gone: repeating it would never end (its replacement holds its search text), or
+// would have taken more work than the line is worth (see repeated_rewriting_work_bound).
+struct pair_replaced_once_each {
+  // Where it begins in list.txt, as the list was when it last did so.
+  std::size_t line_number = 0;
+  std::string search_text;
+  std::string replacement_text;
+  // Lines of input.txt it was so applied to.
+  std::size_t lines = 0;
+  bool replacement_holds_search_text() const {
+    return replacement_text.find(search_text) != std::string::npos;
+  }
+};
+
 struct pass_report {
   // Occurrences replaced, each step of the repeated rule counting one.
   std::size_t replacements = 0;
@@ -38,6 +53,8 @@ struct pass_report {
   // The lines of list.txt whose pairs replaced nothing, in list order, when the list stayed
   // the same for the whole pass.
   std::vector<std::size_t> lines_of_pairs_never_applied;
+  // In the order of their lines in list.txt.
+  std::vector<pair_replaced_once_each> pairs_replaced_once_each;
 };
 
 #endif  // REPLACE_BY_LIST_PASS_REPORT_H_

@@ -42,9 +42,9 @@ class pass_watcher {
   // Each line as read, before it is rewritten; numbered from 1.
   virtual void line_read(std::size_t line_number, std::string_view line) = 0;
 
-  // Where the rewriting of the next line adds what each pair replaced, by its position in
-  // the list in use.
-  virtual std::span<std::size_t> replacements_by_pair() = 0;
+  // Where the rewriting of the next line adds what each pair did, by its position in the
+  // list in use.
+  virtual std::span<pair_tally> tallies_by_pair() = 0;
 
   virtual void line_rewritten(const line_rewriting& rewriting) = 0;
 

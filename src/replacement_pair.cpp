@@ -54,6 +54,7 @@ std::optional<rewritten_in_gap_buffer> replace_leftmost_until_none_is_left(
     }
     spent += search.size() + replacement.size();
     if (spent > bound) return std::nullopt;
+    scratch.count_work(found + search.size());
 
     std::memmove(data + done, data + rest, found);
     done += found;
@@ -66,8 +67,10 @@ std::optional<rewritten_in_gap_buffer> replace_leftmost_until_none_is_left(
       const std::size_t text_size = done + (size - rest);
       const std::size_t replacements_left = (bound - spent) / (search.size() + replacement.size());
       const std::size_t growth_left = replacements_left * (replacement.size() - search.size());
-      const std::size_t extra =
-          std::max(replacement.size(), std::min(text_size, growth_left + replacement.size()));
+      // Nor past the longest line allowed, which the next replacements would pass.
+      const std::size_t room = scratch.longest_line() - text_size;
+      const std::size_t extra = std::max(
+          replacement.size(), std::min({text_size, growth_left + replacement.size(), room}));
       data = scratch.gap_buffer(size + extra);
       std::memmove(data + rest + extra, data + rest, size - rest);
       size += extra;
@@ -80,6 +83,7 @@ std::optional<rewritten_in_gap_buffer> replace_leftmost_until_none_is_left(
     rest -= back;
     std::memmove(data + rest, data + done - back, back);
     done -= back;
+    if (replacement.size() > search.size()) scratch.check_length(done + (size - rest));
   }
 }
 
@@ -95,6 +99,13 @@ void assign_exactly(std::string& line, std::string_view text) {
   line.assign(text);
 }
 
+// Room for `needed` bytes in `text`, which grows by doubling but not past `longest`: a line
+// near the longest allowed is not given twice its room.
+void make_room(std::string& text, std::size_t needed, std::size_t longest) {
+  if (needed <= text.capacity()) return;
+  text.reserve(std::max(needed, std::min(2 * text.capacity(), longest)));
+}
+
 // The single left-to-right pass: each occurrence found is replaced once, and the text put
 // in is not searched again. `first` is the offset of the first occurrence.
 pair_rewriting replace_each_occurrence_once(std::string& current_line, std::size_t first,
@@ -108,12 +119,19 @@ pair_rewriting replace_each_occurrence_once(std::string& current_line, std::size
   result.clear();
   while (found != not_found) {
     ++replacements;
+    scratch.count_work(found + search_text.size());
+    // The line will be at least this long: what is made, and the rest of the line as it was.
+    if (replacement_text.size() > search_text.size())
+      scratch.check_length(result.size() + replacement_text.size() + current_line.size() -
+                           position - search_text.size());
+    make_room(result, result.size() + found + replacement_text.size(), scratch.longest_line());
     result.append(current_line, position, found);
     result.append(replacement_text);
     position += found + search_text.size();
     found = find_bytes(std::string_view(current_line).substr(position), search_text);
   }
   const std::size_t change_end = result.size();
+  make_room(result, result.size() + current_line.size() - position, scratch.longest_line());
   result.append(current_line, position);
   current_line.swap(result);
   return {replacements, first, change_end};
@@ -122,15 +140,18 @@ pair_rewriting replace_each_occurrence_once(std::string& current_line, std::size
 // The single pass for a replacement as long as its search text: the line keeps its place.
 pair_rewriting replace_each_occurrence_in_place(std::string& current_line, std::size_t first,
                                                 std::string_view search_text,
-                                                std::string_view replacement_text) {
+                                                std::string_view replacement_text,
+                                                rewriting_scratch& scratch) {
   std::size_t found = first;
   std::size_t replacements = 0;
   std::size_t change_end = first;
   while (found != not_found) {
     ++replacements;
+    scratch.count_work(found - change_end + search_text.size());
     std::memcpy(current_line.data() + found, replacement_text.data(), replacement_text.size());
     change_end = found + replacement_text.size();
-    const std::size_t next = find_bytes(std::string_view(current_line).substr(change_end), search_text);
+    const std::size_t next =
+        find_bytes(std::string_view(current_line).substr(change_end), search_text);
     found = next == not_found ? not_found : change_end + next;
   }
   return {replacements, first, change_end};
@@ -146,8 +167,7 @@ constexpr std::size_t longest_line_rebuilt_beside = std::size_t{1} << 20;
 bool replacement_may_make(std::string_view replacement, std::string_view text) {
   if (text.empty()) return false;
   if (replacement.empty()) return true;
-  return replacement.find(text) != not_found ||
-         text.find(replacement.front(), 1) != not_found ||
+  return replacement.find(text) != not_found || text.find(replacement.front(), 1) != not_found ||
          text.substr(0, text.size() - 1).find(replacement.back()) != not_found;
 }
 
@@ -169,6 +189,18 @@ char* rewriting_scratch::gap_buffer(std::size_t size) {
     gap_capacity_ = size;
   }
   return gap_;
+}
+
+void rewriting_scratch::bound_the_line(std::size_t longest_line,
+                                       const std::function<bool()>* stop_requested) {
+  longest_line_ = longest_line;
+  stop_requested_ = stop_requested != nullptr && *stop_requested ? stop_requested : nullptr;
+  work_ = 0;
+}
+
+void rewriting_scratch::ask_whether_to_stop() {
+  work_ = 0;
+  if (stop_requested_ != nullptr && (*stop_requested_)()) throw rewriting_stopped{};
 }
 
 void rewriting_scratch::give_back_more_than(std::size_t usual) {
@@ -201,7 +233,8 @@ pair_rewriting apply_replacement_pair(std::string& current_line, std::string_vie
   }
   if (!may_make_its_search_text) {
     if (replacement_text.size() == search_text.size())
-      return replace_each_occurrence_in_place(current_line, first, search_text, replacement_text);
+      return replace_each_occurrence_in_place(current_line, first, search_text, replacement_text,
+                                              scratch);
     if (current_line.size() <= longest_line_rebuilt_beside)
       return replace_each_occurrence_once(current_line, first, search_text, replacement_text,
                                           scratch);
@@ -216,7 +249,11 @@ pair_rewriting apply_replacement_pair(std::string& current_line, std::string_vie
     // What the bound stopped may have grown far past the line; it is of no more use.
     scratch.give_back_more_than(2 * current_line.size());
   }
-  return replace_each_occurrence_once(current_line, first, search_text, replacement_text, scratch);
+  pair_rewriting once =
+      replace_each_occurrence_once(current_line, first, search_text, replacement_text, scratch);
+  // Where the replacement cannot make its search text, that is the repeated rule's result.
+  once.each_occurrence_once = may_make_its_search_text;
+  return once;
 }
 
 std::size_t apply_replacement_pair(std::string& current_line, std::string_view search_text,

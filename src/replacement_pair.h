@@ -3,6 +3,8 @@
 #define REPLACE_BY_LIST_REPLACEMENT_PAIR_H_
 
 #include <cstddef>
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -14,7 +16,22 @@ struct pair_rewriting {
   std::size_t replacements = 0;
   std::size_t change_begin = 0;
   std::size_t change_end = 0;
+  // The repeated rule could not be followed to its end (the replacement holds its search
+  // text, or the work bound was passed): each occurrence was replaced once, left to right.
+  bool each_occurrence_once = false;
 };
+
+// Thrown when a pair would make the line longer than its rewriting may (see
+// rewriting_scratch::bound_the_line): a list whose pairs lengthen a line again and again
+// would otherwise take all the memory there is. `pair_position` is the pair's position in
+// its list, where the caller knows it. The line is then half rewritten, of no more use.
+struct line_too_long {
+  std::size_t pair_position = 0;
+};
+
+// Thrown when a stop is asked for during a long rewriting (see
+// rewriting_scratch::bound_the_line). The line is then half rewritten, of no more use.
+struct rewriting_stopped {};
 
 // Replaces the leftmost occurrence of `search_text` and searches again from the start of
 // the line, until the line no longer holds it: with aa -> a, "aaaa" becomes "a".
@@ -26,9 +43,10 @@ struct pair_rewriting {
 //   it would spend more, the pair is applied to the line as it was found, each
 //   occurrence once, left to right.
 // `scratch` is working space that callers keep from one call to the next, so that a
-// warmed-up pass allocates nothing. Throws std::bad_alloc when the line does not fit in
-// memory; the line is then as it was or, when the rewritten line did not fit beside the
-// working space, empty.
+// warmed-up pass allocates nothing, and holds the bounds of the line's rewriting. Throws
+// std::bad_alloc when the line does not fit in memory; the line is then as it was or, when
+// the rewritten line did not fit beside the working space, empty. Throws line_too_long and
+// rewriting_stopped as the bounds say.
 class rewriting_scratch;
 pair_rewriting apply_replacement_pair(std::string& current_line, std::string_view search_text,
                                       std::string_view replacement_text,
@@ -72,10 +90,34 @@ class rewriting_scratch {
 
   std::string& single_pass_text() { return single_pass_; }
 
+  // The bounds of the line about to be rewritten: it may grow to `longest_line` bytes, and
+  // `stop_requested`, when given, is asked after every so much work (a megabyte of the
+  // line searched or written), so that a stop comes soon whatever the list makes of the
+  // line. Both last until they are set again; without them a line grows as memory allows.
+  void bound_the_line(std::size_t longest_line, const std::function<bool()>* stop_requested);
+  std::size_t longest_line() const { return longest_line_; }
+
+  // Throws line_too_long when a line of `length` bytes is longer than allowed.
+  void check_length(std::size_t length) const {
+    if (length > longest_line_) throw line_too_long{};
+  }
+
+  // Counts `bytes` of work; throws rewriting_stopped when a stop is asked for.
+  void count_work(std::size_t bytes) {
+    work_ += bytes;
+    if (work_ >= work_between_questions) ask_whether_to_stop();
+  }
+
  private:
+  static constexpr std::size_t work_between_questions = std::size_t{1} << 20;
+  void ask_whether_to_stop();
+
   char* gap_ = nullptr;
   std::size_t gap_capacity_ = 0;
   std::string single_pass_;
+  std::size_t longest_line_ = std::numeric_limits<std::size_t>::max();
+  const std::function<bool()>* stop_requested_ = nullptr;
+  std::size_t work_ = 0;
 };
 
 // Each replacement counts the length of the search text plus that of the replacement

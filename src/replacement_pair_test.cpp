@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 
@@ -14,6 +15,8 @@ struct rewriting_case {
   std::string search;
   std::string replacement;
   std::string expected;
+  // The rule could not be followed to its end: each occurrence was replaced once.
+  bool each_occurrence_once = false;
 };
 
 std::string repeated(const std::string& text, std::size_t times) {
@@ -42,22 +45,26 @@ const rewriting_case rewriting_cases[] = {
     {"Кот и кот", "кот", "пёс", "Кот и пёс"},
     // Pairs whose repetition would never end.
     {"abc", "", "x", "abc"},
-    {"кот и котёнок", "кот", "котик", "котик и котикёнок"},
-    {"aa", "a", "aa", "aaaa"},
-    {"xyx", "x", "xx", "xxyxx"},
+    {"кот и котёнок", "кот", "котик", "котик и котикёнок", true},
+    {"aa", "a", "aa", "aaaa", true},
+    {"xyx", "x", "xx", "xxyxx", true},
     // A pair that grows the line without end reaches the work bound: applied once, left to
     // right, to the line as it was.
-    {repeated("a", 20) + "b", "ab", "bbaa", repeated("a", 19) + "bbaa"},
+    {repeated("a", 20) + "b", "ab", "bbaa", repeated("a", 19) + "bbaa", true},
     // Sorting a long line would take too long: the same.
     {repeated("a", 300) + repeated("b", 300), "ab", "ba",
-     repeated("a", 299) + "ba" + repeated("b", 299)},
+     repeated("a", 299) + "ba" + repeated("b", 299), true},
     // Sorting a short line stays within the bound and ends as the repeated rule ends.
     {repeated("a", 40) + repeated("b", 40), "ab", "ba", repeated("b", 40) + repeated("a", 40)},
     // 100 a and 175 b take 17,500 swaps of 4 bytes each: 70,000, exactly the bound
     // 16 x (275 + 2 + 2) + 65,536. Landing on the bound is within it; one a more is past it.
     {repeated("a", 100) + repeated("b", 175), "ab", "ba", repeated("b", 175) + repeated("a", 100)},
     {repeated("a", 101) + repeated("b", 175), "ab", "ba",
-     repeated("a", 100) + "ba" + repeated("b", 174)},
+     repeated("a", 100) + "ba" + repeated("b", 174), true},
+    // A pair that cannot make its text, past the bound on a long line: the one pass is the
+    // rule's own result.
+    {repeated("a", (1 << 20) + 1), "a", repeated("b", 20),
+     repeated(repeated("b", 20), (1 << 20) + 1)},
 };
 
 }  // namespace
@@ -65,9 +72,62 @@ const rewriting_case rewriting_cases[] = {
 TEST(apply_replacement_pair, rewrites_as_the_table_says) {
   for (const rewriting_case& row : rewriting_cases) {
     std::string line = row.line;
-    apply_replacement_pair(line, row.search, row.replacement);
+    rewriting_scratch scratch;
+    const pair_rewriting done = apply_replacement_pair(line, row.search, row.replacement, scratch);
     EXPECT_EQ(line, row.expected) << "line " << row.line.substr(0, 40) << ", " << row.search
                                   << " -> " << row.replacement;
+    EXPECT_EQ(done.each_occurrence_once, row.each_occurrence_once)
+        << "line " << row.line.substr(0, 40) << ", " << row.search << " -> " << row.replacement;
+  }
+}
+
+TEST(apply_replacement_pair, a_line_grown_past_its_bound_or_a_stop_ends_the_rewriting) {
+  // Every way a pair grows a line: each occurrence once (a replacement holding its text),
+  // the repeated rule, the one pass into a second buffer and the gap buffer of a long line.
+  const struct {
+    const char* what;
+    std::string line;
+    std::string search;
+    std::string replacement;
+  } growing[] = {
+      {"each once", repeated("a", 1000), "a", "aa"},
+      {"repeated, growing and ending", repeated("b", 1000) + "a", "ba", "acb"},
+      {"one pass", repeated("a", 1000), "a", "bb"},
+      {"gap buffer of a long line", repeated("a", (1 << 20) + 1), "a", "bb"},
+  };
+  for (const auto& row : growing) {
+    rewriting_scratch scratch;
+    std::string line = row.line;
+    scratch.bound_the_line(row.line.size() + 998, nullptr);
+    EXPECT_THROW(apply_replacement_pair(line, row.search, row.replacement, scratch), line_too_long)
+        << row.what;
+    // A bound the result reaches, and no more, is within it.
+    std::string whole = row.line;
+    const std::size_t grown = apply_replacement_pair(whole, row.search, row.replacement);
+    line = row.line;
+    scratch.bound_the_line(whole.size(), nullptr);
+    EXPECT_EQ(apply_replacement_pair(line, row.search, row.replacement, scratch).replacements,
+              grown)
+        << row.what;
+    EXPECT_EQ(line, whole) << row.what;
+  }
+
+  // A stop is asked once a megabyte of work is done, and ends the rewriting; short work is not
+  // interrupted.
+  std::size_t asked = 0;
+  const std::function<bool()> stop = [&] { return ++asked > 0; };
+  rewriting_scratch scratch;
+  scratch.bound_the_line(std::size_t{1} << 30, &stop);
+  std::string short_line = repeated("ab", 1000);
+  apply_replacement_pair(short_line, "ab", "ba", scratch);
+  EXPECT_EQ(asked, 0u);
+  for (const auto& row : growing) {
+    std::string line;
+    while (line.size() < (std::size_t{3} << 20)) line += row.line;
+    scratch.bound_the_line(std::size_t{1} << 30, &stop);
+    EXPECT_THROW(apply_replacement_pair(line, row.search, row.replacement, scratch),
+                 rewriting_stopped)
+        << row.what;
   }
 }
 

@@ -115,6 +115,8 @@ constexpr std::size_t least_lines_for_two_threads = std::size_t{1} << 17;
 // line that needed it.
 class alignas(64) lines_rewritten_aside {
  public:
+  explicit lines_rewritten_aside(const rewriting_bounds& bounds) : rewriter_(bounds) {}
+
   // The records of this many lines take at most a megabyte.
   static constexpr std::size_t most_lines = std::size_t{1} << 16;
 
@@ -126,14 +128,15 @@ class alignas(64) lines_rewritten_aside {
     line_ends_ = line_ends;
     stop_ = &stop;
     rewritings_.clear();
-    rewritings_.reserve(std::min(most_lines, static_cast<std::size_t>(std::count(
-                                                 lines.begin(), lines.end(), '\n'))));
-    replaced_by_pair_.assign(pairs_counted, 0);
+    rewritings_.reserve(std::min(
+        most_lines, static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'))));
+    tallies_.assign(pairs_counted, pair_tally{});
     output_.clear();
     // Room for what most lists make of the part, so that the output is not held in twice
     // the room it needs.
     output_.reserve(lines.size() + lines.size() / 8);
     out_of_memory_ = false;
+    too_long_.reset();
   }
 
   static void rewrite_on_this_thread(void* aside) noexcept {
@@ -141,9 +144,11 @@ class alignas(64) lines_rewritten_aside {
   }
 
   std::span<const line_rewriting> rewritings() const { return rewritings_; }
-  std::span<const std::size_t> replaced_by_pair() const { return replaced_by_pair_; }
+  std::span<const pair_tally> tallies() const { return tallies_; }
   std::string_view output() const { return output_; }
   bool out_of_memory() const { return out_of_memory_; }
+  // The pair that would have made the line after the last one too long.
+  const std::optional<line_too_long>& too_long() const { return too_long_; }
 
   // Memory the last part took beyond what a usual one needs.
   void give_back_more_than(std::size_t usual) {
@@ -162,7 +167,7 @@ class alignas(64) lines_rewritten_aside {
       const std::size_t output_before = output_.size();
       try {
         line_.assign(read);
-        const line_rewriting rewriting = rewriter_.rewrite(line_, *list_, replaced_by_pair_);
+        const line_rewriting rewriting = rewriter_.rewrite(line_, *list_, tallies_);
         rewriter_.give_back_more_than(usual_line_memory);
         // Each of these lines ends with a line feed, CR LF where it was read so.
         const bool carriage_return = read.data()[read.size()] == '\r';
@@ -175,6 +180,14 @@ class alignas(64) lines_rewritten_aside {
         output_.resize(output_before);
         out_of_memory_ = true;
         return;
+      } catch (const line_too_long& too_long) {
+        output_.resize(output_before);
+        too_long_ = too_long;
+        return;
+      } catch (const rewriting_stopped&) {
+        // The pass sees the stop too, and keeps only its own lines.
+        output_.resize(output_before);
+        return;
       }
     }
   }
@@ -186,29 +199,33 @@ class alignas(64) lines_rewritten_aside {
   line_rewriter rewriter_;
   std::string line_;
   std::vector<line_rewriting> rewritings_;
-  std::vector<std::size_t> replaced_by_pair_;
+  std::vector<pair_tally> tallies_;
   std::string output_;
   bool out_of_memory_ = false;
+  std::optional<line_too_long> too_long_;
 };
 
 // One pass, its state kept across lines and blocks: everything that holds text lives as long
 // as the pass, so that a warmed-up pass allocates nothing.
 class pass_over_the_lines {
  public:
-  pass_over_the_lines(const owned_file& input, const owned_file& output,
-                      output_line_ends line_ends, pass_watcher& watcher, const pass_stop& stop,
-                      pass_threads threads)
+  pass_over_the_lines(const owned_file& input, const owned_file& output, output_line_ends line_ends,
+                      pass_watcher& watcher, const pass_stop& stop, pass_threads threads,
+                      std::size_t longest_line)
       : input_size_(size_of_open_file(input)),
         // Only a pipe, a FIFO or a device, which have no size, make a read wait.
         input_(input, line_reader::usual_block_size,
                input_size_ ? nullptr : stop.wakes_a_waiting_read),
         output_(output),
+        rewriter_(rewriting_bounds{longest_line, stop.requested}),
         line_ends_(line_ends),
         watcher_(watcher),
         stop_(stop),
-        two_threads_(threads == pass_threads::two ||
-                     (threads == pass_threads::as_the_machine_allows &&
-                      processors_for_this_process() > 1)) {}
+        two_threads_(
+            threads == pass_threads::two ||
+            (threads == pass_threads::as_the_machine_allows && processors_for_this_process() > 1)),
+        aside_(rewriting_bounds{longest_line, stop.requested}),
+        longest_line_(longest_line) {}
 
   std::optional<working_file_failure> run(const pass_progress& progress) {
     // Memory may run out anywhere on the way of a line, whatever its length: in the block
@@ -245,6 +262,12 @@ class pass_over_the_lines {
     } catch (const std::bad_alloc&) {
       // Writing what is held needs no more memory.
       return after_writing_what_is_held(failure_for_want_of_memory());
+    } catch (const line_too_long& too_long) {
+      return after_writing_what_is_held(failure_for_a_line_too_long(too_long));
+    } catch (const rewriting_stopped&) {
+      // The line half rewritten is not written.
+      line_in_hand_ = false;
+      return stopped();
     }
     watcher_.pass_ended(list_.list(), ending(false));
     return std::nullopt;
@@ -281,8 +304,7 @@ class pass_over_the_lines {
     watcher_.line_read(line_number_, line_);
     if (!list_looked_at_)
       if (auto failure = look_at_the_list(line_number_)) return after_writing_what_is_held(failure);
-    watcher_.line_rewritten(
-        rewriter_.rewrite(line_, list_.list(), watcher_.replacements_by_pair()));
+    watcher_.line_rewritten(rewriter_.rewrite(line_, list_.list(), watcher_.tallies_by_pair()));
     // The rewriting's working space goes before the output copies a long line.
     rewriter_.give_back_more_than(usual_line_memory);
     const line_end end = end_to_write(line_ends_, input_.end_of_last_line(), previous_end_);
@@ -305,8 +327,8 @@ class pass_over_the_lines {
     // A little less than half here: this thread also hands on the other's lines.
     const std::size_t split = lines.find('\n', lines.size() * 15 / 32) + 1;
     if (split >= lines.size()) return std::nullopt;
-    aside_.prepare(lines.substr(split), list_.list(), watcher_.replacements_by_pair().size(),
-                   line_ends_, stop_);
+    aside_.prepare(lines.substr(split), list_.list(), watcher_.tallies_by_pair().size(), line_ends_,
+                   stop_);
     const std::size_t left_after_this_part = input_.unread().size() - split;
     if (!other_thread_) other_thread_.emplace();
     other_thread_->start(&lines_rewritten_aside::rewrite_on_this_thread, &aside_);
@@ -327,11 +349,12 @@ class pass_over_the_lines {
         if (auto failure = rewrite_the_line_taken()) return failure;
       }
     }
-    const std::span<std::size_t> replaced_by_pair = watcher_.replacements_by_pair();
-    const std::span<const std::size_t> replaced_aside = aside_.replaced_by_pair();
-    for (std::size_t pair = 0; pair < replaced_by_pair.size() && pair < replaced_aside.size();
-         ++pair)
-      replaced_by_pair[pair] += replaced_aside[pair];
+    const std::span<pair_tally> tallies = watcher_.tallies_by_pair();
+    const std::span<const pair_tally> tallies_aside = aside_.tallies();
+    for (std::size_t pair = 0; pair < tallies.size() && pair < tallies_aside.size(); ++pair) {
+      tallies[pair].replacements += tallies_aside[pair].replacements;
+      tallies[pair].lines_replaced_once_each += tallies_aside[pair].lines_replaced_once_each;
+    }
     std::string_view output = aside_.output();
     for (const line_rewriting& rewriting : aside_.rewritings()) {
       // The line as read, for the watcher, and past it.
@@ -349,8 +372,10 @@ class pass_over_the_lines {
         if (auto failure = output_.write()) return failure;
     }
     aside_.give_back_more_than(usual_line_memory);
-    // The line it had no memory for, the next one, fails as it would have here.
+    // The line it had no memory for, or that grew too long, the next one, fails as it would
+    // have here.
     if (aside_.out_of_memory()) throw std::bad_alloc();
+    if (aside_.too_long()) throw *aside_.too_long();
     return std::nullopt;
   }
 
@@ -376,10 +401,20 @@ class pass_over_the_lines {
   working_file_failure failure_for_want_of_memory() const {
     const std::size_t failing_line = line_in_hand_ ? line_number_ : line_number_ + 1;
     if (needing_memory_ == list_txt)
-      return {list_txt, working_file_operation::read, failure_cause::out_of_memory, 0, nullptr,
+      return {list_txt,    working_file_operation::read, failure_cause::out_of_memory, 0, nullptr,
               failing_line};
-    return {input_txt, working_file_operation::rewrite_line, failure_cause::out_of_memory, 0,
-            nullptr, failing_line};
+    return {
+        input_txt,   working_file_operation::rewrite_line, failure_cause::out_of_memory, 0, nullptr,
+        failing_line};
+  }
+
+  working_file_failure failure_for_a_line_too_long(const line_too_long& too_long) const {
+    working_file_failure failure{input_txt, working_file_operation::rewrite_line,
+                                 failure_cause::line_too_long};
+    failure.line_number = line_in_hand_ ? line_number_ : line_number_ + 1;
+    failure.list_line_number = list_.list().pairs()[too_long.pair_position].line_number;
+    failure.longest_line = longest_line_;
+    return failure;
   }
 
   pass_ending ending(bool stopped) const {
@@ -397,6 +432,7 @@ class pass_over_the_lines {
   const pass_stop& stop_;
   const bool two_threads_;
   lines_rewritten_aside aside_;
+  const std::size_t longest_line_;
   // Started at the first block large enough; ends, after its work, before aside_ goes.
   std::optional<second_thread> other_thread_;
   std::string line_;
@@ -411,12 +447,10 @@ class pass_over_the_lines {
 
 }  // namespace
 
-std::optional<working_file_failure> run_replacement_pass(const owned_file& input,
-                                                         const owned_file& output,
-                                                         output_line_ends line_ends,
-                                                         pass_watcher& watcher,
-                                                         const pass_progress& progress,
-                                                         const pass_stop& stop,
-                                                         pass_threads threads) {
-  return pass_over_the_lines(input, output, line_ends, watcher, stop, threads).run(progress);
+std::optional<working_file_failure> run_replacement_pass(
+    const owned_file& input, const owned_file& output, output_line_ends line_ends,
+    pass_watcher& watcher, const pass_progress& progress, const pass_stop& stop,
+    pass_threads threads, std::size_t longest_line) {
+  return pass_over_the_lines(input, output, line_ends, watcher, stop, threads, longest_line)
+      .run(progress);
 }

@@ -8,6 +8,7 @@
 
 #include "file_system.h"
 #include "line_ends.h"
+#include "memory_for_a_line.h"
 #include "pass_watcher.h"
 #include "working_file_failure.h"
 
@@ -39,20 +40,21 @@ enum class pass_threads { as_the_machine_allows, one, two };
 // list before anything is written; `progress`, when given, is told after each block how many
 // bytes of input.txt have been read, of how many (0 when the size is not known).
 //
-// `stop` is asked before every line (from the second thread too): when it says so, the lines rewritten so far are written
-// (a prefix of the whole result, in whole lines) and the pass ends.
+// `stop` is asked before every line (from the second thread too): when it says so, the lines
+// rewritten so far are written (a prefix of the whole result, in whole lines) and the pass ends.
+//
+// The pairs may make a line `longest_line` bytes long (a line read longer may stay as long as
+// it is); a line they would make longer is a failure. `stop` is also asked during the long
+// rewriting of a line, which a stop then leaves unwritten.
 //
 // Stops at the first failure to read list.txt, to read `input` or write `output`, or to find
 // the memory a line or the list needs, and returns it; the lines rewritten before it are
 // written first, and `output` holds whole lines only (a write that failed part way is cut
 // back). Both files stay open: they are their opener's to close.
-std::optional<working_file_failure> run_replacement_pass(const owned_file& input,
-                                                         const owned_file& output,
-                                                         output_line_ends line_ends,
-                                                         pass_watcher& watcher,
-                                                         const pass_progress& progress = {},
-                                                         const pass_stop& stop = {},
-                                                         pass_threads threads =
-                                                             pass_threads::as_the_machine_allows);
+std::optional<working_file_failure> run_replacement_pass(
+    const owned_file& input, const owned_file& output, output_line_ends line_ends,
+    pass_watcher& watcher, const pass_progress& progress = {}, const pass_stop& stop = {},
+    pass_threads threads = pass_threads::as_the_machine_allows,
+    std::size_t longest_line = longest_line_the_memory_allows());
 
 #endif  // REPLACE_BY_LIST_REPLACEMENT_PASS_H_

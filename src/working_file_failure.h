@@ -27,6 +27,8 @@ enum class failure_cause {
   utf16,
   // output.txt a FIFO (a pipe with a name) that nobody reads.
   no_reader,
+  // The pairs would have made the line longer than the program takes on.
+  line_too_long,
   other,
 };
 
@@ -41,6 +43,10 @@ struct working_file_failure {
   // The line of input.txt being processed when it happened, counted from 1; 0 outside the
   // line loop.
   std::size_t line_number = 0;
+  // For `line_too_long`: the line of list.txt where the pair that passed the limit begins,
+  // and the limit, in bytes.
+  std::size_t list_line_number = 0;
+  std::size_t longest_line = 0;
 };
 
 #endif  // REPLACE_BY_LIST_WORKING_FILE_FAILURE_H_
