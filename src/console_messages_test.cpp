@@ -95,6 +95,11 @@ TEST(console_messages, failures_are_described_in_plain_russian) {
       {{"output.txt", operation::open_for_writing, cause::no_reader},
        u8"не удалось открыть для записи файл \"output.txt\": никто не читает этот файл (это "
        u8"канал или устройство, а не обычный файл)."},
+      {{"input.txt", operation::rewrite_line, cause::line_too_long, 0, nullptr, 2, 82,
+        std::size_t{256} << 20},
+       u8"не удалось обработать строку 2 файла \"input.txt\": пары списка сделали бы её длиннее "
+       u8"256 МБ — на паре со строки 82 файла \"list.txt\". Похоже, пары снова и снова удлиняют "
+       u8"эту строку; то, что обработано до неё, записано."},
   };
   for (const case_row& row : rows)
     EXPECT_EQ(describe_working_file_failure(row.failure),

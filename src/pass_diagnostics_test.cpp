@@ -1,11 +1,12 @@
 // What the pass's diagnostics tell about its run, beyond output.txt: the counts, the pairs that
 // replaced nothing, the encodings and the files that hold nothing.
+#include "pass_diagnostics.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "pass_diagnostics.h"
 #include "replacement_pass.h"
 #include "temporary_folder.h"
 #include "working_files.h"
@@ -117,4 +118,27 @@ TEST_F(pass_diagnostics_report, looks_for_the_files_meant_when_a_working_file_ho
   EXPECT_TRUE(report_.list_mistakes.no_pairs);
   EXPECT_EQ(report_.input_named_twice_txt, "input.TXT.txt");
   EXPECT_EQ(report_.list_named_twice_txt, "LIST.txt.txt");
+}
+
+// The pairs applied each occurrence once, by their lines in list.txt: the ones whose
+// replacement holds their search text, and the ones past the work bound; a pair that sorts a
+// short line to its end is not one of them.
+TEST_F(pass_diagnostics_report, names_the_pairs_applied_each_occurrence_once) {
+  const std::string long_line = std::string(300, 'a') + std::string(300, 'b');
+  output_for("кот и кот\nab\n" + long_line + "\nкот\nx\n" + long_line + "\n",
+             "x\ny\n\nab\nba\n\nкот\nкотик\n\n");
+  ASSERT_EQ(report_.pairs_replaced_once_each.size(), 2u);
+  const pair_replaced_once_each& sorting = report_.pairs_replaced_once_each[0];
+  EXPECT_EQ(sorting.line_number, 4u);
+  EXPECT_EQ(sorting.lines, 2u);
+  EXPECT_FALSE(sorting.replacement_holds_search_text());
+  const pair_replaced_once_each& growing = report_.pairs_replaced_once_each[1];
+  EXPECT_EQ(growing.line_number, 7u);
+  EXPECT_EQ(growing.search_text, "кот");
+  EXPECT_EQ(growing.replacement_text, "котик");
+  EXPECT_EQ(growing.lines, 2u);
+  EXPECT_TRUE(growing.replacement_holds_search_text());
+
+  output_for("ab\nкот кот\n", "ab\nba\n\nкот\nкошка\n\n");
+  EXPECT_TRUE(report_.pairs_replaced_once_each.empty());
 }

@@ -27,18 +27,18 @@ class replacement_pass : public in_temporary_folder {
  protected:
   // Opens the three files as the program does, runs the pass with the program's watcher and
   // closes output.txt.
-  std::optional<working_file_failure> run_on(working_files& files,
-                                             output_line_ends line_ends = output_line_ends::as_read,
-                                             const pass_progress& progress = {},
-                                             const pass_stop& stop = {},
-                                             pass_threads threads =
-                                                 pass_threads::as_the_machine_allows) {
+  std::optional<working_file_failure> run_on(
+      working_files& files, output_line_ends line_ends = output_line_ends::as_read,
+      const pass_progress& progress = {}, const pass_stop& stop = {},
+      pass_threads threads = pass_threads::as_the_machine_allows,
+      std::size_t longest_line = std::size_t{1} << 30, pass_watcher* watcher = nullptr) {
     std::optional<working_file_failure> failure = open_working_files(files);
     report_ = {};
     pass_diagnostics diagnostics(report_);
     if (!failure)
-      failure = run_replacement_pass(files.input.file, files.output.file, line_ends, diagnostics,
-                                     progress, stop, threads);
+      failure = run_replacement_pass(files.input.file, files.output.file, line_ends,
+                                     watcher ? *watcher : diagnostics, progress, stop, threads,
+                                     longest_line);
     return close_output_txt(files, failure);
   }
 
@@ -71,9 +71,10 @@ class replacement_pass : public in_temporary_folder {
 
   // Runs the pass on the files as they are; returns output.txt.
   std::string output_of_a_pass(output_line_ends line_ends, pass_threads threads,
-                               const pass_stop& stop = {}) {
+                               const pass_stop& stop = {},
+                               std::size_t longest_line = std::size_t{1} << 30) {
     working_files files = prepare_working_files();
-    failure_ = run_on(files, line_ends, {}, stop, threads);
+    failure_ = run_on(files, line_ends, {}, stop, threads, longest_line);
     return folder_.read("output.txt");
   }
 
@@ -113,8 +114,8 @@ std::string literally_rewritten_lines(const std::string& text, const std::string
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t line_feed = text.find('\n', at);
-    std::string line = text.substr(at, line_feed == std::string::npos ? std::string::npos
-                                                                      : line_feed - at);
+    std::string line =
+        text.substr(at, line_feed == std::string::npos ? std::string::npos : line_feed - at);
     const bool crlf = line_feed != std::string::npos && !line.empty() && line.back() == '\r';
     if (crlf) line.pop_back();
     result += literally_rewritten_by_list(line, pairs) + (crlf ? "\r\n" : "\n");
@@ -198,8 +199,14 @@ TEST_F(replacement_pass, counts_replacements_and_changed_lines) {
 
 TEST_F(replacement_pass, refuses_a_file_in_utf16_before_writing_anything) {
   for (const bool little_endian : {true, false}) {
-    const std::string utf16 = little_endian ? std::string("\xFF\xFE" "c\0a\0t\0\n\0", 10)
-                                            : std::string("\xFE\xFF" "\0c\0a\0t\0\n", 10);
+    const std::string utf16 = little_endian ? std::string(
+                                                  "\xFF\xFE"
+                                                  "c\0a\0t\0\n\0",
+                                                  10)
+                                            : std::string(
+                                                  "\xFE\xFF"
+                                                  "\0c\0a\0t\0\n",
+                                                  10);
     EXPECT_EQ(output_for(utf16, "cat\ndog\n\n"), "");
     ASSERT_TRUE(failure_);
     EXPECT_STREQ(failure_->file_name, "input.txt");
@@ -218,14 +225,14 @@ TEST_F(replacement_pass, each_block_gets_the_list_of_its_moment) {
   const std::string& input = many_blocks_;
   int blocks = 0;
   const auto failure = run_on(files, output_line_ends::as_read, [&](std::uint64_t, std::uint64_t) {
-        // Each block's output is written before the next block is read.
-        if (++blocks == 1) {
-          const std::string written = folder_.read("output.txt");
-          EXPECT_EQ(written.back(), '\n');
-          EXPECT_EQ(written.find('x'), std::string::npos);
-          folder_.write("list.txt", "x\nB\n\n");
-        }
-      });
+    // Each block's output is written before the next block is read.
+    if (++blocks == 1) {
+      const std::string written = folder_.read("output.txt");
+      EXPECT_EQ(written.back(), '\n');
+      EXPECT_EQ(written.find('x'), std::string::npos);
+      folder_.write("list.txt", "x\nB\n\n");
+    }
+  });
   ASSERT_FALSE(failure);
   EXPECT_GT(blocks, 2);
   const std::string output = folder_.read("output.txt");
@@ -250,9 +257,9 @@ TEST_F(replacement_pass, a_stop_writes_what_was_rewritten_and_reads_no_further) 
   working_files files = many_blocks_with("x\ny\n\n");
   const std::string& input = many_blocks_;
   bool stop = false;
-  const auto failure =
-      run_on(files, output_line_ends::as_read, [&](std::uint64_t, std::uint64_t) { stop = true; },
-             pass_stop{[&] { return stop; }});
+  const auto failure = run_on(
+      files, output_line_ends::as_read, [&](std::uint64_t, std::uint64_t) { stop = true; },
+      pass_stop{[&] { return stop; }});
   ASSERT_FALSE(failure);
   EXPECT_TRUE(report_.interrupted);
   EXPECT_FALSE(files.output.file.is_open());
@@ -264,7 +271,8 @@ TEST_F(replacement_pass, a_stop_writes_what_was_rewritten_and_reads_no_further) 
     if (byte == 'x') byte = 'y';
   EXPECT_EQ(output, expected);
   EXPECT_EQ(output.back(), '\n');
-  EXPECT_EQ(report_.lines, static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')));
+  EXPECT_EQ(report_.lines,
+            static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')));
 }
 
 // «яю» are the bytes FF FE in Windows-1251: only what follows them tells UTF-16 apart.
@@ -275,13 +283,19 @@ TEST_F(replacement_pass, refuses_only_what_reads_as_utf16) {
     bool refused;
   };
   const std::string russian_utf16_le(
-      "\xFF\xFE\x1A\x04\x3E\x04\x42\x04\x20\x00\x41\x04\x38\x04\x34\x04\x38\x04\x42\x04\r\0\n\0", 24);
+      "\xFF\xFE\x1A\x04\x3E\x04\x42\x04\x20\x00\x41\x04\x38\x04\x34\x04\x38\x04\x42\x04\r\0\n\0",
+      24);
   const std::string russian_utf16_be(
-      "\xFE\xFF\x04\x1A\x04\x3E\x04\x42\x00\x20\x04\x41\x04\x38\x04\x34\x04\x38\x04\x42\0\r\0\n", 24);
+      "\xFE\xFF\x04\x1A\x04\x3E\x04\x42\x00\x20\x04\x41\x04\x38\x04\x34\x04\x38\x04\x42\0\r\0\n",
+      24);
   const case_row rows[] = {
       {"Russian in UTF-16, little endian", russian_utf16_le, true},
       {"Russian in UTF-16, big endian", russian_utf16_be, true},
-      {"Latin letters in UTF-16", std::string("\xFF\xFE" "c\0a\0t\0\n\0", 10), true},
+      {"Latin letters in UTF-16",
+       std::string("\xFF\xFE"
+                   "c\0a\0t\0\n\0",
+                   10),
+       true},
       {"a Windows-1251 text that begins with \xFF\xFE",
        "\xFF\xFE\xE4\xEE\xE2\xE8\xF2\xFB\xE9 \xEA\xEE\xF2\n\xEA\xEE\xF2\n", false},
       {"a Windows-1251 text that begins with \xFE\xFF", "\xFE\xFF \xEA\xEE\xF2\n", false},
@@ -360,7 +374,80 @@ TEST_F(replacement_pass, a_stop_on_two_threads_writes_the_start_of_the_result) {
     if (!output.empty()) {
       EXPECT_EQ(output.back(), '\n') << asked_before_the_stop;
     }
-    EXPECT_EQ(report_.lines, static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')))
+    EXPECT_EQ(report_.lines,
+              static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')))
         << asked_before_the_stop;
   }
+}
+
+// A list whose pairs double a line: the line that would grow past the longest allowed ends the
+// pass with the pair that would have made it so, after the lines before it, on either thread.
+TEST_F(replacement_pass, a_line_grown_too_long_ends_the_pass_at_its_line_and_pair) {
+  std::string input;
+  for (int line = 1; line <= 100000; ++line) input += line == 60001 ? "a\n" : "x\n";
+  std::string list;
+  for (int pair = 0; pair < 30; ++pair) list += "a\naa\n\n";
+  folder_.write("input.txt", input);
+  folder_.write("list.txt", list);
+  for (const pass_threads threads : {pass_threads::one, pass_threads::two}) {
+    const std::string output =
+        output_of_a_pass(output_line_ends::as_read, threads, {}, std::size_t{1} << 20);
+    ASSERT_TRUE(failure_);
+    EXPECT_EQ(failure_->cause, failure_cause::line_too_long);
+    EXPECT_EQ(failure_->operation, working_file_operation::rewrite_line);
+    EXPECT_EQ(failure_->line_number, 60001u);
+    // 2^21 bytes, by the 21st pair, which begins on line 61.
+    EXPECT_EQ(failure_->list_line_number, 61u);
+    EXPECT_EQ(failure_->longest_line, std::size_t{1} << 20);
+    EXPECT_EQ(output, input.substr(0, 2 * 60000));
+  }
+}
+
+// The watcher of the program, and a stop asked for once a line is read: the stop then comes
+// within that line's rewriting.
+class stop_once_a_line_is_read final : public pass_watcher {
+ public:
+  stop_once_a_line_is_read(pass_report& report, std::size_t line)
+      : diagnostics_(report), line_(line) {}
+  bool stop_requested() const { return stop_; }
+
+  std::optional<working_file_failure> text_begins(std::string_view first_bytes) override {
+    return diagnostics_.text_begins(first_bytes);
+  }
+  std::optional<working_file_failure> list_taken(const replacement_list& list) override {
+    return diagnostics_.list_taken(list);
+  }
+  void line_read(std::size_t line_number, std::string_view line) override {
+    diagnostics_.line_read(line_number, line);
+    if (line_number == line_) stop_ = true;
+  }
+  std::span<pair_tally> tallies_by_pair() override { return diagnostics_.tallies_by_pair(); }
+  void line_rewritten(const line_rewriting& rewriting) override {
+    diagnostics_.line_rewritten(rewriting);
+  }
+  void pass_ended(const replacement_list& list, const pass_ending& ending) override {
+    diagnostics_.pass_ended(list, ending);
+  }
+
+ private:
+  pass_diagnostics diagnostics_;
+  std::size_t line_;
+  bool stop_ = false;
+};
+
+TEST_F(replacement_pass, a_stop_ends_the_pass_within_a_long_rewriting) {
+  folder_.write("input.txt", "x\na\ny\n");
+  std::string list;
+  for (int pair = 0; pair < 30; ++pair) list += "a\naa\n\n";
+  folder_.write("list.txt", list);
+  stop_once_a_line_is_read watcher(report_, 2);
+  working_files files = prepare_working_files();
+  // Past a gibibyte the line would end the pass as too long instead.
+  const auto failure = run_on(files, output_line_ends::as_read, {},
+                              pass_stop{[&] { return watcher.stop_requested(); }},
+                              pass_threads::one, std::size_t{1} << 30, &watcher);
+  EXPECT_FALSE(failure);
+  EXPECT_TRUE(report_.interrupted);
+  EXPECT_EQ(report_.lines, 1u);
+  EXPECT_EQ(folder_.read("output.txt"), "x\n");
 }
