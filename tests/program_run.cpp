@@ -230,8 +230,9 @@ void running_program::type(const std::string& text) {
 bool running_program::still_running_after(int milliseconds) {
   for (int waited = 0; !ended_; waited += 10) {
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      note_how_it_ended(status);
+    rusage usage{};
+    if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+      note_how_it_ended(status, usage);
       break;
     }
     if (waited >= milliseconds) break;
@@ -260,8 +261,17 @@ bool running_program::signal_pending(int number) const {
   return false;
 }
 
-void running_program::note_how_it_ended(int status) {
+unsigned long long running_program::resident_bytes() const {
+  if (pid_ <= 0 || ended_) return 0;
+  std::ifstream statm("/proc/" + std::to_string(pid_) + "/statm");
+  unsigned long long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
+}
+
+void running_program::note_how_it_ended(int status, const rusage& usage) {
   ended_ = true;
+  peak_resident_bytes_ = static_cast<unsigned long long>(usage.ru_maxrss) * 1024;
   if (WIFEXITED(status)) exit_status_ = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) terminating_signal_ = WTERMSIG(status);
 }
@@ -276,12 +286,14 @@ program_result running_program::finish() {
   program_result result;
   if (!ended_) {
     int status = 0;
-    waitpid(pid_, &status, 0);
-    note_how_it_ended(status);
+    rusage usage{};
+    wait4(pid_, &status, 0, &usage);
+    note_how_it_ended(status, usage);
   }
   pid_ = -1;
   result.exit_status = exit_status_;
   result.terminating_signal = terminating_signal_;
+  result.peak_resident_bytes = peak_resident_bytes_;
   result.standard_output = output_read_;
   result.standard_error = error_read_;
   if (testing_a_windows_program() && result.exit_status == 127 &&

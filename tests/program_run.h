@@ -3,6 +3,7 @@
 #ifndef REPLACE_BY_LIST_TESTS_PROGRAM_RUN_H_
 #define REPLACE_BY_LIST_TESTS_PROGRAM_RUN_H_
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -32,6 +33,8 @@ struct program_options {
 struct program_result {
   int exit_status = -1;        // -1 unless the program exited by itself
   int terminating_signal = 0;  // the signal that ended it, if one did
+  // The most memory it held at once (its peak resident set); 0 where the system does not say.
+  unsigned long long peak_resident_bytes = 0;
   std::string standard_output;
   std::string standard_error;
 };
@@ -66,11 +69,15 @@ class running_program {
   // program is blocked in a call, until that call has returned. Linux only.
   bool signal_pending(int number) const;
 
+  // The bytes of memory the program holds now (its resident set); 0 once it has ended. Linux
+  // only.
+  unsigned long long resident_bytes() const;
+
   // Closes standard input, collects everything the program still prints and waits for it.
   program_result finish();
 
  private:
-  void note_how_it_ended(int wait_status);
+  void note_how_it_ended(int wait_status, const rusage& usage);
   // Reads both streams as they come, so that a program that fills the pipe of the one not
   // waited for is not held, until `read` holds `wanted` or `stream` is closed.
   void read_until(const std::string& read, const int& stream, const std::string& wanted);
@@ -81,6 +88,7 @@ class running_program {
   pid_t pid_ = -1;
   int exit_status_ = -1;
   int terminating_signal_ = 0;
+  unsigned long long peak_resident_bytes_ = 0;
   bool ended_ = false;
   int input_ = -1;
   int output_ = -1;
