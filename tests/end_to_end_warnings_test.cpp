@@ -200,6 +200,21 @@ TEST(end_to_end, realistic_lists_and_texts_get_the_warnings_that_lead_to_the_fix
        "q\n\x1B[2J\x1B[H\x1B[31m OK",
        "x\n",
        {list_warning(1, pair_unapplied("q", "\\x1B[2J\\x1B[H\\x1B[31m OK", "два раза"))}},
+      {"pairs applied each occurrence once: one that holds its search text, one that would "
+       "sort a long line",
+       "кот и кот\n" + std::string(300, 'a') + std::string(300, 'b') + "\nab\n",
+       "кот\nкотик\n\nab\nba\n\n",
+       "котик и котик\n" + std::string(299, 'a') + "ba" + std::string(299, 'b') + "\nba\n",
+       {list_warning(1,
+                     "пара «кот» -> «котик»: заменяющий текст содержит заменяемый, и повторять "
+                     "замену, пока заменяемого текста в строке не останется, пришлось бы без "
+                     "конца. Поэтому в 1 строке каждое найденное место заменено один раз, слева "
+                     "направо."),
+        list_warning(4,
+                     "пара «ab» -> «ba»: каждая замена снова и снова давала новый заменяемый "
+                     "текст, и повторять её, пока он не исчезнет, пришлось бы слишком долго. "
+                     "Поэтому в 1 строке каждое найденное место заменено один раз, слева "
+                     "направо, и заменяемый текст там мог остаться.")}},
       {"quotes and what Windows-1251 has beyond letters",
        "x\n",
        "\"\n«ёлка» — №\xC2\xA0"
