@@ -170,6 +170,19 @@ long read_from_file_unless_woken(const owned_file& file, char* buffer, std::size
   return read_from_file(file, buffer, size);
 }
 
+long read_from_the_start(const owned_file& file, char* buffer, std::size_t size) {
+  std::size_t count = 0;
+  while (count < size) {
+    const ssize_t read = pread(static_cast<int>(file.native()), buffer + count, size - count,
+                               static_cast<off_t>(count));
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return -1;
+    if (read == 0) break;
+    count += static_cast<std::size_t>(read);
+  }
+  return static_cast<long>(count);
+}
+
 std::size_t write_to_file(const owned_file& file, const char* bytes, std::size_t size) {
   std::size_t written = 0;
   while (written < size) {

@@ -124,8 +124,8 @@ std::optional<file_identity> identity_of_handle(HANDLE handle) {
 // What names this folder alone: its volume and index, or where the system gives no index,
 // its full path in capitals (names differ only in case on Windows), made short by a hash.
 std::wstring name_of_this_folder() {
-  const HANDLE folder = CreateFileW(L".", 0, share_all, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE folder =
+      CreateFileW(L".", 0, share_all, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   std::optional<file_identity> identity;
   if (folder != INVALID_HANDLE_VALUE) {
     identity = identity_of_handle(folder);
@@ -140,9 +140,9 @@ std::wstring name_of_this_folder() {
     std::wstring path(32768, L'\0');
     path.resize(GetFullPathNameW(L".", static_cast<DWORD>(path.size()), path.data(), nullptr));
     std::wstring upper(path.size(), L'\0');
-    if (!path.empty() && LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(),
-                                      static_cast<int>(path.size()), upper.data(),
-                                      static_cast<int>(upper.size())) != 0)
+    if (!path.empty() &&
+        LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(), static_cast<int>(path.size()),
+                     upper.data(), static_cast<int>(upper.size())) != 0)
       path = upper;
     // FNV-1a over the path's UTF-16 units.
     second = 14695981039346656037ull;
@@ -266,6 +266,30 @@ long read_from_file_unless_woken(const owned_file& file, char* buffer, std::size
                                  const owned_file&) {
   // The working files are files on a disk, whose reads do not wait for another program.
   return read_from_file(file, buffer, size);
+}
+
+long read_from_the_start(const owned_file& file, char* buffer, std::size_t size) {
+  // A read at an offset moves the position of a handle opened for synchronous reads: it is
+  // put back after.
+  LARGE_INTEGER position{};
+  if (!SetFilePointerEx(handle_of(file), LARGE_INTEGER{}, &position, FILE_CURRENT)) return -1;
+  const DWORD most = DWORD{1} << 30;
+  std::size_t count = 0;
+  bool failed = false;
+  while (count < size) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(count);
+    DWORD read = 0;
+    if (!ReadFile(handle_of(file), buffer + count,
+                  size - count < most ? static_cast<DWORD>(size - count) : most, &read, &at)) {
+      failed = GetLastError() != ERROR_HANDLE_EOF;
+      break;
+    }
+    if (read == 0) break;
+    count += read;
+  }
+  const bool put_back = SetFilePointerEx(handle_of(file), position, nullptr, FILE_BEGIN);
+  return failed || !put_back ? -1 : static_cast<long>(count);
 }
 
 std::size_t write_to_file(const owned_file& file, const char* bytes, std::size_t size) {

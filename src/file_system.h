@@ -128,6 +128,11 @@ long read_from_file(const owned_file& file, char* buffer, std::size_t size);
 long read_from_file_unless_woken(const owned_file& file, char* buffer, std::size_t size,
                                  const owned_file& wake_up);
 
+// Reads up to `size` bytes from the start of a file that has a size (see size_of_open_file),
+// leaving its position where it was, so that a look at how a file begins takes nothing from
+// what its reader reads next. Returns the count, or -1 on a failure.
+long read_from_the_start(const owned_file& file, char* buffer, std::size_t size);
+
 // Writes all of `size` bytes, past any buffer: they are on their way to the disk when this
 // returns, signals or not. Returns how many were written: fewer than `size` on a failure
 // (see last_system_failure).

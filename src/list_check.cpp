@@ -111,13 +111,24 @@ struct pair_on_one_line {
   std::string_view between;
 };
 
-// The first pair written on one line, when most lines with text (three at least) hold one:
-// two texts apart by a tab, an arrow or an equals sign, with text before it.
+// Without the spaces and tabs around it.
+std::string_view trimmed(std::string_view text) {
+  const std::size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+}
+
+// The first pair written on one line, when most lines with text (three at least) hold one,
+// or when the list is two such lines and nothing else, as two rows of a spreadsheet paste:
+// two texts apart by a tab, an arrow or an equals sign, with text before it. Two lines that
+// begin alike, such as "width=100" and "width=200", are one pair of the instructions that
+// lacks its empty line: read as two pairs, the second could never find its text.
 std::optional<pair_on_one_line> pairs_on_one_line(const std::vector<std::string_view>& lines) {
   std::size_t with_text = 0;
   for (std::string_view line : lines) with_text += blank(line) ? 0 : 1;
   for (const std::string_view between : {"\t", "=>", "->", "\xE2\x86\x92", "="}) {
     std::optional<pair_on_one_line> first;
+    std::string_view second_search_text;
     std::size_t holding = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::size_t at = lines[i].find(between);
@@ -126,8 +137,13 @@ std::optional<pair_on_one_line> pairs_on_one_line(const std::vector<std::string_
       if (!first)
         first = pair_on_one_line{i + 1, lines[i].substr(0, at),
                                  lines[i].substr(at + between.size()), between};
+      else if (holding == 2)
+        second_search_text = lines[i].substr(0, at);
     }
     if (holding >= 3 && 3 * holding >= 2 * with_text) return first;
+    if (holding == 2 && with_text == 2 &&
+        trimmed(first->search_text) != trimmed(second_search_text))
+      return first;
   }
   return std::nullopt;
 }

@@ -15,8 +15,9 @@
 #include "pass_watcher.h"
 #include "text_encoding.h"
 
-// Fills `report` as the pass goes. Refuses a text or a list in UTF-16 (a byte-order mark
-// followed by text that reads as UTF-16), which every line end written would break apart.
+// Fills `report` as the pass goes. Refuses a text or a list in UTF-16 (see reads_as_utf16)
+// that the look before the run could not see (see open_working_files): a text that comes
+// through a pipe, a list saved so between that look and the pass.
 class pass_diagnostics final : public pass_watcher {
  public:
   explicit pass_diagnostics(pass_report& report) : report_(report) {}
@@ -55,8 +56,5 @@ class pass_diagnostics final : public pass_watcher {
   bool list_taken_before_ = false;
   bool list_changed_ = false;
 };
-
-// A byte-order mark of UTF-16 followed by text that reads as UTF-16.
-bool reads_as_utf16(std::string_view bytes);
 
 #endif  // REPLACE_BY_LIST_PASS_DIAGNOSTICS_H_

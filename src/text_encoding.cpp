@@ -346,3 +346,21 @@ bool encodings_differ(text_encoding text, text_encoding list) {
   if (text == text_encoding::utf8 || list == text_encoding::utf8) return true;
   return text != text_encoding::one_byte && list != text_encoding::one_byte;
 }
+
+// In most of its first few hundred characters the high byte is 0 (Latin letters, digits,
+// spaces, line ends) or 4 (Cyrillic). A Windows-1251 text may begin with «яю», the same two
+// bytes as the mark; what follows there has no such pattern.
+bool reads_as_utf16(std::string_view bytes) {
+  const bool little_endian = bytes.substr(0, 2) == "\xFF\xFE";
+  if (!little_endian && bytes.substr(0, 2) != "\xFE\xFF") return false;
+  const std::string_view text = bytes.substr(2, bytes_that_tell_utf16 - 2);
+  const std::size_t characters = text.size() / 2;
+  // A mark alone says nothing: an empty text, or «яю» and a line end.
+  if (characters == 0) return false;
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < characters; ++i) {
+    const unsigned char high = static_cast<unsigned char>(text[2 * i + (little_endian ? 1 : 0)]);
+    if (high == 0x00 || high == 0x04) ++plain;
+  }
+  return 4 * plain >= 3 * characters;
+}

@@ -1,5 +1,5 @@
 // Telling the encodings of Russian text apart, UTF-8 and the three 8-bit code pages, from
-// what a file holds, as the lines pass.
+// what a file holds, as the lines pass; and a file in UTF-16, which the program refuses.
 #ifndef REPLACE_BY_LIST_TEXT_ENCODING_H_
 #define REPLACE_BY_LIST_TEXT_ENCODING_H_
 
@@ -85,5 +85,11 @@ text_encoding encoding_of(std::string_view text);
 // text: one file in UTF-8 and the other in an 8-bit code page, or two 8-bit code pages that
 // are both known and differ. Nothing is said when either is ASCII or not known well enough.
 bool encodings_differ(text_encoding text, text_encoding list);
+
+// A byte-order mark of UTF-16 followed by text that reads as UTF-16, which the program
+// cannot rewrite: every line end it writes would break the text apart. Only the first
+// `bytes_that_tell_utf16` bytes are looked at: the mark and 256 characters.
+inline constexpr std::size_t bytes_that_tell_utf16 = 514;
+bool reads_as_utf16(std::string_view bytes);
 
 #endif  // REPLACE_BY_LIST_TEXT_ENCODING_H_

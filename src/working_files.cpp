@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "file_system.h"
+#include "text_encoding.h"
 
 working_file_failure failure_of_last_call(const char* file_name, working_file_operation operation) {
   const system_failure failure = last_system_failure();
@@ -80,8 +81,9 @@ opened_working_file create__output_txt__if_it_does_not_exist() {
   if (const auto output = identity_of_file(output_txt)) {
     for (const char* other : {input_txt, list_txt}) {
       if (identity_of_file(other) == output)
-        return {owned_file(), working_file_failure{output_txt, working_file_operation::open_for_writing,
-                                              failure_cause::same_file, 0, other}};
+        return {owned_file(),
+                working_file_failure{output_txt, working_file_operation::open_for_writing,
+                                     failure_cause::same_file, 0, other}};
     }
   }
   forget_last_system_failure();
@@ -133,20 +135,36 @@ void empty_output_txt(working_files& files, const opened_working_file& list) {
        {std::pair<const opened_working_file*, const char*>{&files.input, input_txt},
         std::pair<const opened_working_file*, const char*>{&list, list_txt}}) {
     if (taken && identity_of_open_file(other->file) == taken) {
-      keep_output_txt(files, {owned_file(), working_file_failure{output_txt,
-                                                                 working_file_operation::open_for_writing,
-                                                                 failure_cause::same_file, 0, name}});
+      keep_output_txt(
+          files,
+          {owned_file(), working_file_failure{output_txt, working_file_operation::open_for_writing,
+                                              failure_cause::same_file, 0, name}});
       return;
     }
   }
   forget_last_system_failure();
   if (!empty_file(output.file)) {
-    keep_output_txt(files, {owned_file(), failure_of_last_call(
-                                              output_txt, working_file_operation::open_for_writing)});
+    keep_output_txt(
+        files,
+        {owned_file(), failure_of_last_call(output_txt, working_file_operation::open_for_writing)});
     return;
   }
   files.output_as_emptied = identity_of_open_file(output.file);
   if (files.output_as_emptied != identity_of_file(output_txt)) files.output_as_emptied.reset();
+}
+
+// A text or a list that the program cannot rewrite, known by how it begins. Only a file with a
+// size is looked at: a pipe's text cannot be looked at without taking it, and may not have
+// come yet; the pass refuses it as it comes. A file that cannot be read is left to the pass,
+// which tells why.
+std::optional<working_file_failure> refusal_of_a_file_in_utf16(const owned_file& file,
+                                                               const char* file_name) {
+  if (!size_of_open_file(file)) return std::nullopt;
+  char first_bytes[bytes_that_tell_utf16];
+  const long count = read_from_the_start(file, first_bytes, sizeof first_bytes);
+  if (count <= 0 || !reads_as_utf16({first_bytes, static_cast<std::size_t>(count)}))
+    return std::nullopt;
+  return working_file_failure{file_name, working_file_operation::read, failure_cause::utf16};
 }
 
 }  // namespace
@@ -156,9 +174,15 @@ std::optional<working_file_failure> open_working_files(working_files& files) {
   const opened_working_file list =
       waiting_out_a_moment([] { return open_working_file_for_reading(list_txt); });
   // A run that cannot read its text or its list leaves the last result as it was.
-  if (!files.input.failure && !list.failure) empty_output_txt(files, list);
+  std::optional<working_file_failure> refused;
+  if (!files.input.failure && !list.failure) {
+    refused = refusal_of_a_file_in_utf16(files.input.file, input_txt);
+    if (!refused) refused = refusal_of_a_file_in_utf16(list.file, list_txt);
+    if (!refused) empty_output_txt(files, list);
+  }
   if (files.output.failure) return files.output.failure;
-  return files.input.failure ? files.input.failure : list.failure;
+  if (files.input.failure) return files.input.failure;
+  return list.failure ? list.failure : refused;
 }
 
 bool file_written_is_no_longer_under_its_name(const std::optional<file_identity>& written_at_start,

@@ -65,7 +65,8 @@ working_files prepare_working_files();
 // only to tell at once when it cannot be read, and closed again), then output.txt emptied
 // (or, when another program held it or nobody read it, taken now). A file held by another
 // program for a moment is waited for about a second. When input.txt or list.txt cannot be
-// opened, output.txt is left as it was. Returns the first failure, output.txt's first.
+// opened, or either is a file in UTF-16 (see reads_as_utf16), output.txt is left as it was.
+// Returns the first failure, output.txt's first.
 std::optional<working_file_failure> open_working_files(working_files& files);
 
 // After the pass, on every path: closes output.txt, and tells that the result is lost to the

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "temporary_folder.h"
 
@@ -60,6 +61,51 @@ TEST_F(working_files_in_folder, a_list_that_cannot_be_opened_is_told_and_output_
   EXPECT_EQ(failure->cause, failure_cause::a_folder);
   EXPECT_STREQ(close_output_txt(files, failure)->file_name, "list.txt");
   EXPECT_EQ(folder_.read("output.txt"), "an earlier result\n");
+}
+
+// A text or a list in UTF-16 is refused before output.txt is emptied; a text that only begins
+// with the same two bytes («яю» in Windows-1251) is not, and is read from its start.
+TEST_F(working_files_in_folder, a_text_or_list_in_utf16_is_refused_before_output_is_emptied) {
+  const std::string utf16(
+      "\xFF\xFE"
+      "c\0a\0t\0\n\0",
+      10);
+  const std::string ya_yu = "\xFF\xFE\xEB\xEE\xE4\xEA\xE0\r\n";
+  struct case_row {
+    const char* what;
+    std::string input;
+    std::string list;
+    const char* refused;
+  };
+  const case_row rows[] = {
+      {"a text in UTF-16", utf16, "a\nb\n\n", "input.txt"},
+      {"a list in UTF-16", "text\n", utf16, "list.txt"},
+      {"both: the text is told", utf16, utf16, "input.txt"},
+      {"a text beginning with «яю»", ya_yu, "a\nb\n\n", nullptr},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    folder_.write("input.txt", row.input);
+    folder_.write("list.txt", row.list);
+    folder_.write("output.txt", "an earlier result\n");
+    working_files files = prepare_working_files();
+    const std::optional<working_file_failure> failure = open_working_files(files);
+    if (row.refused) {
+      ASSERT_TRUE(failure);
+      EXPECT_STREQ(failure->file_name, row.refused);
+      EXPECT_EQ(failure->operation, working_file_operation::read);
+      EXPECT_EQ(failure->cause, failure_cause::utf16);
+      EXPECT_EQ(folder_.read("output.txt"), "an earlier result\n");
+    } else {
+      EXPECT_FALSE(failure);
+      EXPECT_EQ(folder_.read("output.txt"), "");
+      std::string bytes(64, '\0');
+      bytes.resize(
+          static_cast<std::size_t>(read_from_file(files.input.file, bytes.data(), bytes.size())));
+      EXPECT_EQ(bytes, row.input);
+    }
+    close_output_txt(files, failure);
+  }
 }
 
 TEST_F(working_files_in_folder, the_files_read_are_opened_as_they_are_after_the_wait) {

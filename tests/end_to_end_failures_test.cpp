@@ -105,8 +105,10 @@ TEST(end_to_end, working_file_failures_stop_the_pass_with_an_error_and_status_1)
   }
 }
 
-// Notepad's «Юникод»: rewriting such a file line by line would break it apart.
-TEST(end_to_end, a_file_in_utf16_is_refused_and_nothing_is_written) {
+// Notepad's «Юникод»: rewriting such a file line by line would break it apart. The run is
+// refused before output.txt is emptied, as for a file that cannot be opened: the last result
+// stays.
+TEST(end_to_end, a_file_in_utf16_is_refused_and_the_last_result_is_kept) {
   struct encoding {
     const char* what;
     std::string bytes;
@@ -131,17 +133,46 @@ TEST(end_to_end, a_file_in_utf16_is_refused_and_nothing_is_written) {
       const std::string list = name == std::string("list.txt") ? utf16.bytes : "cat\ndog\n\n";
       folder.write("input.txt", input);
       folder.write("list.txt", list);
+      folder.write("output.txt", "the result of an earlier run\n");
       const program_result result = run_program(folder.path());
       EXPECT_EQ(result.exit_status, 1);
+      EXPECT_EQ(result.standard_output, on_console(instructions_on_screen));
       EXPECT_EQ(result.standard_error,
                 error_on_screen("не удалось прочитать файл \"" + std::string(name) +
                                 "\": он в кодировке UTF-16 (\"Юникод\" в списке кодировок "
                                 "Блокнота), сохраните его в кодировке UTF-8 или ANSI."));
-      EXPECT_EQ(folder.read("output.txt"), "");
+      EXPECT_EQ(folder.read("output.txt"), "the result of an earlier run\n");
       EXPECT_EQ(folder.read("input.txt"), input);
       EXPECT_EQ(folder.read("list.txt"), list);
     }
   }
+}
+
+// A text that comes through a pipe cannot be looked at before it comes: the run starts (the
+// last result emptied) without waiting for it, and the text is refused as it comes. The test
+// feeds the FIFO once output.txt is emptied.
+// Against the Linux program only: a Windows program does not read a FIFO.
+TEST(end_to_end_linux_only, a_text_in_utf16_through_a_fifo_is_refused_as_it_comes) {
+  temporary_folder folder;
+  ASSERT_EQ(mkfifo(folder.path_of("input.txt").c_str(), 0666), 0);
+  folder.write("list.txt", "cat\ndog\n\n");
+  folder.write("output.txt", "the result of an earlier run\n");
+  running_program program(program_command(), folder.path(), {});
+  const int text = open(folder.path_of("input.txt").c_str(), O_WRONLY);
+  ASSERT_GE(text, 0);
+  EXPECT_TRUE(wait_until([&] { return folder.read("output.txt").empty(); }));
+  write_all(text, std::string("\xFF\xFE"
+                              "c\0a\0t\0\r\0\n\0",
+                              12));
+  close(text);
+  const program_result result = program.finish();
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_output, instructions_on_screen);
+  EXPECT_EQ(result.standard_error,
+            error_on_screen("не удалось прочитать файл \"input.txt\": он в кодировке UTF-16 "
+                            "(\"Юникод\" в списке кодировок Блокнота), сохраните его в "
+                            "кодировке UTF-8 или ANSI."));
+  EXPECT_EQ(folder.read("output.txt"), "");
 }
 
 // A link from output.txt to one of the files the program reads: emptying it would destroy

@@ -283,6 +283,16 @@ TEST(end_to_end, a_list_of_another_shape_is_told_as_that_shape) {
        "Мои замены\nкот\tтигр\nпёс\tволк\nмышь\tкрыса\n", "кот и пёс\n",
        about_the_list("записан по паре в строке, через табуляцию (строка 2: «кот» -> «тигр»)" +
                       one_pair_a_line)},
+      // Two rows are that shape too: read as the instructions ask, after one more ENTER, they
+      // would be one pair that replaces the whole first row by the second.
+      {"two rows pasted from a spreadsheet", "кот и пёс\n", "кот\tтигр\r\nпёс\tволк\r\n",
+       "кот и пёс\n",
+       about_the_list("записан по паре в строке, через табуляцию (строка 1: «кот» -> «тигр»)" +
+                      one_pair_a_line)},
+      {"two lines with =, the last without a line end", "кот и пёс\n", "кот=тигр\nпёс=волк",
+       "кот и пёс\n",
+       about_the_list("записан по паре в строке, через \"=\" (строка 1: «кот» -> «тигр»)" +
+                      one_pair_a_line)},
       {"lines that end in CR alone", "кот и пёс\n", "кот\rтигр\r\rпёс\rволк\r\r", "кот и пёс\n",
        about_the_list("сохранён с концами строк одного знака CR, без перевода строки (так "
                       "сохраняют некоторые старые программы и веб-формы), и программа видит весь "
