@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "code_pages.h"
+#include "text_lines.h"
 
 namespace {
 

@@ -12,16 +12,7 @@
 
 #include "file_system.h"
 #include "line_ends.h"
-
-// The line rule, for a file read in blocks and for one held whole alike: a line ends at a
-// line feed or at the end of the file, and a carriage return right before that end is not
-// part of it. `line` holds the bytes before the line feed (all that is left, when there is
-// no line feed); returns how the line ended and shortens `length` to the line's own bytes.
-line_end cut_line_end(std::string_view line, bool ended_by_line_feed, std::size_t& length);
-
-// Takes the next line off the front of `text`, which holds a file from some point to its
-// end. False when `text` is empty.
-bool take_line(std::string_view& text, std::string_view& line);
+#include "text_lines.h"
 
 // The pass asks the system as seldom as it can: one read brings a block, and every line that
 // the block completes is taken before the next read.

@@ -188,12 +188,6 @@ reading_symbol character_symbol(unsigned symbol) {
 
 }  // namespace
 
-std::string_view without_utf8_byte_order_mark(std::string_view text) {
-  constexpr std::string_view mark = "\xEF\xBB\xBF";
-  if (text.substr(0, mark.size()) == mark) text.remove_prefix(mark.size());
-  return text;
-}
-
 text_encoding_watch::text_encoding_watch()
     : byte_pairs_(byte_symbols * byte_symbols, 0),
       utf8_pairs_(character_symbols * character_symbols, 0) {}

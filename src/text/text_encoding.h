@@ -25,9 +25,6 @@ enum class text_encoding {
   undecided,
 };
 
-// `text` without the UTF-8 byte-order mark it may start with: a mark, not text.
-std::string_view without_utf8_byte_order_mark(std::string_view text);
-
 // Looks at a text piece by piece (lines, or the whole of a file); a character never spans
 // two pieces, as no line end can be inside one.
 //

@@ -5,6 +5,7 @@
 
 #include "doubled_extension.h"
 #include "list_check.h"
+#include "text_lines.h"
 #include "working_files.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "line_reader.h"
+#include "text_lines.h"
 #include "list_triples.h"
 #include "shown_list_text.h"
 #include "text_encoding.h"

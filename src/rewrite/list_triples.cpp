@@ -1,7 +1,6 @@
 #include "list_triples.h"
 
-#include "line_reader.h"
-#include "text_encoding.h"
+#include "text_lines.h"
 
 list_triple_reader::list_triple_reader(std::string_view list)
     : list_triple_reader(without_utf8_byte_order_mark(list), 1) {}
