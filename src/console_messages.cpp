@@ -247,6 +247,11 @@ std::string describe_working_file_failure(const working_file_failure& failure) {
     message += of_input;
   }
   message += '.';
+  if (failure.last_line_may_be_torn) {
+    static constexpr auto torn =
+        windows_1251(u8" Последняя строка в файле \"output.txt\" может быть оборвана на середине.");
+    message += torn;
+  }
   return message;
 }
 

@@ -95,6 +95,9 @@ TEST(console_messages, failures_are_described_in_plain_russian) {
       {{"output.txt", operation::open_for_writing, cause::no_reader},
        u8"не удалось открыть для записи файл \"output.txt\": никто не читает этот файл (это "
        u8"канал или устройство, а не обычный файл)."},
+      {{"output.txt", operation::write, cause::no_space, 0, nullptr, 0, true},
+       u8"не удалось записать файл \"output.txt\": на диске не осталось места. Последняя строка "
+       u8"в файле \"output.txt\" может быть оборвана на середине."},
   };
   for (const case_row& row : rows)
     EXPECT_EQ(describe_working_file_failure(row.failure),

@@ -41,6 +41,9 @@ struct working_file_failure {
   // The line of input.txt being processed when it happened, counted from 1; 0 outside the
   // line loop.
   std::size_t line_number = 0;
+  // A write that failed part way left a line torn at the end of output.txt, and it could not
+  // be cut back to the whole lines before it.
+  bool last_line_may_be_torn = false;
 };
 
 #endif  // REPLACE_BY_LIST_WORKING_FILE_FAILURE_H_
