@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   // What is said beyond the dialogue in a terminal only: redirected, it stays the dialogue.
   const bool in_a_terminal = standard_output_is_a_terminal();
   pass_report report;
+  report.files_held_for_a_while = std::move(files.held_for_a_while);
   if (!failure) failure = run_the_pass(files, report, in_a_terminal, title);
   failure = close_output_txt(files, failure);
   if (failure) {

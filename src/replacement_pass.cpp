@@ -387,7 +387,7 @@ class pass_over_the_lines {
 
   pass_ending ending(bool stopped) const {
     return {input_.bytes_read(), output_.lines_written(), stopped,
-            list_.first_line_with_a_list_still_being_written()};
+            list_.first_line_with_a_list_still_being_written(), list_.held_for_a_while()};
   }
 
   const std::optional<std::uint64_t> input_size_;

@@ -27,6 +27,8 @@ enum class failure_cause {
   utf16,
   // output.txt a FIFO (a pipe with a name) that nobody reads.
   no_reader,
+  // list.txt larger than the search of its texts can number (see search_text_index).
+  list_too_large,
   other,
 };
 

@@ -223,12 +223,23 @@ TEST(end_to_end_windows_only, a_file_held_by_another_program_is_named_as_busy) {
   }
 }
 
-// An antivirus scan, a sync client or an editor saving holds a file without sharing it for a
-// moment: the program waits that out. The holder lets go once the program has met the hold.
+// An antivirus scan of a large file, a sync client or an editor saving holds a file without
+// sharing it for a while: the program waits that out, for up to five seconds. The holder lets
+// go once the program has met the hold, or once it has tried the file again and again for
+// longer than the second it always waited: 150 openings the test counts are 150 tries (75 for
+// output.txt, whose try opens it twice) of the 250 in five seconds; fewer than 150 are never
+// counted.
 // Against the Windows program only: sharing modes are those of Windows.
-TEST(end_to_end_windows_only, a_file_held_for_a_moment_is_waited_out) {
-  for (const char* file : {"list.txt", "input.txt", "output.txt"}) {
-    SCOPED_TRACE(file);
+TEST(end_to_end_windows_only, a_file_held_for_a_while_is_waited_out) {
+  struct case_row {
+    const char* file;
+    int openings_before_it_lets_go;
+  };
+  const case_row rows[] = {{"list.txt", 1},    {"list.txt", 150}, {"input.txt", 1},
+                           {"input.txt", 150}, {"output.txt", 1}, {"output.txt", 150}};
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(std::string(row.file) + ", let go after " +
+                 std::to_string(row.openings_before_it_lets_go) + " openings");
     temporary_folder folder;
     folder.write("input.txt", "cat one\ncat two\n");
     folder.write("list.txt", "cat\ndog\n\n");
@@ -236,7 +247,7 @@ TEST(end_to_end_windows_only, a_file_held_for_a_moment_is_waited_out) {
     program_options holding;
     holding.standard_input = "";
     holding.keep_standard_input_open = true;
-    running_program holder(windows_helper_command({"hold", file}), folder.path(), holding);
+    running_program holder(windows_helper_command({"hold", row.file}), folder.path(), holding);
     ASSERT_NE(holder.read_standard_output_until("held").find("held"), std::string::npos);
     program_options options;
     options.standard_input = "";
@@ -246,7 +257,7 @@ TEST(end_to_end_windows_only, a_file_held_for_a_moment_is_waited_out) {
               on_console(instructions_on_screen));
     openings.happened_to_since_last_asked("");
     program.type("\n");
-    ASSERT_TRUE(openings.wait_for(file));
+    ASSERT_TRUE(openings.wait_for(row.file, row.openings_before_it_lets_go));
     holder.type("\n");
     holder.finish();
     program.type("\n");
