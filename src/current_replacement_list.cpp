@@ -7,25 +7,32 @@
 
 namespace {
 
-// Reads `file` from its current position to its end into `bytes`. False when a read failed.
-bool read_whole_file(const owned_file& file, std::string& bytes) {
+enum class reading { whole, failed, too_large };
+
+// Reads `file` from its current position to its end into `bytes`, unless it holds more than
+// `largest` bytes: a list larger than that is refused before it is read whole.
+reading read_whole_file(const owned_file& file, std::string& bytes, std::uint64_t largest) {
   constexpr std::size_t block_size = std::size_t{1} << 16;
   std::size_t size = 0;
   // Room for the whole file and a little more, which tells its end: a large list is then not
   // held in a buffer of twice its size at every look.
-  if (const std::optional<std::uint64_t> file_size = size_of_open_file(file))
+  if (const std::optional<std::uint64_t> file_size = size_of_open_file(file)) {
+    if (*file_size > largest) return reading::too_large;
     if (bytes.size() < *file_size + block_size) bytes.resize(*file_size + block_size);
+  }
   for (;;) {
     if (bytes.size() - size < block_size) bytes.resize(std::max(size + block_size, 2 * size));
     forget_last_system_failure();
     const long count = read_from_file(file, bytes.data() + size, bytes.size() - size);
     if (count == read_interrupted) continue;
-    if (count < 0) return false;
+    if (count < 0) return reading::failed;
     if (count == 0) break;
     size += static_cast<std::size_t>(count);
+    // Grown while it was read, or with no size to ask (a pipe).
+    if (size > largest) return reading::too_large;
   }
   bytes.resize(size);
-  return true;
+  return reading::whole;
 }
 
 }  // namespace
@@ -35,13 +42,18 @@ current_replacement_list::current_replacement_list(std::function<void()> pause)
 
 current_replacement_list::current_replacement_list(std::function<void()> pause,
                                                    std::unique_ptr<list_save_watch> watch,
-                                                   std::chrono::steady_clock::duration longest_wait)
-    : pause_(std::move(pause)), watch_(std::move(watch)), longest_wait_(longest_wait) {}
+                                                   std::chrono::steady_clock::duration longest_wait,
+                                                   std::uint64_t largest_list)
+    : pause_(std::move(pause)),
+      watch_(std::move(watch)),
+      longest_wait_(longest_wait),
+      largest_list_(largest_list) {}
 
 std::optional<working_file_failure> current_replacement_list::read_list_txt(
     std::string& bytes, std::size_t line_number) {
   const std::size_t failing_line = read_before_ ? line_number : 0;
-  for (int pauses = 0;; ++pauses) {
+  wait_for_a_held_file held;
+  for (int pauses_while_missing = 0;;) {
     std::optional<working_file_failure> failure;
     forget_last_system_failure();
     {
@@ -51,17 +63,25 @@ std::optional<working_file_failure> current_replacement_list::read_list_txt(
         failure = failure_of_last_call(list_txt, working_file_operation::open_for_reading);
       } else {
         ++readings_;
-        if (read_whole_file(file, bytes)) return std::nullopt;
-        failure = failure_of_last_call(list_txt, working_file_operation::read);
+        const reading read = read_whole_file(file, bytes, largest_list_);
+        if (read == reading::whole) {
+          held_for_a_while_ = held_for_a_while_ || held.noticeable();
+          return std::nullopt;
+        }
+        failure = read == reading::failed
+                      ? failure_of_last_call(list_txt, working_file_operation::read)
+                      : working_file_failure{list_txt, working_file_operation::read,
+                                             failure_cause::list_too_large};
       }
     }
-    // Renamed away by an editor that is about to write it anew; held for a moment by another
-    // program (an antivirus scan, a sync client, an editor saving).
+    // Held by another program (an antivirus scan, a sync client, an editor saving); renamed
+    // away by an editor that is about to write it anew.
     const failure_cause cause = failure->cause;
-    const bool may_pass = cause == failure_cause::busy ||
-                          (read_before_ && cause == failure_cause::no_such_file);
-    if (may_pass && pauses < pauses_in_a_moment) {
+    if (cause == failure_cause::busy && held.pause_once_more(pause_)) continue;
+    if (read_before_ && cause == failure_cause::no_such_file &&
+        pauses_while_missing < pauses_in_a_moment) {
       pause_();
+      ++pauses_while_missing;
       continue;
     }
     failure->line_number = failing_line;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "list_save_watch.h"
 #include "replacement_list.h"
+#include "search_text_index.h"
 #include "working_file_failure.h"
 #include "working_files.h"
 
@@ -25,26 +27,30 @@
 // told. Where the system cannot say, the list is read again after a pause until two
 // readings agree, and a list that was there at the last look and is empty now is looked for
 // again for about a second before it counts as the empty list the user saved. A list that
-// is missing is looked for again for about a second before that counts as a failure; so is
-// a list held by another program without sharing (an antivirus scan, a sync client) before
-// it counts as busy.
+// is missing is looked for again for about a second before that counts as a failure; a list
+// held by another program without sharing (an antivirus scan, a sync client) is waited for
+// as long as a save at work before it counts as busy.
 class current_replacement_list {
  public:
   // `pause` waits between two readings: a short sleep in the program (pause_a_little, about
-  // a second in pauses_in_a_moment of them); in the tests, a step of the save they make. The
+  // a second in pauses_in_a_moment of them, the longest wait in pauses_in_the_longest_wait);
+  // in the tests, a step of the save they make. The
   // watch is this platform's.
   explicit current_replacement_list(std::function<void()> pause = pause_a_little);
 
-  // With a watch of the tests' own, and how long a writer at work may take.
+  // With a watch of the tests' own, how long a writer at work may take, and the most bytes
+  // a list may hold.
   current_replacement_list(
       std::function<void()> pause, std::unique_ptr<list_save_watch> watch,
-      std::chrono::steady_clock::duration longest_wait = longest_wait_for_a_writer);
+      std::chrono::steady_clock::duration longest_wait = longest_wait_for_a_writer,
+      std::uint64_t largest_list = largest_list_indexed);
 
   // Brings the list up to date for line `line_number` of input.txt: opens list.txt by its
   // name, reads it whole and closes it, so that nothing holds the list between looks. The
   // failures are those of opening or reading list.txt; after the first look they name the
-  // line. A list that does not fit in memory throws std::bad_alloc, which the pass turns
-  // into its failure.
+  // line. A list of more bytes than the search of its texts can number is refused
+  // (list_too_large); one that does not fit in memory throws std::bad_alloc, which the pass
+  // turns into its failure.
   std::optional<working_file_failure> bring_up_to_date(std::size_t line_number);
 
   const replacement_list& list() const { return list_; }
@@ -58,10 +64,16 @@ class current_replacement_list {
     return first_line_with_a_list_still_being_written_;
   }
 
-  // Five seconds: an editor's save takes far less, even to a slow disk or a network share;
-  // a program that holds the file longer is not saving it, and the run must not hang on it.
+  // Whether another program held list.txt without sharing it for longer than a moment at
+  // some look that then read it (see wait_for_a_held_file).
+  bool held_for_a_while() const { return held_for_a_while_; }
+
+  // A program that holds the file longer is not saving it, and the run must not hang on it.
   static constexpr std::chrono::steady_clock::duration longest_wait_for_a_writer =
-      std::chrono::seconds(5);
+      longest_wait_for_another_program;
+
+  // No list holds more bytes of search texts than bytes in all.
+  static constexpr std::uint64_t largest_list_indexed = search_text_index::largest_texts;
 
  private:
   std::optional<working_file_failure> read_list_txt(std::string& bytes, std::size_t line_number);
@@ -75,6 +87,7 @@ class current_replacement_list {
   std::function<void()> pause_;
   std::unique_ptr<list_save_watch> watch_;
   std::chrono::steady_clock::duration longest_wait_;
+  std::uint64_t largest_list_;
   std::string reading_;
   std::string second_reading_;
   bool read_before_ = false;
@@ -83,6 +96,7 @@ class current_replacement_list {
   // done, it is not waited for again.
   bool writer_waited_out_ = false;
   std::size_t first_line_with_a_list_still_being_written_ = 0;
+  bool held_for_a_while_ = false;
 };
 
 #endif  // REPLACE_BY_LIST_CURRENT_REPLACEMENT_LIST_H_

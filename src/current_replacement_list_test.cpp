@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif  // _WIN32
+
+#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -26,8 +31,19 @@ class scripted_watch : public list_save_watch {
   std::deque<answer> answers;
   std::deque<std::function<bool()>> waits;
   int waits_made = 0;
+  // How many openings to come fail as another program's hold without sharing would.
+  int held_openings = 0;
 
-  owned_file open_list_txt() override { return open_file_for_reading(list_txt); }
+  owned_file open_list_txt() override {
+    if (held_openings == 0) return open_file_for_reading(list_txt);
+    --held_openings;
+#ifdef _WIN32
+    SetLastError(ERROR_SHARING_VIOLATION);
+#else
+    errno = EBUSY;
+#endif  // _WIN32
+    return owned_file();
+  }
   list_save_state state_after_reading() override {
     if (answers.empty()) return list_save_state::not_known;
     const answer next = answers.front();
@@ -279,4 +295,78 @@ TEST_F(current_list, a_writer_that_outlasts_the_wait_leaves_the_list_as_it_is) {
   EXPECT_EQ(watch_->waits_made, 2);
   EXPECT_EQ(list_.first_line_with_a_list_still_being_written(), 2u) << "the first such line stays";
   EXPECT_EQ(pauses_, 0);
+}
+
+// Another program holds list.txt without sharing it (an antivirus scan of a large file, a sync
+// client): each look waits until it lets go, for up to the longest wait, and only a hold
+// that outlasts it is the failure. A wait beyond the second that was always waited without a
+// word is kept for the user. The holder lets go after the openings the test chooses.
+TEST_F(current_list, a_list_held_by_another_program_is_waited_for_up_to_the_longest_wait) {
+  struct case_row {
+    int held_openings;
+    bool at_the_first_look;
+    bool held_for_a_while;
+    bool fails;
+  };
+  const case_row rows[] = {
+      {3, true, false, false},
+      {pauses_in_a_moment, false, false, false},
+      {pauses_in_a_moment + 1, true, true, false},
+      {pauses_in_a_moment + 1, false, true, false},
+      {pauses_in_the_longest_wait, false, true, false},
+      {pauses_in_the_longest_wait + 1, true, false, true},
+      {pauses_in_the_longest_wait + 1, false, false, true},
+  };
+  static_assert(pauses_in_the_longest_wait == 250, "five seconds in pauses of 20 ms");
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.held_openings) +
+                 (row.at_the_first_look ? ", first" : ", later"));
+    folder_.write("list.txt", "A\n1\n\n");
+    int pauses = 0;
+    auto* watch = new scripted_watch;
+    current_replacement_list list([&] { ++pauses; }, std::unique_ptr<list_save_watch>(watch));
+    if (!row.at_the_first_look) {
+      ASSERT_FALSE(list.bring_up_to_date(1));
+    }
+    folder_.write("list.txt", "B\n1\n\n");
+    watch->held_openings = row.held_openings;
+    watch->answers = {{list_save_state::finished}};
+    const std::optional<working_file_failure> failure = list.bring_up_to_date(2);
+    EXPECT_EQ(pauses, std::min(row.held_openings, pauses_in_the_longest_wait));
+    EXPECT_EQ(list.held_for_a_while(), row.held_for_a_while);
+    if (row.fails) {
+      ASSERT_TRUE(failure);
+      EXPECT_EQ(failure->cause, failure_cause::busy);
+      EXPECT_EQ(failure->line_number, row.at_the_first_look ? 0u : 2u);
+      continue;
+    }
+    ASSERT_FALSE(failure);
+    ASSERT_EQ(list.list().pairs().size(), 1u);
+    EXPECT_EQ(list.list().pairs()[0].search_text, "B");
+  }
+}
+
+// A list of more bytes than the search of its texts can number is refused, at the first look
+// and at a later one it grew by; a list of just that size is taken. The limit is lowered for
+// the test.
+TEST_F(current_list, a_list_too_large_for_the_search_is_refused) {
+  const std::string ten_bytes = "AB\n12\n\nCD\n";
+  for (const bool at_the_first_look : {true, false}) {
+    SCOPED_TRACE(at_the_first_look ? "at the first look" : "at a later look");
+    current_replacement_list list([] {}, std::unique_ptr<list_save_watch>(new scripted_watch),
+                                  current_replacement_list::longest_wait_for_a_writer, 10);
+    if (!at_the_first_look) {
+      folder_.write("list.txt", ten_bytes);
+      ASSERT_FALSE(list.bring_up_to_date(1));
+      EXPECT_EQ(list.list().pairs().size(), 1u);
+    }
+    folder_.write("list.txt", ten_bytes + "3");
+    const std::optional<working_file_failure> failure = list.bring_up_to_date(2);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->file_name, std::string("list.txt"));
+    EXPECT_EQ(failure->operation, working_file_operation::read);
+    EXPECT_EQ(failure->cause, failure_cause::list_too_large);
+    EXPECT_EQ(failure->line_number, at_the_first_look ? 0u : 2u);
+  }
+  static_assert(current_replacement_list::largest_list_indexed == std::uint64_t{1} << 30);
 }

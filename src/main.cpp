@@ -18,7 +18,8 @@ namespace {
 // The pass, with its progress in a terminal. A signal or a console event during it ends the
 // program once what was rewritten is in output.txt, saying so in a terminal.
 std::optional<working_file_failure> run_the_pass(working_files& files, pass_report& report,
-                                                 bool in_a_terminal) {
+                                                 bool in_a_terminal,
+                                                 const program_title_in_the_console& title) {
   progress_line progress(in_a_terminal, progress_line::clock::now(),
                          {show_progress, clear_progress});
   pass_interruption interruption;
@@ -33,6 +34,8 @@ std::optional<working_file_failure> run_the_pass(working_files& files, pass_repo
   // A stop asked for after the last look, as the pass ended, still ends the program.
   if (report.interrupted || interruption.requested()) {
     if (in_a_terminal) tell_that_the_pass_was_interrupted(report);
+    // The program ends here at once, without the title's own end.
+    title.give_back();
     interruption.end_the_program_as_requested();
   }
   return failure;
@@ -54,7 +57,8 @@ int main(int argc, char** argv) {
   // What is said beyond the dialogue in a terminal only: redirected, it stays the dialogue.
   const bool in_a_terminal = standard_output_is_a_terminal();
   pass_report report;
-  if (!failure) failure = run_the_pass(files, report, in_a_terminal);
+  report.files_held_for_a_while = std::move(files.held_for_a_while);
+  if (!failure) failure = run_the_pass(files, report, in_a_terminal, title);
   failure = close_output_txt(files, failure);
   if (failure) {
     report_working_file_failure(*failure);

@@ -74,12 +74,15 @@ class pending_output {
     forget_last_system_failure();
     const std::size_t written = write_to_file(file_, bytes_.data(), bytes_.size());
     if (written < bytes_.size()) {
-      const working_file_failure failure =
+      working_file_failure failure =
           failure_of_last_call(output_txt, working_file_operation::write);
-      // The lines that made it whole stay; the torn one goes.
+      // The lines that made it whole stay; the torn one goes, and where it cannot (a FIFO, a
+      // file system that refuses), the user is told that it may be there.
       const std::string_view whole(bytes_.data(), written);
       const std::size_t end_of_whole_lines = whole.rfind('\n') + 1;  // 0 when there is none
-      cut_file_back_to(file_, written_bytes_ + end_of_whole_lines);
+      if (end_of_whole_lines != written &&
+          !cut_file_back_to(file_, written_bytes_ + end_of_whole_lines))
+        failure.last_line_may_be_torn = true;
       written_lines_ += static_cast<std::size_t>(
           std::count(whole.begin(), whole.begin() + end_of_whole_lines, '\n'));
       lines_ = 0;
@@ -419,7 +422,7 @@ class pass_over_the_lines {
 
   pass_ending ending(bool stopped) const {
     return {input_.bytes_read(), output_.lines_written(), stopped,
-            list_.first_line_with_a_list_still_being_written()};
+            list_.first_line_with_a_list_still_being_written(), list_.held_for_a_while()};
   }
 
   const std::optional<std::uint64_t> input_size_;
