@@ -196,13 +196,14 @@ class alignas(64) lines_rewritten_aside {
 class pass_over_the_lines {
  public:
   pass_over_the_lines(const owned_file& input, const owned_file& output,
-                      output_line_ends line_ends, pass_watcher& watcher, const pass_stop& stop,
-                      pass_threads threads)
+                      current_replacement_list& list, output_line_ends line_ends,
+                      pass_watcher& watcher, const pass_stop& stop, pass_threads threads)
       : input_size_(size_of_open_file(input)),
         // Only a pipe, a FIFO or a device, which have no size, make a read wait.
         input_(input, line_reader::usual_block_size,
                input_size_ ? nullptr : stop.wakes_a_waiting_read),
         output_(output),
+        list_(list),
         line_ends_(line_ends),
         watcher_(watcher),
         stop_(stop),
@@ -390,7 +391,7 @@ class pass_over_the_lines {
   const std::optional<std::uint64_t> input_size_;
   line_reader input_;
   pending_output output_;
-  current_replacement_list list_;
+  current_replacement_list& list_;
   line_rewriter rewriter_;
   const output_line_ends line_ends_;
   pass_watcher& watcher_;
@@ -411,12 +412,9 @@ class pass_over_the_lines {
 
 }  // namespace
 
-std::optional<working_file_failure> run_replacement_pass(const owned_file& input,
-                                                         const owned_file& output,
-                                                         output_line_ends line_ends,
-                                                         pass_watcher& watcher,
-                                                         const pass_progress& progress,
-                                                         const pass_stop& stop,
-                                                         pass_threads threads) {
-  return pass_over_the_lines(input, output, line_ends, watcher, stop, threads).run(progress);
+std::optional<working_file_failure> run_replacement_pass(
+    const owned_file& input, const owned_file& output, current_replacement_list& list,
+    output_line_ends line_ends, pass_watcher& watcher, const pass_progress& progress,
+    const pass_stop& stop, pass_threads threads) {
+  return pass_over_the_lines(input, output, list, line_ends, watcher, stop, threads).run(progress);
 }
