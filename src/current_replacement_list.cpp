@@ -1,6 +1,8 @@
 #include "current_replacement_list.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "file_system.h"
@@ -35,6 +37,14 @@ reading read_whole_file(const owned_file& file, std::string& bytes, std::uint64_
   return reading::whole;
 }
 
+// Without opening it: list.txt may be a FIFO, which an opening would wait for.
+std::optional<std::uint64_t> size_of_list_txt() {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(list_txt, error);
+  if (error) return std::nullopt;
+  return size;
+}
+
 }  // namespace
 
 current_replacement_list::current_replacement_list(std::function<void()> pause)
@@ -47,7 +57,8 @@ current_replacement_list::current_replacement_list(std::function<void()> pause,
     : pause_(std::move(pause)),
       watch_(std::move(watch)),
       longest_wait_(longest_wait),
-      largest_list_(largest_list) {}
+      largest_list_(largest_list),
+      size_as_the_watch_began_(size_of_list_txt()) {}
 
 std::optional<working_file_failure> current_replacement_list::read_list_txt(
     std::string& bytes, std::size_t line_number) {
@@ -89,28 +100,44 @@ std::optional<working_file_failure> current_replacement_list::read_list_txt(
   }
 }
 
-std::optional<working_file_failure> current_replacement_list::read_until_no_save_is_at_work(
-    std::size_t line_number) {
+std::optional<working_file_failure> current_replacement_list::read_until_a_whole_save_is_read(
+    std::size_t line_number, list_save_state state, bool change_told) {
+  // The longest wait counts from the first thing waited for in this look.
   std::optional<std::chrono::steady_clock::time_point> deadline;
+  const auto until = [&] {
+    if (!deadline) deadline = std::chrono::steady_clock::now() + longest_wait_;
+    return *deadline;
+  };
+  bool word_waited_for = false;
   for (;;) {
-    switch (watch_->state_after_reading()) {
+    switch (state) {
       case list_save_state::finished:
+        writer_waited_out_ = false;
+        return std::nullopt;
+      case list_save_state::nothing_new:
+        if (!word_waited_for && reading_needs_more_word(change_told)) {
+          // Waited for once: a file written by means the system does not tell of (mapped
+          // into memory, say) is taken as it is once the wait is over.
+          word_waited_for = true;
+          change_told = watch_->wait_for_word_of_a_change(until()) || change_told;
+          break;
+        }
         writer_waited_out_ = false;
         return std::nullopt;
       case list_save_state::not_known:
         return read_until_two_readings_agree(line_number);
       case list_save_state::saved_meanwhile:
         writer_waited_out_ = false;
+        change_told = true;
         // Saved again and again, faster than it can be read: the last reading is as good
         // as any once the longest wait is over.
-        if (!deadline) deadline = std::chrono::steady_clock::now() + longest_wait_;
-        if (std::chrono::steady_clock::now() >= *deadline) return std::nullopt;
+        if (std::chrono::steady_clock::now() >= until()) return std::nullopt;
         break;
       case list_save_state::writer_at_work:
+        change_told = true;
         // A writer that outlasted the wait once is not waited for again at every block.
         if (writer_waited_out_) return std::nullopt;
-        if (!deadline) deadline = std::chrono::steady_clock::now() + longest_wait_;
-        if (!watch_->wait_for_the_writer(*deadline)) {
+        if (!watch_->wait_for_the_writer(until())) {
           writer_waited_out_ = true;
           if (first_line_with_a_list_still_being_written_ == 0)
             first_line_with_a_list_still_being_written_ = line_number;
@@ -118,7 +145,20 @@ std::optional<working_file_failure> current_replacement_list::read_until_no_save
         break;
     }
     if (auto failure = read_list_txt(reading_, line_number)) return failure;
+    state = watch_->state_after_reading();
   }
+}
+
+bool current_replacement_list::reading_needs_more_word(bool change_told) const {
+  // The list as it was when the watch began is known by its size only: a list that the user
+  // saved before the watch began is told of by nothing.
+  if (!read_before_)
+    return !change_told && size_as_the_watch_began_ && reading_.size() != *size_as_the_watch_began_;
+  // An editor that empties the file to write it anew may do so while the word of its last
+  // save is still queued: that word tells of a save, not of this emptying, and only time
+  // tells the two apart.
+  if (reading_.empty() && !list_.bytes().empty()) return true;
+  return !change_told;
 }
 
 std::optional<working_file_failure> current_replacement_list::read_until_two_readings_agree(
@@ -144,9 +184,22 @@ std::optional<working_file_failure> current_replacement_list::read_until_two_rea
 std::optional<working_file_failure> current_replacement_list::bring_up_to_date(
     std::size_t line_number) {
   if (auto failure = read_list_txt(reading_, line_number)) return failure;
-  // The list in use is a whole save: the same bytes are the same list, whoever is writing.
-  if (read_before_ && reading_ == list_.bytes()) return std::nullopt;
-  if (auto failure = read_until_no_save_is_at_work(line_number)) return failure;
+  // Asked at every look, so that what it tells next is what came after this reading.
+  list_save_state state = watch_->state_after_reading();
+  bool change_told = false;
+  if (read_before_ && reading_ == list_.bytes()) {
+    // The list in use is a whole save: the same bytes are the same list, whoever is writing.
+    // A change told now may have come after the reading, though: the list is read again, so
+    // that its word is not spent on a reading that came before it.
+    if (state != list_save_state::saved_meanwhile && state != list_save_state::writer_at_work)
+      return std::nullopt;
+    if (auto failure = read_list_txt(reading_, line_number)) return failure;
+    if (reading_ == list_.bytes()) return std::nullopt;
+    change_told = true;
+    state = watch_->state_after_reading();
+  }
+  if (auto failure = read_until_a_whole_save_is_read(line_number, state, change_told))
+    return failure;
   read_before_ = true;
   list_.take_bytes(reading_);
   return std::nullopt;

@@ -24,7 +24,10 @@
 // list.txt empty, half written or missing for a moment. A list whose bytes changed is taken
 // once the system says that no program is writing it (see list_save_watch): a save at work
 // is waited for, up to a few seconds, after which the list is taken as it is and that is
-// told. Where the system cannot say, the list is read again after a pause until two
+// told. Where the system tells of a change only after it shows (Linux), a changed list is
+// taken once its change is told, and an emptied one once no further save began for those
+// few seconds: the word that came may be of the save before, and the emptying a new save
+// not yet told of. Where the system cannot say, the list is read again after a pause until two
 // readings agree, and a list that was there at the last look and is empty now is looked for
 // again for about a second before it counts as the empty list the user saved. A list that
 // is missing is looked for again for about a second before that counts as a failure; a list
@@ -34,8 +37,8 @@ class current_replacement_list {
  public:
   // `pause` waits between two readings: a short sleep in the program (pause_a_little, about
   // a second in pauses_in_a_moment of them, the longest wait in pauses_in_the_longest_wait);
-  // in the tests, a step of the save they make. The
-  // watch is this platform's.
+  // in the tests, a step of the save they make. The watch is this platform's, begun now: made
+  // as the program starts, the list knows of a save the user made just before the first look.
   explicit current_replacement_list(std::function<void()> pause = pause_a_little);
 
   // With a watch of the tests' own, how long a writer at work may take, and the most bytes
@@ -77,9 +80,15 @@ class current_replacement_list {
 
  private:
   std::optional<working_file_failure> read_list_txt(std::string& bytes, std::size_t line_number);
-  // After a reading of changed bytes: reads again until the reading is a whole save, as
-  // the watch tells, or is taken as it is after the longest wait.
-  std::optional<working_file_failure> read_until_no_save_is_at_work(std::size_t line_number);
+  // After a reading of changed bytes, with what the watch said of it and whether a change
+  // was told in this look: reads again until the reading is a whole save whose change was
+  // told, as the watch tells, or is taken as it is after the longest wait.
+  std::optional<working_file_failure> read_until_a_whole_save_is_read(std::size_t line_number,
+                                                                      list_save_state state,
+                                                                      bool change_told);
+  // Whether the reading, which nobody is writing and which differs from the list in use,
+  // waits for word of a change before it is taken.
+  bool reading_needs_more_word(bool change_told) const;
   // Where the system cannot tell: reads again until two readings agree.
   std::optional<working_file_failure> read_until_two_readings_agree(std::size_t line_number);
 
@@ -88,6 +97,8 @@ class current_replacement_list {
   std::unique_ptr<list_save_watch> watch_;
   std::chrono::steady_clock::duration longest_wait_;
   std::uint64_t largest_list_;
+  // The size of list.txt when the watch began, for the first look; empty when it had none.
+  std::optional<std::uint64_t> size_as_the_watch_began_;
   std::string reading_;
   std::string second_reading_;
   bool read_before_ = false;

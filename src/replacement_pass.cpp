@@ -212,7 +212,8 @@ class alignas(64) lines_rewritten_aside {
 // as the pass, so that a warmed-up pass allocates nothing.
 class pass_over_the_lines {
  public:
-  pass_over_the_lines(const owned_file& input, const owned_file& output, output_line_ends line_ends,
+  pass_over_the_lines(const owned_file& input, const owned_file& output,
+                      current_replacement_list& list, output_line_ends line_ends,
                       pass_watcher& watcher, const pass_stop& stop, pass_threads threads,
                       std::size_t longest_line)
       : input_size_(size_of_open_file(input)),
@@ -220,6 +221,7 @@ class pass_over_the_lines {
         input_(input, line_reader::usual_block_size,
                input_size_ ? nullptr : stop.wakes_a_waiting_read),
         output_(output),
+        list_(list),
         rewriter_(rewriting_bounds{longest_line, stop.requested}),
         line_ends_(line_ends),
         watcher_(watcher),
@@ -428,7 +430,7 @@ class pass_over_the_lines {
   const std::optional<std::uint64_t> input_size_;
   line_reader input_;
   pending_output output_;
-  current_replacement_list list_;
+  current_replacement_list& list_;
   line_rewriter rewriter_;
   const output_line_ends line_ends_;
   pass_watcher& watcher_;
@@ -451,9 +453,9 @@ class pass_over_the_lines {
 }  // namespace
 
 std::optional<working_file_failure> run_replacement_pass(
-    const owned_file& input, const owned_file& output, output_line_ends line_ends,
-    pass_watcher& watcher, const pass_progress& progress, const pass_stop& stop,
-    pass_threads threads, std::size_t longest_line) {
-  return pass_over_the_lines(input, output, line_ends, watcher, stop, threads, longest_line)
+    const owned_file& input, const owned_file& output, current_replacement_list& list,
+    output_line_ends line_ends, pass_watcher& watcher, const pass_progress& progress,
+    const pass_stop& stop, pass_threads threads, std::size_t longest_line) {
+  return pass_over_the_lines(input, output, list, line_ends, watcher, stop, threads, longest_line)
       .run(progress);
 }
