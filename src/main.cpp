@@ -3,6 +3,7 @@
 #include "console_dialogue.h"
 #include "console_messages.h"
 #include "console_title.h"
+#include "current_replacement_list.h"
 #include "file_system.h"
 #include "pass_diagnostics.h"
 #include "pass_interruption.h"
@@ -17,14 +18,16 @@ namespace {
 
 // The pass, with its progress in a terminal. A signal or a console event during it ends the
 // program once what was rewritten is in output.txt, saying so in a terminal.
-std::optional<working_file_failure> run_the_pass(working_files& files, pass_report& report,
-                                                 bool in_a_terminal) {
+std::optional<working_file_failure> run_the_pass(working_files& files,
+                                                 current_replacement_list& list,
+                                                 pass_report& report, bool in_a_terminal,
+                                                 const program_title_in_the_console& title) {
   progress_line progress(in_a_terminal, progress_line::clock::now(),
                          {show_progress, clear_progress});
   pass_interruption interruption;
   pass_diagnostics diagnostics(report);
   const std::optional<working_file_failure> failure = run_replacement_pass(
-      files.input.file, files.output.file, output_line_ends_of_this_platform(), diagnostics,
+      files.input.file, files.output.file, list, output_line_ends_of_this_platform(), diagnostics,
       [&](std::uint64_t done, std::uint64_t in_all) {
         progress.update(done, in_all, progress_line::clock::now());
       },
@@ -33,6 +36,8 @@ std::optional<working_file_failure> run_the_pass(working_files& files, pass_repo
   // A stop asked for after the last look, as the pass ended, still ends the program.
   if (report.interrupted || interruption.requested()) {
     if (in_a_terminal) tell_that_the_pass_was_interrupted(report);
+    // The program ends here at once, without the title's own end.
+    title.give_back();
     interruption.end_the_program_as_requested();
   }
   return failure;
@@ -45,6 +50,9 @@ int main(int argc, char** argv) {
   open_the_null_device_on_closed_standard_streams();
   const program_title_in_the_console title;
   working_files files = prepare_working_files();
+  // The saves of list.txt are watched from now on, so that the first look knows of one the
+  // user made just before pressing ENTER.
+  current_replacement_list list;
 
   warn_when_started_from_inside_an_archive();
   for (const std::string_view message : instruction_messages) oem(message);
@@ -54,7 +62,8 @@ int main(int argc, char** argv) {
   // What is said beyond the dialogue in a terminal only: redirected, it stays the dialogue.
   const bool in_a_terminal = standard_output_is_a_terminal();
   pass_report report;
-  if (!failure) failure = run_the_pass(files, report, in_a_terminal);
+  report.files_held_for_a_while = std::move(files.held_for_a_while);
+  if (!failure) failure = run_the_pass(files, list, report, in_a_terminal, title);
   failure = close_output_txt(files, failure);
   if (failure) {
     report_working_file_failure(*failure);

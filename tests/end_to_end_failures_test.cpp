@@ -255,12 +255,23 @@ TEST(end_to_end_windows_only, a_file_held_by_another_program_is_named_as_busy) {
   }
 }
 
-// An antivirus scan, a sync client or an editor saving holds a file without sharing it for a
-// moment: the program waits that out. The holder lets go once the program has met the hold.
+// An antivirus scan of a large file, a sync client or an editor saving holds a file without
+// sharing it for a while: the program waits that out, for up to five seconds. The holder lets
+// go once the program has met the hold, or once it has tried the file again and again for
+// longer than the second it always waited: 150 openings the test counts are 150 tries (75 for
+// output.txt, whose try opens it twice) of the 250 in five seconds; fewer than 150 are never
+// counted.
 // Against the Windows program only: sharing modes are those of Windows.
-TEST(end_to_end_windows_only, a_file_held_for_a_moment_is_waited_out) {
-  for (const char* file : {"list.txt", "input.txt", "output.txt"}) {
-    SCOPED_TRACE(file);
+TEST(end_to_end_windows_only, a_file_held_for_a_while_is_waited_out) {
+  struct case_row {
+    const char* file;
+    int openings_before_it_lets_go;
+  };
+  const case_row rows[] = {{"list.txt", 1},    {"list.txt", 150}, {"input.txt", 1},
+                           {"input.txt", 150}, {"output.txt", 1}, {"output.txt", 150}};
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(std::string(row.file) + ", let go after " +
+                 std::to_string(row.openings_before_it_lets_go) + " openings");
     temporary_folder folder;
     folder.write("input.txt", "cat one\ncat two\n");
     folder.write("list.txt", "cat\ndog\n\n");
@@ -268,7 +279,7 @@ TEST(end_to_end_windows_only, a_file_held_for_a_moment_is_waited_out) {
     program_options holding;
     holding.standard_input = "";
     holding.keep_standard_input_open = true;
-    running_program holder(windows_helper_command({"hold", file}), folder.path(), holding);
+    running_program holder(windows_helper_command({"hold", row.file}), folder.path(), holding);
     ASSERT_NE(holder.read_standard_output_until("held").find("held"), std::string::npos);
     program_options options;
     options.standard_input = "";
@@ -278,7 +289,7 @@ TEST(end_to_end_windows_only, a_file_held_for_a_moment_is_waited_out) {
               on_console(instructions_on_screen));
     openings.happened_to_since_last_asked("");
     program.type("\n");
-    ASSERT_TRUE(openings.wait_for(file));
+    ASSERT_TRUE(openings.wait_for(row.file, row.openings_before_it_lets_go));
     holder.type("\n");
     holder.finish();
     program.type("\n");
@@ -290,20 +301,37 @@ TEST(end_to_end_windows_only, a_file_held_for_a_moment_is_waited_out) {
   }
 }
 
+// A write that fails half way leaves whole lines, or, where output.txt cannot be cut back to
+// them (a library preloaded into the program makes that fail), says that the last line may
+// be torn.
 // Against the Linux program only: a file size limit is a Linux limit.
 TEST(end_to_end_linux_only, a_write_that_fails_half_way_keeps_the_whole_lines_written) {
-  temporary_folder folder;
   std::string input;
   // Lines of 11 bytes: the limit of 5000 comes in the middle of the 455th.
   for (int line = 0; line < 1000; ++line) input += "line " + std::to_string(10000 + line) + "\n";
-  folder.write("input.txt", input);
-  program_options options;
-  options.file_size_limit = 5000;
-  const program_result result = run_program(folder.path(), options);
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.standard_error,
-            error_on_screen("не удалось записать файл \"output.txt\": файл стал слишком большим."));
-  EXPECT_EQ(folder.read("output.txt"), input.substr(0, 454 * 11)) << "whole lines only";
+  const std::string too_large =
+      "не удалось записать файл \"output.txt\": файл стал слишком большим.";
+  for (const bool cut_back_fails : {false, true}) {
+    SCOPED_TRACE(cut_back_fails ? "the cut-back fails" : "the cut-back works");
+    temporary_folder folder;
+    folder.write("input.txt", input);
+    program_options options;
+    options.file_size_limit = 5000;
+    if (cut_back_fails)
+      options.environment = {"LC_ALL=C.UTF-8", "LD_PRELOAD=" CUT_BACK_FAILS_LIBRARY};
+    const program_result result = run_program(folder.path(), options);
+    EXPECT_EQ(result.exit_status, 1);
+    if (!cut_back_fails) {
+      EXPECT_EQ(result.standard_error, error_on_screen(too_large));
+      EXPECT_EQ(folder.read("output.txt"), input.substr(0, 454 * 11)) << "whole lines only";
+      continue;
+    }
+    EXPECT_EQ(result.standard_error,
+              error_on_screen(too_large +
+                              " Последняя строка в файле \"output.txt\" может быть оборвана на "
+                              "середине."));
+    EXPECT_EQ(folder.read("output.txt"), input.substr(0, 5000)) << "the torn line told of";
+  }
 }
 
 // Out of memory anywhere on the way of a line: the lines before it are in output.txt, whole,

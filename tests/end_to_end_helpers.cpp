@@ -132,22 +132,37 @@ folder_events_watch::~folder_events_watch() {
   close(descriptor_);
 }
 
-bool folder_events_watch::happened_to_since_last_asked(const std::string& name) {
-  bool happened = false;
+namespace {
+
+// How many times it happened to `name` among the events waiting on `descriptor`, all of
+// which are read.
+int times_it_happened_to(int descriptor, const std::string& name) {
+  int times = 0;
   alignas(inotify_event) char buffer[4096];
-  for (ssize_t size; (size = read(descriptor_, buffer, sizeof buffer)) > 0;) {
+  for (ssize_t size; (size = read(descriptor, buffer, sizeof buffer)) > 0;) {
     for (ssize_t at = 0; at < size;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (event->len > 0 && std::string(event->name) == name) happened = true;
+      if (event->len > 0 && std::string(event->name) == name) ++times;
       at += sizeof(inotify_event) + event->len;
     }
   }
-  return happened;
+  return times;
+}
+
+}  // namespace
+
+bool folder_events_watch::happened_to_since_last_asked(const std::string& name) {
+  return times_it_happened_to(descriptor_, name) > 0;
 }
 
 bool folder_events_watch::wait_for(const std::string& name) {
+  return wait_for(name, 1);
+}
+
+bool folder_events_watch::wait_for(const std::string& name, int times) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!happened_to_since_last_asked(name)) {
+  for (int seen = times_it_happened_to(descriptor_, name); seen < times;
+       seen += times_it_happened_to(descriptor_, name)) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;

@@ -78,6 +78,11 @@ class folder_events_watch {
   // Blocks until it happens to `name` after the last call (or a minute has passed).
   bool wait_for(const std::string& name);
 
+  // Blocks until it has happened to `name` `times` times after the last call, or a minute has
+  // passed. The system merges an event into the same one still unread, so this may count
+  // fewer than happened, never more.
+  bool wait_for(const std::string& name, int times);
+
  private:
   int descriptor_;
 };

@@ -342,6 +342,109 @@ TEST(end_to_end_linux_only, a_list_saved_during_the_pass_is_never_taken_empty_or
   EXPECT_EQ(folder.read("output.txt"), expected_output);
 }
 
+// An editor or a script that saves by emptying list.txt and writing it anew, hundreds of
+// times during one pass: every line gets one whole list that was saved, never the emptied
+// file nor a part of one. Each save's list makes its own line of "x y" (and holds enough
+// pairs to be read in more than one go), so a line tells which list it got. input.txt is a
+// FIFO fed a line at a time, at a step of the save that changes from save to save: before
+// it, once the file is emptied, half written, or written but not yet closed; the line's
+// output is waited for before the next save. Fed before the save, the line gets the list
+// before it or the one it saved, whichever the look met; fed later, the one it saved.
+// Against the Linux program only: a Windows program does not read a FIFO.
+TEST(end_to_end_linux_only, a_list_emptied_and_written_again_and_again_is_never_taken_in_part) {
+  constexpr int saves = 400;
+  temporary_folder folder;
+  ASSERT_EQ(mkfifo(folder.path_of("input.txt").c_str(), 0666), 0);
+  const std::string list_txt = folder.path_of("list.txt");
+  std::string filler;
+  for (int pair = 0; pair < 300; ++pair) filler += "unused " + std::to_string(pair) + "\nnever\n\n";
+  const auto list_number = [&](int number) {
+    const std::string mark = std::to_string(number);
+    return "x\nN" + mark + "\n\n" + filler + "y\nM" + mark + "\n\n";
+  };
+  const auto line_by_list_number = [](int number) {
+    const std::string mark = std::to_string(number);
+    return "N" + mark + " M" + mark + "\n";
+  };
+  folder.write("list.txt", list_number(0));
+  running_program program(program_command(), folder.path(), {});
+  const int text = open(folder.path_of("input.txt").c_str(), O_WRONLY);
+  ASSERT_GE(text, 0);
+  std::string output;
+  for (int number = 1; number <= saves; ++number) {
+    const int line_fed_at_step = number % 4;
+    const auto step = [&](int step) {
+      if (step == line_fed_at_step) write_all(text, "x y\n");
+    };
+    const std::string list = list_number(number);
+    step(0);
+    {
+      held_for_writing editor(list_txt, O_TRUNC);
+      step(1);
+      editor.write(list.substr(0, list.size() / 2));
+      step(2);
+      editor.write(list.substr(list.size() / 2));
+      step(3);
+    }
+    ASSERT_TRUE(wait_until([&] {
+      output = folder.read("output.txt");
+      return std::count(output.begin(), output.end(), '\n') >= number ||
+             !program.still_running_after(0);
+    }));
+    const std::string line = output.substr(output.rfind('\n', output.size() - 2) + 1);
+    ASSERT_TRUE(line == line_by_list_number(number) ||
+                (line_fed_at_step == 0 && line == line_by_list_number(number - 1)))
+        << "line " << number << ", fed at step " << line_fed_at_step
+        << " of the save, got a list that was never saved whole: " << line;
+  }
+  close(text);
+  const program_result result = program.finish();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_output, whole_dialogue);
+  EXPECT_EQ(result.standard_error, "");
+}
+
+// The user saves list.txt just before pressing ENTER, and the save is still at work as the
+// pass looks at the list for its first line: the look waits for it, as for a save begun
+// during the pass. input.txt is a FIFO, so that the first look comes when the test feeds it;
+// the save is completed once the program has read the half-written list and then either
+// waits or has written the line.
+// Against the Linux program only: a Windows program does not read a FIFO.
+TEST(end_to_end_linux_only, a_save_at_work_as_enter_is_pressed_is_waited_for) {
+  temporary_folder folder;
+  ASSERT_EQ(mkfifo(folder.path_of("input.txt").c_str(), 0666), 0);
+  folder.write("list.txt", "x\nA\n\ny\nB\n\n");
+  program_options options;
+  options.standard_input = "";
+  options.keep_standard_input_open = true;
+  running_program program(program_command(), folder.path(), options);
+  program.read_standard_output_until(on_console(instructions_on_screen));
+  std::optional<held_for_writing> editor;
+  editor.emplace(folder.path_of("list.txt"), O_TRUNC);
+  editor->write("x\nC\n\ny");
+  folder_events_watch readings(folder.path(), IN_CLOSE_NOWRITE);
+  program.type("\n");
+  const int text = open(folder.path_of("input.txt").c_str(), O_WRONLY);
+  ASSERT_GE(text, 0);
+  // Read once as the run starts, to tell at once when it cannot be; the pass then waits for
+  // the text.
+  ASSERT_TRUE(readings.wait_for("list.txt"));
+  readings.happened_to_since_last_asked("list.txt");
+  write_all(text, "x y\n");
+  ASSERT_TRUE(readings.wait_for("list.txt"));
+  ASSERT_TRUE(wait_until(
+      [&] { return program.waiting_for_an_event() || !folder.read("output.txt").empty(); }));
+  editor->write("\nD\n\n");
+  editor.reset();
+  close(text);
+  program.type("\n");
+  const program_result result = program.finish();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_output, whole_dialogue);
+  EXPECT_EQ(result.standard_error, "");
+  EXPECT_EQ(folder.read("output.txt"), "C D\n");
+}
+
 // A program that holds list.txt open for writing and does not close it: the program waits
 // for it a few seconds, then takes the list as it is, and the run ends. Redirected, standard
 // output stays the dialogue (a terminal gets one line more: tests/terminal_dialogue_test.sh).

@@ -73,6 +73,10 @@ class running_program {
   // only.
   unsigned long long resident_bytes() const;
 
+  // Whether the program's main thread waits for something to happen (a read of a pipe, a
+  // poll), rather than running or reading a disk. Linux only.
+  bool waiting_for_an_event() const;
+
   // Closes standard input, collects everything the program still prints and waits for it.
   program_result finish();
 

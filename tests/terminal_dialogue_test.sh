@@ -183,7 +183,37 @@ size=$(stat -c %s "$folder/read.txt")
 cmp -s -n "$size" "$folder/read.txt" "$folder/expected.txt" ||
   fail "output.txt is not the start of the full output"
 echo "Ctrl+C during a long run left whole lines in output.txt and said how many"
-[ -z "$wine_home" ] || exit 0
+
+# A console that outlives the program gets its own title back on every way out, Ctrl+C
+# included, at a wait for ENTER or in the middle of a long run: Wine's cmd titles its console
+# and starts the program in it, as a user's command prompt would.
+if [ -n "$wine_home" ]; then
+  cp "$program" "$folder/program.exe"
+  windows_program="Z:${folder//\//\\}\\program.exe"
+  command="env -i HOME='$wine_home' WINEPREFIX='$wine_home/prefix' WINEDEBUG=-all LANG=$language TERM=xterm PATH=/usr/bin:/bin '$wine' cmd /c 'title Before& $windows_program'"
+  tmux -S "$socket" kill-server
+  tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 200 -y 50 \
+    "cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
+  wait_for_screen "Нажмите ENTER, чтобы начать замену"
+  tmux -S "$socket" send-keys -t "$session" C-c
+  wait_for_screen "exit status"
+  title=$(tmux -S "$socket" display-message -p -t "$session" '#{pane_title}')
+  [ "$title" = "Before" ] || fail "the window's title after Ctrl+C at the wait is \"$title\""
+  start_a_long_run "trap : INT;"
+  dd bs=4096 count=1 status=none <&3 >"$folder/read.txt"
+  tmux -S "$socket" send-keys -t "$session" C-c
+  until tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "exit status"; do
+    dd bs=4096 count=1 status=none <&3 >>"$folder/read.txt"
+    sleep 0.025
+  done
+  cat <&3 >/dev/null
+  exec 3<&-
+  wait_for_screen "Замена прервана."
+  title=$(tmux -S "$socket" display-message -p -t "$session" '#{pane_title}')
+  [ "$title" = "Before" ] || fail "the window's title after Ctrl+C in a long run is \"$title\""
+  echo "Ctrl+C gave the console its own title back, at the wait and during a long run"
+  exit 0
+fi
 
 # A long run shows how far it has come, on one line, and takes that line away at the end.
 start_a_long_run ""

@@ -33,7 +33,8 @@ void tell_what_the_user_should_know(const pass_report& report) {
 
 void show_summary(const pass_report& report) {
   write_to_console(stdout, describe_summary(report) + describe_pairs_never_applied(report) +
-                               describe_list_still_being_written(report));
+                               describe_list_still_being_written(report) +
+                               describe_files_held_for_a_while(report));
 }
 
 void tell_that_the_pass_was_interrupted(const pass_report& report) {

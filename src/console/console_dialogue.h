@@ -23,8 +23,8 @@ void report_working_file_failure(const working_file_failure& failure);
 // Prints the warnings of describe_what_the_user_should_know, if any, on standard error.
 void tell_what_the_user_should_know(const pass_report& report);
 
-// Shows the summary, the pairs that replaced nothing and a list taken while being written on
-// standard output.
+// Shows the summary, the pairs that replaced nothing, a list taken while being written and
+// the files waited for while another program held them on standard output.
 void show_summary(const pass_report& report);
 
 // Shows on standard output that the pass was stopped, and what output.txt holds.

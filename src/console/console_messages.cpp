@@ -45,6 +45,8 @@ constexpr auto failure_causes = windows_1251_table<failure_cause>(
     u8"никто не читает этот файл (это канал или устройство, а не обычный файл)",
     // line_too_long, then the limit, the pair's line and why
     u8"пары списка сделали бы её длиннее ",
+    // list_too_large
+    u8"список замен слишком большой, программа берёт списки не больше 1 ГБ",
     u8"системная ошибка номер ");             // other, then the system's number
 static_assert(failure_causes.size() == static_cast<std::size_t>(failure_cause::other) + 1);
 
@@ -287,6 +289,11 @@ std::string describe_working_file_failure(const working_file_failure& failure) {
     message += of_input;
   }
   message += '.';
+  if (failure.last_line_may_be_torn) {
+    static constexpr auto torn =
+        windows_1251(u8" Последняя строка в файле \"output.txt\" может быть оборвана на середине.");
+    message += torn;
+  }
   return message;
 }
 
@@ -386,6 +393,24 @@ std::string describe_list_still_being_written(const pass_report& report) {
   return std::string(still_written) +
          std::to_string(report.first_line_with_a_list_still_being_written) +
          std::string(taken_as_it_was);
+}
+
+std::string describe_files_held_for_a_while(const pass_report& report) {
+  static constexpr auto file = windows_1251(u8"\nФайл ");
+  static constexpr auto files = windows_1251(u8"\nФайлы ");
+  static constexpr auto and_ = windows_1251(u8" и ");
+  static constexpr auto was_held =
+      windows_1251(u8" был занят другой программой, и программа ждала, пока он освободится.");
+  static constexpr auto were_held =
+      windows_1251(u8" были заняты другой программой, и программа ждала, пока они освободятся.");
+  const std::vector<const char*>& held = report.files_held_for_a_while;
+  if (held.empty()) return "";
+  std::string text(held.size() == 1 ? file.view() : files.view());
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    if (i > 0) text += i + 1 == held.size() ? std::string(and_) : std::string(", ");
+    text += '"' + std::string(held[i]) + '"';
+  }
+  return text + std::string(held.size() == 1 ? was_held.view() : were_held.view());
 }
 
 std::string describe_interruption(const pass_report& report) {

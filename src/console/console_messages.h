@@ -91,6 +91,11 @@ std::string describe_pairs_never_applied(const pass_report& report);
 // взят таким, каким был.». Empty when that did not happen.
 std::string describe_list_still_being_written(const pass_report& report);
 
+// On a line of its own, that another program held working files without sharing them and
+// the run waited for them: «Файл "list.txt" был занят другой программой, и программа ждала,
+// пока он освободится.». Empty when no wait lasted longer than a moment.
+std::string describe_files_held_for_a_while(const pass_report& report);
+
 // «Замена прервана. Строк в файле "output.txt": 1234.», after an empty line and with a line
 // end: the pass was stopped, and this is what output.txt holds.
 std::string describe_interruption(const pass_report& report);

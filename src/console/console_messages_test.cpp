@@ -95,11 +95,17 @@ TEST(console_messages, failures_are_described_in_plain_russian) {
       {{"output.txt", operation::open_for_writing, cause::no_reader},
        u8"не удалось открыть для записи файл \"output.txt\": никто не читает этот файл (это "
        u8"канал или устройство, а не обычный файл)."},
-      {{"input.txt", operation::rewrite_line, cause::line_too_long, 0, nullptr, 2, 82,
+      {{"input.txt", operation::rewrite_line, cause::line_too_long, 0, nullptr, 2, false, 82,
         std::size_t{256} << 20},
        u8"не удалось обработать строку 2 файла \"input.txt\": пары списка сделали бы её длиннее "
        u8"256 МБ — на паре со строки 82 файла \"list.txt\". Похоже, пары снова и снова удлиняют "
        u8"эту строку; то, что обработано до неё, записано."},
+      {{"list.txt", operation::read, cause::list_too_large},
+       u8"не удалось прочитать файл \"list.txt\": список замен слишком большой, программа "
+       u8"берёт списки не больше 1 ГБ."},
+      {{"output.txt", operation::write, cause::no_space, 0, nullptr, 0, true},
+       u8"не удалось записать файл \"output.txt\": на диске не осталось места. Последняя строка "
+       u8"в файле \"output.txt\" может быть оборвана на середине."},
   };
   for (const case_row& row : rows)
     EXPECT_EQ(describe_working_file_failure(row.failure),
@@ -144,4 +150,29 @@ TEST(console_messages, a_list_taken_while_still_being_written_is_told_with_its_f
   EXPECT_EQ(describe_list_still_being_written(report),
             windows_1251_of("\nФайл \"list.txt\" всё ещё записывала другая программа: со строки "
                             "57 файла \"input.txt\" список взят таким, каким был."));
+}
+
+TEST(console_messages, files_held_by_another_program_for_a_while_are_named_in_one_line) {
+  struct case_row {
+    std::vector<const char*> held;
+    std::string expected;
+  };
+  const case_row rows[] = {
+      {{}, ""},
+      {{"list.txt"},
+       "\nФайл \"list.txt\" был занят другой программой, и программа ждала, пока он "
+       "освободится."},
+      {{"input.txt", "list.txt"},
+       "\nФайлы \"input.txt\" и \"list.txt\" были заняты другой программой, и программа ждала, "
+       "пока они освободятся."},
+      {{"output.txt", "input.txt", "list.txt"},
+       "\nФайлы \"output.txt\", \"input.txt\" и \"list.txt\" были заняты другой программой, и "
+       "программа ждала, пока они освободятся."},
+  };
+  for (const case_row& row : rows) {
+    pass_report report;
+    report.files_held_for_a_while = row.held;
+    EXPECT_EQ(describe_files_held_for_a_while(report), windows_1251_of(row.expected))
+        << row.held.size();
+  }
 }

@@ -3,4 +3,8 @@
 
 program_title_in_the_console::program_title_in_the_console() = default;
 
+program_title_in_the_console::program_title_in_the_console(console_title_calls) {}
+
 program_title_in_the_console::~program_title_in_the_console() = default;
+
+void program_title_in_the_console::give_back() const {}

@@ -29,6 +29,8 @@ enum class failure_cause {
   no_reader,
   // The pairs would have made the line longer than the program takes on.
   line_too_long,
+  // list.txt larger than the search of its texts can number (see search_text_index).
+  list_too_large,
   other,
 };
 
@@ -43,6 +45,9 @@ struct working_file_failure {
   // The line of input.txt being processed when it happened, counted from 1; 0 outside the
   // line loop.
   std::size_t line_number = 0;
+  // A write that failed part way left a line torn at the end of output.txt, and it could not
+  // be cut back to the whole lines before it.
+  bool last_line_may_be_torn = false;
   // For `line_too_long`: the line of list.txt where the pair that passed the limit begins,
   // and the limit, in bytes.
   std::size_t list_line_number = 0;

@@ -1,5 +1,6 @@
 #include "working_files.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -35,7 +36,7 @@ opened_working_file open_working_file_for_reading(const char* file_name) {
 }
 
 void pause_a_little() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(a_little);
 }
 
 void create__input_txt__if_it_does_not_exist() {
@@ -57,19 +58,37 @@ bool still_under_its_name(const owned_file& file, const char* file_name) {
   return !held || !named || held == named;
 }
 
-// What may pass by itself: another program's hold for a moment, a reader that is coming.
-bool may_pass(const opened_working_file& stream) {
-  return stream.failure && (stream.failure->cause == failure_cause::busy ||
-                            stream.failure->cause == failure_cause::no_reader);
+bool failed_for(const opened_working_file& stream, failure_cause cause) {
+  return stream.failure && stream.failure->cause == cause;
 }
 
+// What may pass by itself: another program's hold, a reader that is coming.
+bool may_pass(const opened_working_file& stream) {
+  return failed_for(stream, failure_cause::busy) || failed_for(stream, failure_cause::no_reader);
+}
+
+// Opens `file_name` again after a pause while another program holds it (up to the longest
+// wait) or, for a FIFO, while its reader may still be coming (a moment); a wait that was
+// noticeable is noted in `held_for_a_while`.
 template <typename opening>
-opened_working_file waiting_out_a_moment(const opening& open) {
+opened_working_file waiting_out_what_may_pass(const opening& open, const char* file_name,
+                                              std::vector<const char*>& held_for_a_while) {
   opened_working_file stream = open();
-  for (int pauses = 0; may_pass(stream) && pauses < pauses_in_a_moment; ++pauses) {
-    pause_a_little();
-    stream = open();
+  wait_for_a_held_file held;
+  for (int pauses_for_a_reader = 0;; stream = open()) {
+    if (failed_for(stream, failure_cause::busy)) {
+      if (!held.pause_once_more(pause_a_little)) break;
+    } else if (failed_for(stream, failure_cause::no_reader) &&
+               pauses_for_a_reader < pauses_in_a_moment) {
+      pause_a_little();
+      ++pauses_for_a_reader;
+    } else {
+      break;
+    }
   }
+  if (held.noticeable() && std::find(held_for_a_while.begin(), held_for_a_while.end(), file_name) ==
+                               held_for_a_while.end())
+    held_for_a_while.push_back(file_name);
   return stream;
 }
 
@@ -127,7 +146,8 @@ void empty_output_txt(working_files& files, const opened_working_file& list) {
     keep_output_txt(files, {});
   // Let go of above, or held at the start by another program or with nobody reading it.
   if (!output.file.is_open() && (!output.failure || may_pass(output)))
-    keep_output_txt(files, waiting_out_a_moment(create__output_txt__if_it_does_not_exist));
+    keep_output_txt(files, waiting_out_what_may_pass(create__output_txt__if_it_does_not_exist,
+                                                     output_txt, files.held_for_a_while));
   if (!output.file.is_open()) return;
   // Made one of the files read meanwhile, by a link: emptying it would destroy that file.
   const std::optional<file_identity> taken = identity_of_open_file(output.file);
@@ -170,9 +190,10 @@ std::optional<working_file_failure> refusal_of_a_file_in_utf16(const owned_file&
 }  // namespace
 
 std::optional<working_file_failure> open_working_files(working_files& files) {
-  files.input = waiting_out_a_moment([] { return open_working_file_for_reading(input_txt); });
-  const opened_working_file list =
-      waiting_out_a_moment([] { return open_working_file_for_reading(list_txt); });
+  files.input = waiting_out_what_may_pass([] { return open_working_file_for_reading(input_txt); },
+                                          input_txt, files.held_for_a_while);
+  const opened_working_file list = waiting_out_what_may_pass(
+      [] { return open_working_file_for_reading(list_txt); }, list_txt, files.held_for_a_while);
   // A run that cannot read its text or its list leaves the last result as it was.
   std::optional<working_file_failure> refused;
   if (!files.input.failure && !list.failure) {

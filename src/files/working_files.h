@@ -3,7 +3,9 @@
 #ifndef REPLACE_BY_LIST_WORKING_FILES_H_
 #define REPLACE_BY_LIST_WORKING_FILES_H_
 
+#include <chrono>
 #include <optional>
+#include <vector>
 
 #include "file_system.h"
 #include "working_file_failure.h"
@@ -28,11 +30,43 @@ working_file_failure failure_of_last_call(const char* file_name, working_file_op
 // Opens `file_name` for reading only.
 opened_working_file open_working_file_for_reading(const char* file_name);
 
-// About a second, in pauses of 20 ms: longer than an antivirus scan, a sync client or an
-// editor's save holds a file, short enough not to look stuck; and 20 ms is far longer than a
-// program takes between the steps of a save.
-inline constexpr int pauses_in_a_moment = 50;
+// 20 ms, far longer than a program takes between the steps of a save.
+inline constexpr std::chrono::milliseconds a_little = std::chrono::milliseconds(20);
 void pause_a_little();
+
+// About a second of such pauses: long enough for a file name an editor's save leaves missing
+// or empty for a moment, or a reader of a FIFO that is coming; short enough not to look stuck.
+inline constexpr int pauses_in_a_moment = 50;
+
+// Five seconds: the longest another program is waited for, whether it writes list.txt or
+// holds a file without sharing it. An editor's save takes far less, even to a slow disk or a
+// network share; an antivirus scan of a large file or a sync client takes a few seconds. A
+// program that holds a file longer is not letting go soon, and the run must not hang on it.
+inline constexpr std::chrono::milliseconds longest_wait_for_another_program =
+    std::chrono::seconds(5);
+inline constexpr int pauses_in_the_longest_wait =
+    static_cast<int>(longest_wait_for_another_program / a_little);
+
+// The wait for a file another program holds without sharing it (an antivirus scan, a sync
+// client, a backup): the opening is tried again after each pause, up to the longest wait.
+class wait_for_a_held_file {
+ public:
+  // Makes one pause more and returns true, or returns false when the longest wait is over.
+  template <typename pause_type>
+  bool pause_once_more(const pause_type& pause) {
+    if (pauses_ >= pauses_in_the_longest_wait) return false;
+    pause();
+    ++pauses_;
+    return true;
+  }
+
+  // Longer than the second that the program always waited without a word: worth telling,
+  // as it explains a run that seemed to stand still.
+  bool noticeable() const { return pauses_ > pauses_in_a_moment; }
+
+ private:
+  int pauses_ = 0;
+};
 
 // Creates an empty file when there is none of that name; an existing file, whatever its
 // access rights, is never opened for writing and so never emptied.
@@ -55,6 +89,9 @@ struct working_files {
   owned_file output_held;
   // Which file output.txt was as it was emptied, when the open file and the name agreed.
   std::optional<file_identity> output_as_emptied;
+  // The files another program held for longer than a moment as they were opened, in the
+  // order they were waited for.
+  std::vector<const char*> held_for_a_while;
 };
 
 // Before the first message: input.txt and list.txt created when missing, output.txt taken.
@@ -64,9 +101,9 @@ working_files prepare_working_files();
 // After the first ENTER: input.txt and list.txt opened for reading as they are now (list.txt
 // only to tell at once when it cannot be read, and closed again), then output.txt emptied
 // (or, when another program held it or nobody read it, taken now). A file held by another
-// program for a moment is waited for about a second. When input.txt or list.txt cannot be
-// opened, or either is a file in UTF-16 (see reads_as_utf16), output.txt is left as it was.
-// Returns the first failure, output.txt's first.
+// program is waited for up to the longest wait (see wait_for_a_held_file). When input.txt or
+// list.txt cannot be opened, or either is a file in UTF-16 (see reads_as_utf16), output.txt is
+// left as it was. Returns the first failure, output.txt's first.
 std::optional<working_file_failure> open_working_files(working_files& files);
 
 // After the pass, on every path: closes output.txt, and tells that the result is lost to the

@@ -48,7 +48,7 @@ TEST_F(current_list_win32, a_list_held_for_a_moment_is_waited_out_and_a_lasting_
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->cause, failure_cause::busy);
   EXPECT_EQ(failure->line_number, 0u) << "the first look names no line";
-  EXPECT_EQ(pauses, 50) << "about a second of looking before it counts as held";
+  EXPECT_EQ(pauses, pauses_in_the_longest_wait) << "the longest wait before it counts as held";
 }
 
 // An editor saving the list holds it for writing and lets others read: a look that meets

@@ -1,31 +1,48 @@
 #include "current_replacement_list.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "file_system.h"
 
 namespace {
 
-// Reads `file` from its current position to its end into `bytes`. False when a read failed.
-bool read_whole_file(const owned_file& file, std::string& bytes) {
+enum class reading { whole, failed, too_large };
+
+// Reads `file` from its current position to its end into `bytes`, unless it holds more than
+// `largest` bytes: a list larger than that is refused before it is read whole.
+reading read_whole_file(const owned_file& file, std::string& bytes, std::uint64_t largest) {
   constexpr std::size_t block_size = std::size_t{1} << 16;
   std::size_t size = 0;
   // Room for the whole file and a little more, which tells its end: a large list is then not
   // held in a buffer of twice its size at every look.
-  if (const std::optional<std::uint64_t> file_size = size_of_open_file(file))
+  if (const std::optional<std::uint64_t> file_size = size_of_open_file(file)) {
+    if (*file_size > largest) return reading::too_large;
     if (bytes.size() < *file_size + block_size) bytes.resize(*file_size + block_size);
+  }
   for (;;) {
     if (bytes.size() - size < block_size) bytes.resize(std::max(size + block_size, 2 * size));
     forget_last_system_failure();
     const long count = read_from_file(file, bytes.data() + size, bytes.size() - size);
     if (count == read_interrupted) continue;
-    if (count < 0) return false;
+    if (count < 0) return reading::failed;
     if (count == 0) break;
     size += static_cast<std::size_t>(count);
+    // Grown while it was read, or with no size to ask (a pipe).
+    if (size > largest) return reading::too_large;
   }
   bytes.resize(size);
-  return true;
+  return reading::whole;
+}
+
+// Without opening it: list.txt may be a FIFO, which an opening would wait for.
+std::optional<std::uint64_t> size_of_list_txt() {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(list_txt, error);
+  if (error) return std::nullopt;
+  return size;
 }
 
 }  // namespace
@@ -35,13 +52,19 @@ current_replacement_list::current_replacement_list(std::function<void()> pause)
 
 current_replacement_list::current_replacement_list(std::function<void()> pause,
                                                    std::unique_ptr<list_save_watch> watch,
-                                                   std::chrono::steady_clock::duration longest_wait)
-    : pause_(std::move(pause)), watch_(std::move(watch)), longest_wait_(longest_wait) {}
+                                                   std::chrono::steady_clock::duration longest_wait,
+                                                   std::uint64_t largest_list)
+    : pause_(std::move(pause)),
+      watch_(std::move(watch)),
+      longest_wait_(longest_wait),
+      largest_list_(largest_list),
+      size_as_the_watch_began_(size_of_list_txt()) {}
 
 std::optional<working_file_failure> current_replacement_list::read_list_txt(
     std::string& bytes, std::size_t line_number) {
   const std::size_t failing_line = read_before_ ? line_number : 0;
-  for (int pauses = 0;; ++pauses) {
+  wait_for_a_held_file held;
+  for (int pauses_while_missing = 0;;) {
     std::optional<working_file_failure> failure;
     forget_last_system_failure();
     {
@@ -51,17 +74,25 @@ std::optional<working_file_failure> current_replacement_list::read_list_txt(
         failure = failure_of_last_call(list_txt, working_file_operation::open_for_reading);
       } else {
         ++readings_;
-        if (read_whole_file(file, bytes)) return std::nullopt;
-        failure = failure_of_last_call(list_txt, working_file_operation::read);
+        const reading read = read_whole_file(file, bytes, largest_list_);
+        if (read == reading::whole) {
+          held_for_a_while_ = held_for_a_while_ || held.noticeable();
+          return std::nullopt;
+        }
+        failure = read == reading::failed
+                      ? failure_of_last_call(list_txt, working_file_operation::read)
+                      : working_file_failure{list_txt, working_file_operation::read,
+                                             failure_cause::list_too_large};
       }
     }
-    // Renamed away by an editor that is about to write it anew; held for a moment by another
-    // program (an antivirus scan, a sync client, an editor saving).
+    // Held by another program (an antivirus scan, a sync client, an editor saving); renamed
+    // away by an editor that is about to write it anew.
     const failure_cause cause = failure->cause;
-    const bool may_pass = cause == failure_cause::busy ||
-                          (read_before_ && cause == failure_cause::no_such_file);
-    if (may_pass && pauses < pauses_in_a_moment) {
+    if (cause == failure_cause::busy && held.pause_once_more(pause_)) continue;
+    if (read_before_ && cause == failure_cause::no_such_file &&
+        pauses_while_missing < pauses_in_a_moment) {
       pause_();
+      ++pauses_while_missing;
       continue;
     }
     failure->line_number = failing_line;
@@ -69,28 +100,44 @@ std::optional<working_file_failure> current_replacement_list::read_list_txt(
   }
 }
 
-std::optional<working_file_failure> current_replacement_list::read_until_no_save_is_at_work(
-    std::size_t line_number) {
+std::optional<working_file_failure> current_replacement_list::read_until_a_whole_save_is_read(
+    std::size_t line_number, list_save_state state, bool change_told) {
+  // The longest wait counts from the first thing waited for in this look.
   std::optional<std::chrono::steady_clock::time_point> deadline;
+  const auto until = [&] {
+    if (!deadline) deadline = std::chrono::steady_clock::now() + longest_wait_;
+    return *deadline;
+  };
+  bool word_waited_for = false;
   for (;;) {
-    switch (watch_->state_after_reading()) {
+    switch (state) {
       case list_save_state::finished:
+        writer_waited_out_ = false;
+        return std::nullopt;
+      case list_save_state::nothing_new:
+        if (!word_waited_for && reading_needs_more_word(change_told)) {
+          // Waited for once: a file written by means the system does not tell of (mapped
+          // into memory, say) is taken as it is once the wait is over.
+          word_waited_for = true;
+          change_told = watch_->wait_for_word_of_a_change(until()) || change_told;
+          break;
+        }
         writer_waited_out_ = false;
         return std::nullopt;
       case list_save_state::not_known:
         return read_until_two_readings_agree(line_number);
       case list_save_state::saved_meanwhile:
         writer_waited_out_ = false;
+        change_told = true;
         // Saved again and again, faster than it can be read: the last reading is as good
         // as any once the longest wait is over.
-        if (!deadline) deadline = std::chrono::steady_clock::now() + longest_wait_;
-        if (std::chrono::steady_clock::now() >= *deadline) return std::nullopt;
+        if (std::chrono::steady_clock::now() >= until()) return std::nullopt;
         break;
       case list_save_state::writer_at_work:
+        change_told = true;
         // A writer that outlasted the wait once is not waited for again at every block.
         if (writer_waited_out_) return std::nullopt;
-        if (!deadline) deadline = std::chrono::steady_clock::now() + longest_wait_;
-        if (!watch_->wait_for_the_writer(*deadline)) {
+        if (!watch_->wait_for_the_writer(until())) {
           writer_waited_out_ = true;
           if (first_line_with_a_list_still_being_written_ == 0)
             first_line_with_a_list_still_being_written_ = line_number;
@@ -98,7 +145,20 @@ std::optional<working_file_failure> current_replacement_list::read_until_no_save
         break;
     }
     if (auto failure = read_list_txt(reading_, line_number)) return failure;
+    state = watch_->state_after_reading();
   }
+}
+
+bool current_replacement_list::reading_needs_more_word(bool change_told) const {
+  // The list as it was when the watch began is known by its size only: a list that the user
+  // saved before the watch began is told of by nothing.
+  if (!read_before_)
+    return !change_told && size_as_the_watch_began_ && reading_.size() != *size_as_the_watch_began_;
+  // An editor that empties the file to write it anew may do so while the word of its last
+  // save is still queued: that word tells of a save, not of this emptying, and only time
+  // tells the two apart.
+  if (reading_.empty() && !list_.bytes().empty()) return true;
+  return !change_told;
 }
 
 std::optional<working_file_failure> current_replacement_list::read_until_two_readings_agree(
@@ -124,9 +184,22 @@ std::optional<working_file_failure> current_replacement_list::read_until_two_rea
 std::optional<working_file_failure> current_replacement_list::bring_up_to_date(
     std::size_t line_number) {
   if (auto failure = read_list_txt(reading_, line_number)) return failure;
-  // The list in use is a whole save: the same bytes are the same list, whoever is writing.
-  if (read_before_ && reading_ == list_.bytes()) return std::nullopt;
-  if (auto failure = read_until_no_save_is_at_work(line_number)) return failure;
+  // Asked at every look, so that what it tells next is what came after this reading.
+  list_save_state state = watch_->state_after_reading();
+  bool change_told = false;
+  if (read_before_ && reading_ == list_.bytes()) {
+    // The list in use is a whole save: the same bytes are the same list, whoever is writing.
+    // A change told now may have come after the reading, though: the list is read again, so
+    // that its word is not spent on a reading that came before it.
+    if (state != list_save_state::saved_meanwhile && state != list_save_state::writer_at_work)
+      return std::nullopt;
+    if (auto failure = read_list_txt(reading_, line_number)) return failure;
+    if (reading_ == list_.bytes()) return std::nullopt;
+    change_told = true;
+    state = watch_->state_after_reading();
+  }
+  if (auto failure = read_until_a_whole_save_is_read(line_number, state, change_told))
+    return failure;
   read_before_ = true;
   list_.take_bytes(reading_);
   return std::nullopt;

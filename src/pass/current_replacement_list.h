@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "list_save_watch.h"
 #include "replacement_list.h"
+#include "search_text_index.h"
 #include "working_file_failure.h"
 #include "working_files.h"
 
@@ -22,29 +24,36 @@
 // list.txt empty, half written or missing for a moment. A list whose bytes changed is taken
 // once the system says that no program is writing it (see list_save_watch): a save at work
 // is waited for, up to a few seconds, after which the list is taken as it is and that is
-// told. Where the system cannot say, the list is read again after a pause until two
+// told. Where the system tells of a change only after it shows (Linux), a changed list is
+// taken once its change is told, and an emptied one once no further save began for those
+// few seconds: the word that came may be of the save before, and the emptying a new save
+// not yet told of. Where the system cannot say, the list is read again after a pause until two
 // readings agree, and a list that was there at the last look and is empty now is looked for
 // again for about a second before it counts as the empty list the user saved. A list that
-// is missing is looked for again for about a second before that counts as a failure; so is
-// a list held by another program without sharing (an antivirus scan, a sync client) before
-// it counts as busy.
+// is missing is looked for again for about a second before that counts as a failure; a list
+// held by another program without sharing (an antivirus scan, a sync client) is waited for
+// as long as a save at work before it counts as busy.
 class current_replacement_list {
  public:
   // `pause` waits between two readings: a short sleep in the program (pause_a_little, about
-  // a second in pauses_in_a_moment of them); in the tests, a step of the save they make. The
-  // watch is this platform's.
+  // a second in pauses_in_a_moment of them, the longest wait in pauses_in_the_longest_wait);
+  // in the tests, a step of the save they make. The watch is this platform's, begun now: made
+  // as the program starts, the list knows of a save the user made just before the first look.
   explicit current_replacement_list(std::function<void()> pause = pause_a_little);
 
-  // With a watch of the tests' own, and how long a writer at work may take.
+  // With a watch of the tests' own, how long a writer at work may take, and the most bytes
+  // a list may hold.
   current_replacement_list(
       std::function<void()> pause, std::unique_ptr<list_save_watch> watch,
-      std::chrono::steady_clock::duration longest_wait = longest_wait_for_a_writer);
+      std::chrono::steady_clock::duration longest_wait = longest_wait_for_a_writer,
+      std::uint64_t largest_list = largest_list_indexed);
 
   // Brings the list up to date for line `line_number` of input.txt: opens list.txt by its
   // name, reads it whole and closes it, so that nothing holds the list between looks. The
   // failures are those of opening or reading list.txt; after the first look they name the
-  // line. A list that does not fit in memory throws std::bad_alloc, which the pass turns
-  // into its failure.
+  // line. A list of more bytes than the search of its texts can number is refused
+  // (list_too_large); one that does not fit in memory throws std::bad_alloc, which the pass
+  // turns into its failure.
   std::optional<working_file_failure> bring_up_to_date(std::size_t line_number);
 
   const replacement_list& list() const { return list_; }
@@ -58,16 +67,28 @@ class current_replacement_list {
     return first_line_with_a_list_still_being_written_;
   }
 
-  // Five seconds: an editor's save takes far less, even to a slow disk or a network share;
-  // a program that holds the file longer is not saving it, and the run must not hang on it.
+  // Whether another program held list.txt without sharing it for longer than a moment at
+  // some look that then read it (see wait_for_a_held_file).
+  bool held_for_a_while() const { return held_for_a_while_; }
+
+  // A program that holds the file longer is not saving it, and the run must not hang on it.
   static constexpr std::chrono::steady_clock::duration longest_wait_for_a_writer =
-      std::chrono::seconds(5);
+      longest_wait_for_another_program;
+
+  // No list holds more bytes of search texts than bytes in all.
+  static constexpr std::uint64_t largest_list_indexed = search_text_index::largest_texts;
 
  private:
   std::optional<working_file_failure> read_list_txt(std::string& bytes, std::size_t line_number);
-  // After a reading of changed bytes: reads again until the reading is a whole save, as
-  // the watch tells, or is taken as it is after the longest wait.
-  std::optional<working_file_failure> read_until_no_save_is_at_work(std::size_t line_number);
+  // After a reading of changed bytes, with what the watch said of it and whether a change
+  // was told in this look: reads again until the reading is a whole save whose change was
+  // told, as the watch tells, or is taken as it is after the longest wait.
+  std::optional<working_file_failure> read_until_a_whole_save_is_read(std::size_t line_number,
+                                                                      list_save_state state,
+                                                                      bool change_told);
+  // Whether the reading, which nobody is writing and which differs from the list in use,
+  // waits for word of a change before it is taken.
+  bool reading_needs_more_word(bool change_told) const;
   // Where the system cannot tell: reads again until two readings agree.
   std::optional<working_file_failure> read_until_two_readings_agree(std::size_t line_number);
 
@@ -75,6 +96,9 @@ class current_replacement_list {
   std::function<void()> pause_;
   std::unique_ptr<list_save_watch> watch_;
   std::chrono::steady_clock::duration longest_wait_;
+  std::uint64_t largest_list_;
+  // The size of list.txt when the watch began, for the first look; empty when it had none.
+  std::optional<std::uint64_t> size_as_the_watch_began_;
   std::string reading_;
   std::string second_reading_;
   bool read_before_ = false;
@@ -83,6 +107,7 @@ class current_replacement_list {
   // done, it is not waited for again.
   bool writer_waited_out_ = false;
   std::size_t first_line_with_a_list_still_being_written_ = 0;
+  bool held_for_a_while_ = false;
 };
 
 #endif  // REPLACE_BY_LIST_CURRENT_REPLACEMENT_LIST_H_

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif  // _WIN32
+
+#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -16,7 +21,8 @@ namespace {
 // Says what the test has it say of the saves of list.txt: each answer in turn, running the
 // step of the save that comes with it first; `not_known` once they are all given, so that
 // the looks compare readings as where the system cannot tell. Each wait for a writer runs
-// the next step of `waits` and answers what it returns.
+// the next step of `waits` and answers what it returns; each wait for word of a change, the
+// next of `words`, and none left is a wait that ends with no word.
 class scripted_watch : public list_save_watch {
  public:
   struct answer {
@@ -25,9 +31,22 @@ class scripted_watch : public list_save_watch {
   };
   std::deque<answer> answers;
   std::deque<std::function<bool()>> waits;
+  std::deque<std::function<bool()>> words;
   int waits_made = 0;
+  // How many openings to come fail as another program's hold without sharing would.
+  int held_openings = 0;
+  int waits_for_word_made = 0;
 
-  owned_file open_list_txt() override { return open_file_for_reading(list_txt); }
+  owned_file open_list_txt() override {
+    if (held_openings == 0) return open_file_for_reading(list_txt);
+    --held_openings;
+#ifdef _WIN32
+    SetLastError(ERROR_SHARING_VIOLATION);
+#else
+    errno = EBUSY;
+#endif  // _WIN32
+    return owned_file();
+  }
   list_save_state state_after_reading() override {
     if (answers.empty()) return list_save_state::not_known;
     const answer next = answers.front();
@@ -41,6 +60,13 @@ class scripted_watch : public list_save_watch {
     const std::function<bool()> wait = waits.front();
     waits.pop_front();
     return wait();
+  }
+  bool wait_for_word_of_a_change(std::chrono::steady_clock::time_point) override {
+    ++waits_for_word_made;
+    if (words.empty()) return false;
+    const std::function<bool()> word = words.front();
+    words.pop_front();
+    return word();
   }
 };
 
@@ -279,4 +305,263 @@ TEST_F(current_list, a_writer_that_outlasts_the_wait_leaves_the_list_as_it_is) {
   EXPECT_EQ(watch_->waits_made, 2);
   EXPECT_EQ(list_.first_line_with_a_list_still_being_written(), 2u) << "the first such line stays";
   EXPECT_EQ(pauses_, 0);
+}
+
+// Another program holds list.txt without sharing it (an antivirus scan of a large file, a sync
+// client): each look waits until it lets go, for up to the longest wait, and only a hold
+// that outlasts it is the failure. A wait beyond the second that was always waited without a
+// word is kept for the user. The holder lets go after the openings the test chooses.
+TEST_F(current_list, a_list_held_by_another_program_is_waited_for_up_to_the_longest_wait) {
+  struct case_row {
+    int held_openings;
+    bool at_the_first_look;
+    bool held_for_a_while;
+    bool fails;
+  };
+  const case_row rows[] = {
+      {3, true, false, false},
+      {pauses_in_a_moment, false, false, false},
+      {pauses_in_a_moment + 1, true, true, false},
+      {pauses_in_a_moment + 1, false, true, false},
+      {pauses_in_the_longest_wait, false, true, false},
+      {pauses_in_the_longest_wait + 1, true, false, true},
+      {pauses_in_the_longest_wait + 1, false, false, true},
+  };
+  static_assert(pauses_in_the_longest_wait == 250, "five seconds in pauses of 20 ms");
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.held_openings) +
+                 (row.at_the_first_look ? ", first" : ", later"));
+    folder_.write("list.txt", "A\n1\n\n");
+    int pauses = 0;
+    auto* watch = new scripted_watch;
+    current_replacement_list list([&] { ++pauses; }, std::unique_ptr<list_save_watch>(watch));
+    if (!row.at_the_first_look) {
+      ASSERT_FALSE(list.bring_up_to_date(1));
+    }
+    folder_.write("list.txt", "B\n1\n\n");
+    watch->held_openings = row.held_openings;
+    watch->answers = {{list_save_state::finished}};
+    const std::optional<working_file_failure> failure = list.bring_up_to_date(2);
+    EXPECT_EQ(pauses, std::min(row.held_openings, pauses_in_the_longest_wait));
+    EXPECT_EQ(list.held_for_a_while(), row.held_for_a_while);
+    if (row.fails) {
+      ASSERT_TRUE(failure);
+      EXPECT_EQ(failure->cause, failure_cause::busy);
+      EXPECT_EQ(failure->line_number, row.at_the_first_look ? 0u : 2u);
+      continue;
+    }
+    ASSERT_FALSE(failure);
+    ASSERT_EQ(list.list().pairs().size(), 1u);
+    EXPECT_EQ(list.list().pairs()[0].search_text, "B");
+  }
+}
+
+// A list of more bytes than the search of its texts can number is refused, at the first look
+// and at a later one it grew by; a list of just that size is taken. The limit is lowered for
+// the test.
+TEST_F(current_list, a_list_too_large_for_the_search_is_refused) {
+  const std::string ten_bytes = "AB\n12\n\nCD\n";
+  for (const bool at_the_first_look : {true, false}) {
+    SCOPED_TRACE(at_the_first_look ? "at the first look" : "at a later look");
+    current_replacement_list list([] {}, std::unique_ptr<list_save_watch>(new scripted_watch),
+                                  current_replacement_list::longest_wait_for_a_writer, 10);
+    if (!at_the_first_look) {
+      folder_.write("list.txt", ten_bytes);
+      ASSERT_FALSE(list.bring_up_to_date(1));
+      EXPECT_EQ(list.list().pairs().size(), 1u);
+    }
+    folder_.write("list.txt", ten_bytes + "3");
+    const std::optional<working_file_failure> failure = list.bring_up_to_date(2);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->file_name, std::string("list.txt"));
+    EXPECT_EQ(failure->operation, working_file_operation::read);
+    EXPECT_EQ(failure->cause, failure_cause::list_too_large);
+    EXPECT_EQ(failure->line_number, at_the_first_look ? 0u : 2u);
+  }
+  static_assert(current_replacement_list::largest_list_indexed == std::uint64_t{1} << 30);
+}
+
+// Linux shows a change a moment before it queues the word of it: a look may read list.txt
+// emptied by an editor that is about to write it, while the queue tells only of the save
+// before, or of nothing yet. A changed list is taken once its change is told; an emptied one
+// once no further save began for the longest wait, since the word that came may be the
+// earlier save's. Each wait for word ends when the test says, with the step it makes.
+TEST_F(current_list, a_changed_list_is_taken_only_once_its_change_is_told) {
+  const auto write = [this](const std::string& bytes) {
+    return [this, bytes] { folder_.write("list.txt", bytes); };
+  };
+  const auto writing = [this](const std::string& bytes) {
+    return [this, bytes] {
+      folder_.write("list.txt", bytes);
+      return true;
+    };
+  };
+  using state = list_save_state;
+  const std::string whole = "B\n1\n\nC\n2\n\n";
+  const std::string half = "B\n1\n\nC";
+  struct case_row {
+    const char* what;
+    std::string caught;
+    std::deque<scripted_watch::answer> answers;
+    std::deque<std::function<bool()>> words;
+    std::deque<std::function<bool()>> waits;
+    std::string expected;
+    int expected_waits_for_word;
+  };
+  const case_row rows[] = {
+      {"emptied, while only the save before is told and a second reading is still empty",
+       "",
+       {{state::saved_meanwhile},
+        {state::nothing_new},
+        {state::writer_at_work},
+        {state::nothing_new}},
+       {writing(half)},
+       {writing(whole)},
+       "B C",
+       1},
+      {"emptied, and nothing told yet",
+       "",
+       {{state::nothing_new}, {state::writer_at_work}, {state::nothing_new}},
+       {writing(half)},
+       {writing(whole)},
+       "B C",
+       1},
+      {"written over in place, and nothing told yet",
+       "B\n1\n\nA",
+       {{state::nothing_new}, {state::nothing_new}},
+       {writing(whole)},
+       {},
+       "B C",
+       1},
+      {"saved whole, and told",
+       whole,
+       {{state::saved_meanwhile}, {state::nothing_new}},
+       {},
+       {},
+       "B C",
+       0},
+      {"shortened, and told",
+       "B\n1\n\n",
+       {{state::saved_meanwhile}, {state::nothing_new}},
+       {},
+       {},
+       "B",
+       0},
+      {"changed just after a reading of the list in use, and told",
+       "A\n1\n\n",
+       {{state::saved_meanwhile, write(whole)}, {state::nothing_new}},
+       {},
+       {},
+       "B C",
+       0},
+      {"unchanged, and nothing told", "A\n1\n\n", {{state::nothing_new}}, {}, {}, "A", 0},
+      // A list the user emptied is taken: no further save begins.
+      {"emptied, and told",
+       "",
+       {{state::saved_meanwhile}, {state::nothing_new}, {state::nothing_new}},
+       {},
+       {},
+       "(none)",
+       1},
+      // Written by means the system does not tell of: taken once the wait is over.
+      {"changed, and never told",
+       whole,
+       {{state::nothing_new}, {state::nothing_new}},
+       {},
+       {},
+       "B C",
+       1},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    start("A\n1\n\n");
+    watch_->answers = {{state::finished}};
+    EXPECT_EQ(first_search_text(), "A");
+    folder_.write("list.txt", row.caught);
+    watch_->answers = row.answers;
+    watch_->words = row.words;
+    watch_->waits = row.waits;
+    watch_->waits_for_word_made = 0;
+    EXPECT_EQ(search_texts(), row.expected);
+    EXPECT_EQ(watch_->waits_for_word_made, row.expected_waits_for_word);
+    EXPECT_TRUE(watch_->answers.empty());
+    EXPECT_TRUE(watch_->words.empty());
+    EXPECT_TRUE(watch_->waits.empty());
+    EXPECT_EQ(pauses_, 0) << "no reading is compared with another";
+  }
+}
+
+// The watch begins with the list, as the program starts: at the first look it has told of
+// what the user saved meanwhile, and a list that is not as large as it was then is taken
+// only once its change is told. A list the user emptied before the first look is taken.
+TEST_F(current_list, the_first_look_knows_what_was_saved_since_the_list_was_made) {
+  const auto writing = [this](const std::string& bytes) {
+    return [this, bytes] {
+      folder_.write("list.txt", bytes);
+      return true;
+    };
+  };
+  using state = list_save_state;
+  const std::string whole = "B\n1\n\nC\n2\n\n";
+  struct case_row {
+    const char* what;
+    std::string caught;
+    std::deque<scripted_watch::answer> answers;
+    std::deque<std::function<bool()>> words;
+    std::deque<std::function<bool()>> waits;
+    std::string expected;
+    int expected_waits_for_word;
+  };
+  const case_row rows[] = {
+      {"saved and still at work",
+       "B\n1\n\nC",
+       {{state::writer_at_work}, {state::nothing_new}},
+       {},
+       {writing(whole)},
+       "B C",
+       0},
+      {"emptied, and nothing told yet",
+       "",
+       {{state::nothing_new}, {state::writer_at_work}, {state::nothing_new}},
+       {writing("B\n1")},
+       {writing(whole)},
+       "B C",
+       1},
+      {"as it was, and nothing told", "A\n1\n\n", {{state::nothing_new}}, {}, {}, "A", 0},
+      {"saved, and told",
+       whole,
+       {{state::saved_meanwhile}, {state::nothing_new}},
+       {},
+       {},
+       "B C",
+       0},
+      {"emptied, and told",
+       "",
+       {{state::saved_meanwhile}, {state::nothing_new}},
+       {},
+       {},
+       "(none)",
+       0},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    folder_.write("list.txt", "A\n1\n\n");
+    auto* watch = new scripted_watch;
+    current_replacement_list list([] {}, std::unique_ptr<list_save_watch>(watch));
+    folder_.write("list.txt", row.caught);
+    watch->answers = row.answers;
+    watch->words = row.words;
+    watch->waits = row.waits;
+    ASSERT_FALSE(list.bring_up_to_date(1));
+    std::string texts;
+    for (const auto& pair : list.list().pairs()) {
+      if (!texts.empty()) texts += ' ';
+      texts += pair.search_text;
+    }
+    EXPECT_EQ(texts.empty() ? "(none)" : texts, row.expected);
+    EXPECT_EQ(watch->waits_for_word_made, row.expected_waits_for_word);
+    EXPECT_TRUE(watch->answers.empty());
+    EXPECT_TRUE(watch->words.empty());
+    EXPECT_TRUE(watch->waits.empty());
+  }
 }

@@ -1,6 +1,7 @@
 // The saves of list.txt on Linux, as inotify tells them: one watch on the current folder.
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -63,22 +64,40 @@ class inotify_watch final : public list_save_watch {
   inotify_watch(const inotify_watch&) = delete;
   inotify_watch& operator=(const inotify_watch&) = delete;
 
-  owned_file open_list_txt() override { return open_file_for_reading(list_txt); }
+  owned_file open_list_txt() override {
+    owned_file file = open_file_for_reading(list_txt);
+    if (file.is_open()) written_under_another_name_ = linked_elsewhere(file);
+    return file;
+  }
 
   list_save_state state_after_reading() override {
     if (descriptor_ < 0) return list_save_state::not_known;
     saved_since_asked_ = false;
     take_the_events();
     const bool lost_track = std::exchange(lost_track_, false);
-    if (lost_track || descriptor_ < 0) return list_save_state::not_known;
+    if (lost_track || descriptor_ < 0 || written_under_another_name_)
+      return list_save_state::not_known;
     if (being_written_) return list_save_state::writer_at_work;
-    return saved_since_asked_ ? list_save_state::saved_meanwhile : list_save_state::finished;
+    return saved_since_asked_ ? list_save_state::saved_meanwhile : list_save_state::nothing_new;
   }
 
   bool wait_for_the_writer(std::chrono::steady_clock::time_point deadline) override {
+    return wait_until([this] { return !being_written_; }, deadline);
+  }
+
+  bool wait_for_word_of_a_change(std::chrono::steady_clock::time_point deadline) override {
+    saved_since_asked_ = false;
+    return wait_until([this] { return saved_since_asked_ || being_written_; }, deadline);
+  }
+
+ private:
+  // Takes the events as they come until `told` says so, inotify fails or `deadline` passes.
+  // True unless the deadline passed.
+  template <typename condition>
+  bool wait_until(condition told, std::chrono::steady_clock::time_point deadline) {
     for (;;) {
       take_the_events();
-      if (descriptor_ < 0 || lost_track_ || !being_written_) return true;
+      if (descriptor_ < 0 || lost_track_ || told()) return true;
       const auto now = std::chrono::steady_clock::now();
       if (now >= deadline) return false;
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
@@ -90,7 +109,14 @@ class inotify_watch final : public list_save_watch {
     }
   }
 
- private:
+  // A symbolic link, or a file with other names too: whoever writes it under another name in
+  // another folder is not heard of.
+  static bool linked_elsewhere(const owned_file& file) {
+    struct stat status;
+    if (fstat(static_cast<int>(file.native()), &status) != 0 || status.st_nlink > 1) return true;
+    return lstat(list_txt, &status) == 0 && S_ISLNK(status.st_mode);
+  }
+
   void stop_watching() {
     if (descriptor_ >= 0) close(descriptor_);
     descriptor_ = -1;
@@ -145,6 +171,8 @@ class inotify_watch final : public list_save_watch {
   bool being_written_ = false;
   bool saved_since_asked_ = false;
   bool lost_track_ = false;
+  // The list.txt of the last reading has names the watch does not hear of.
+  bool written_under_another_name_ = false;
 };
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(list_save_watch_linux, a_save_is_at_work_from_its_first_change_until_its_
     state expected;
   };
   const case_row rows[] = {
-      {"nothing done", [] {}, state::finished},
+      {"nothing done", [] {}, state::nothing_new},
       {"saved in place and closed", [&] { folder_.write("list.txt", "B\n1\n\n"); },
        state::saved_meanwhile},
       {"emptied by an editor that holds it", [&] { writer.emplace("list.txt", O_TRUNC); },
@@ -90,25 +90,37 @@ TEST_F(list_save_watch_linux, a_save_is_at_work_from_its_first_change_until_its_
        state::saved_meanwhile},
       {"deleted", [&] { ASSERT_EQ(std::remove("list.txt"), 0); }, state::saved_meanwhile},
       {"opened for writing and closed unchanged", [] { writers_file("list.txt", 0); },
-       state::finished},
+       state::nothing_new},
       {"another file written and held",
        [&] {
          writer.emplace("input.txt", O_CREAT);
          writer->write("text\n");
        },
-       state::finished},
+       state::nothing_new},
+      // Written under its other name, in a folder not watched, it would change untold.
+      {"a link to a list elsewhere",
+       [&] {
+         ASSERT_EQ(std::rename("list.txt", "elsewhere"), 0);
+         ASSERT_EQ(symlink("elsewhere", "list.txt"), 0);
+       },
+       state::not_known},
+      {"a list with another name", [&] { ASSERT_EQ(link("list.txt", "list.txt~"), 0); },
+       state::not_known},
   };
   for (const case_row& row : rows) {
     SCOPED_TRACE(row.what);
     writer.reset();
     std::remove("list.txt~");
+    std::remove("list.txt");
     folder_.write("list.txt", "A\n1\n\n");
     const auto watch = watch_the_saves_of_list_txt([] {});
     row.act();
+    // Asked after a reading, as the look does: the reading tells what list.txt is.
+    ASSERT_TRUE(watch->open_list_txt().is_open() || row.expected == state::saved_meanwhile);
     EXPECT_EQ(watch->state_after_reading(), row.expected);
-    // Told once: asked again with nothing new, a finished save is finished.
+    // Told once: asked again with nothing new, nothing new is told.
     EXPECT_EQ(watch->state_after_reading(),
-              row.expected == state::writer_at_work ? state::writer_at_work : state::finished);
+              row.expected == state::saved_meanwhile ? state::nothing_new : row.expected);
   }
 }
 
@@ -164,7 +176,52 @@ TEST_F(list_save_watch_linux, a_queue_that_overflowed_leaves_the_save_not_known_
     second.write("x");
   }
   EXPECT_EQ(watch->state_after_reading(), list_save_state::not_known);
-  EXPECT_EQ(watch->state_after_reading(), list_save_state::finished);
+  EXPECT_EQ(watch->state_after_reading(), list_save_state::nothing_new);
   list.write("C\n");
   EXPECT_EQ(watch->state_after_reading(), list_save_state::writer_at_work);
+}
+
+// The word a look waits for when it read a change that nothing told of yet: a change of
+// list.txt itself, whether it comes before the wait or during it. Another file's events, and
+// a close that wrote nothing, are no word of a change: the wait ends at its deadline.
+TEST_F(list_save_watch_linux, the_wait_for_word_ends_with_a_change_of_the_list_only) {
+  std::optional<writers_file> writer;
+  struct case_row {
+    const char* what;
+    std::function<void()> act;
+    bool told;
+  };
+  const case_row rows[] = {
+      {"emptied by an editor that holds it", [&] { writer.emplace("list.txt", O_TRUNC); }, true},
+      {"written in place", [&] { folder_.write("list.txt", "B\n1\n\n"); }, true},
+      {"a whole file renamed over it",
+       [&] {
+         folder_.write("list.new", "B\n1\n\n");
+         ASSERT_EQ(std::rename("list.new", "list.txt"), 0);
+       },
+       true},
+      {"renamed away", [&] { ASSERT_EQ(std::rename("list.txt", "list.txt~"), 0); }, true},
+      {"another file written", [&] { folder_.write("input.txt", "text\n"); }, false},
+      {"opened for writing and closed unchanged", [] { writers_file("list.txt", 0); }, false},
+  };
+  for (const case_row& row : rows) {
+    for (const bool during_the_wait : {false, true}) {
+      // No word is waited for until the deadline only: it is now.
+      if (during_the_wait && !row.told) continue;
+      SCOPED_TRACE(std::string(row.what) + (during_the_wait ? ", during the wait" : ""));
+      writer.reset();
+      std::remove("list.txt~");
+      folder_.write("list.txt", "A\n1\n\n");
+      const auto watch = watch_the_saves_of_list_txt([] {});
+      ASSERT_EQ(watch->state_after_reading(), list_save_state::nothing_new);
+      if (!during_the_wait) row.act();
+      std::thread other_program([&] {
+        if (during_the_wait) row.act();
+      });
+      EXPECT_EQ(watch->wait_for_word_of_a_change(row.told ? a_minute_from_now()
+                                                          : std::chrono::steady_clock::now()),
+                row.told);
+      other_program.join();
+    }
+  }
 }

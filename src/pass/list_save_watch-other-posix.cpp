@@ -10,6 +10,7 @@ class watch_that_cannot_tell final : public list_save_watch {
   owned_file open_list_txt() override { return open_file_for_reading(list_txt); }
   list_save_state state_after_reading() override { return list_save_state::not_known; }
   bool wait_for_the_writer(std::chrono::steady_clock::time_point) override { return true; }
+  bool wait_for_word_of_a_change(std::chrono::steady_clock::time_point) override { return true; }
 };
 
 }  // namespace

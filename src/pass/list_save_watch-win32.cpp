@@ -43,6 +43,9 @@ class sharing_watch final : public list_save_watch {
     return writer_at_work_ ? list_save_state::writer_at_work : list_save_state::finished;
   }
 
+  // Never asked: a reading that keeps writers out is what the file holds.
+  bool wait_for_word_of_a_change(std::chrono::steady_clock::time_point) override { return true; }
+
   // Windows tells nobody when a file is closed: the opening is tried again after each pause.
   bool wait_for_the_writer(std::chrono::steady_clock::time_point deadline) override {
     for (;;) {

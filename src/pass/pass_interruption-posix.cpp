@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "pass_interruption.h"
@@ -13,22 +14,27 @@
 namespace {
 
 constexpr int caught_signals[] = {SIGINT, SIGTERM, SIGHUP};
-volatile sig_atomic_t caught_signal = 0;
-volatile sig_atomic_t wake_up_descriptor = -1;
+// Written by the handler and read by both threads of the pass: a lock-free atomic is both
+// safe in a handler and free of a data race between threads, which a volatile
+// sig_atomic_t is not.
+std::atomic<int> caught_signal{0};
+std::atomic<int> wake_up_descriptor{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 struct sigaction previous_actions[3];
 
 extern "C" void note_the_signal(int number) {
-  caught_signal = number;
+  caught_signal.store(number);
   // Not blocking, and the pipe needs only one byte: a full pipe is as good as written.
   const int saved_errno = errno;
-  if (wake_up_descriptor >= 0) (void)!write(wake_up_descriptor, "!", 1);
+  const int descriptor = wake_up_descriptor.load();
+  if (descriptor >= 0) (void)!write(descriptor, "!", 1);
   errno = saved_errno;
 }
 
 }  // namespace
 
 pass_interruption::pass_interruption() {
-  caught_signal = 0;
+  caught_signal.store(0);
   int ends[2];
   if (pipe(ends) == 0) {
     wake_up_ = owned_file(ends[0]);
@@ -37,7 +43,7 @@ pass_interruption::pass_interruption() {
       fcntl(end, F_SETFD, FD_CLOEXEC);
       fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
     }
-    wake_up_descriptor = ends[1];
+    wake_up_descriptor.store(ends[1]);
   }
   for (int i = 0; i < 3; ++i) {
     struct sigaction action {};
@@ -53,15 +59,15 @@ pass_interruption::pass_interruption() {
 
 pass_interruption::~pass_interruption() {
   for (int i = 0; i < 3; ++i) sigaction(caught_signals[i], &previous_actions[i], nullptr);
-  wake_up_descriptor = -1;
+  wake_up_descriptor.store(-1);
 }
 
 bool pass_interruption::requested() const {
-  return caught_signal != 0;
+  return caught_signal.load() != 0;
 }
 
 void pass_interruption::end_the_program_as_requested() {
-  const int number = caught_signal;
+  const int number = caught_signal.load();
   signal(number, SIG_DFL);
   sigset_t just_this;
   sigemptyset(&just_this);

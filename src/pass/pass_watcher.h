@@ -22,6 +22,8 @@ struct pass_ending {
   // The first line of input.txt for which list.txt was taken while a program was still
   // writing it; 0 when never.
   std::size_t first_line_with_a_list_still_being_written = 0;
+  // Another program held list.txt without sharing it for longer than a moment at some look.
+  bool list_held_for_a_while = false;
 };
 
 // Every call but the last may throw std::bad_alloc, which the pass turns into its failure at

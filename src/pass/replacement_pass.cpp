@@ -74,12 +74,15 @@ class pending_output {
     forget_last_system_failure();
     const std::size_t written = write_to_file(file_, bytes_.data(), bytes_.size());
     if (written < bytes_.size()) {
-      const working_file_failure failure =
+      working_file_failure failure =
           failure_of_last_call(output_txt, working_file_operation::write);
-      // The lines that made it whole stay; the torn one goes.
+      // The lines that made it whole stay; the torn one goes, and where it cannot (a FIFO, a
+      // file system that refuses), the user is told that it may be there.
       const std::string_view whole(bytes_.data(), written);
       const std::size_t end_of_whole_lines = whole.rfind('\n') + 1;  // 0 when there is none
-      cut_file_back_to(file_, written_bytes_ + end_of_whole_lines);
+      if (end_of_whole_lines != written &&
+          !cut_file_back_to(file_, written_bytes_ + end_of_whole_lines))
+        failure.last_line_may_be_torn = true;
       written_lines_ += static_cast<std::size_t>(
           std::count(whole.begin(), whole.begin() + end_of_whole_lines, '\n'));
       lines_ = 0;
@@ -209,7 +212,8 @@ class alignas(64) lines_rewritten_aside {
 // as the pass, so that a warmed-up pass allocates nothing.
 class pass_over_the_lines {
  public:
-  pass_over_the_lines(const owned_file& input, const owned_file& output, output_line_ends line_ends,
+  pass_over_the_lines(const owned_file& input, const owned_file& output,
+                      current_replacement_list& list, output_line_ends line_ends,
                       pass_watcher& watcher, const pass_stop& stop, pass_threads threads,
                       std::size_t longest_line)
       : input_size_(size_of_open_file(input)),
@@ -217,6 +221,7 @@ class pass_over_the_lines {
         input_(input, line_reader::usual_block_size,
                input_size_ ? nullptr : stop.wakes_a_waiting_read),
         output_(output),
+        list_(list),
         rewriter_(rewriting_bounds{longest_line, stop.requested}),
         line_ends_(line_ends),
         watcher_(watcher),
@@ -419,13 +424,13 @@ class pass_over_the_lines {
 
   pass_ending ending(bool stopped) const {
     return {input_.bytes_read(), output_.lines_written(), stopped,
-            list_.first_line_with_a_list_still_being_written()};
+            list_.first_line_with_a_list_still_being_written(), list_.held_for_a_while()};
   }
 
   const std::optional<std::uint64_t> input_size_;
   line_reader input_;
   pending_output output_;
-  current_replacement_list list_;
+  current_replacement_list& list_;
   line_rewriter rewriter_;
   const output_line_ends line_ends_;
   pass_watcher& watcher_;
@@ -448,9 +453,9 @@ class pass_over_the_lines {
 }  // namespace
 
 std::optional<working_file_failure> run_replacement_pass(
-    const owned_file& input, const owned_file& output, output_line_ends line_ends,
-    pass_watcher& watcher, const pass_progress& progress, const pass_stop& stop,
-    pass_threads threads, std::size_t longest_line) {
-  return pass_over_the_lines(input, output, line_ends, watcher, stop, threads, longest_line)
+    const owned_file& input, const owned_file& output, current_replacement_list& list,
+    output_line_ends line_ends, pass_watcher& watcher, const pass_progress& progress,
+    const pass_stop& stop, pass_threads threads, std::size_t longest_line) {
+  return pass_over_the_lines(input, output, list, line_ends, watcher, stop, threads, longest_line)
       .run(progress);
 }

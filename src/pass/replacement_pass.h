@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "current_replacement_list.h"
 #include "file_system.h"
 #include "line_ends.h"
 #include "memory_for_a_line.h"
@@ -32,7 +33,7 @@ enum class pass_threads { as_the_machine_allows, one, two };
 // block completes by every pair of list.txt (triples of lines: search text, replacement text,
 // an ignored separator) in list order, and writes their output to `output` with one call
 // before the next read. Every line thus gets the list as list.txt held it at a moment between
-// the reading of that line and the writing of its output: the file is looked at once per
+// the reading of that line and the writing of its output: `list` looks at the file once per
 // block (see current_replacement_list). With `as_read`, a last line without a line end gets
 // the end of the line before it (a line feed when it is the only one).
 //
@@ -52,9 +53,9 @@ enum class pass_threads { as_the_machine_allows, one, two };
 // written first, and `output` holds whole lines only (a write that failed part way is cut
 // back). Both files stay open: they are their opener's to close.
 std::optional<working_file_failure> run_replacement_pass(
-    const owned_file& input, const owned_file& output, output_line_ends line_ends,
-    pass_watcher& watcher, const pass_progress& progress = {}, const pass_stop& stop = {},
-    pass_threads threads = pass_threads::as_the_machine_allows,
+    const owned_file& input, const owned_file& output, current_replacement_list& list,
+    output_line_ends line_ends, pass_watcher& watcher, const pass_progress& progress = {},
+    const pass_stop& stop = {}, pass_threads threads = pass_threads::as_the_machine_allows,
     std::size_t longest_line = longest_line_the_memory_allows());
 
 #endif  // REPLACE_BY_LIST_REPLACEMENT_PASS_H_

@@ -35,8 +35,9 @@ class replacement_pass : public in_temporary_folder {
     std::optional<working_file_failure> failure = open_working_files(files);
     report_ = {};
     pass_diagnostics diagnostics(report_);
+    current_replacement_list list;
     if (!failure)
-      failure = run_replacement_pass(files.input.file, files.output.file, line_ends,
+      failure = run_replacement_pass(files.input.file, files.output.file, list, line_ends,
                                      watcher ? *watcher : diagnostics, progress, stop, threads,
                                      longest_line);
     return close_output_txt(files, failure);

@@ -1,4 +1,5 @@
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <new>
@@ -30,10 +31,17 @@ void second_thread::start_the_thread() noexcept {
   pthread_attr_setstacksize(&attributes, std::size_t{1} << 20);
   // In place before the thread starts, which may sleep at once.
   platform_ = new (std::nothrow) platform;
+  // Every signal blocked on the thread, which inherits the mask it is started with: a
+  // signal's handler then always runs on the program's own thread, never in the middle of
+  // the work, and a read that waits there is the one a signal ends.
+  sigset_t all, previous;
+  sigfillset(&all);
+  const bool masked = pthread_sigmask(SIG_SETMASK, &all, &previous) == 0;
   if (platform_ && pthread_create(&platform_->thread, &attributes, &platform::run, this) != 0) {
     delete platform_;
     platform_ = nullptr;
   }
+  if (masked) pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   pthread_attr_destroy(&attributes);
 }
 

@@ -60,6 +60,9 @@ void pass_diagnostics::pass_ended(const replacement_list& list, const pass_endin
       ending.first_line_with_a_list_still_being_written;
   report_.input_empty = ending.bytes_read == 0;
   try {
+    std::vector<const char*>& held = report_.files_held_for_a_while;
+    if (ending.list_held_for_a_while && std::find(held.begin(), held.end(), list_txt) == held.end())
+      held.push_back(list_txt);
     note_pairs_beyond_ascii_applied();
     note_pairs_replaced_once_each();
     std::sort(report_.pairs_replaced_once_each.begin(), report_.pairs_replaced_once_each.end(),

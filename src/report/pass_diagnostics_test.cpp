@@ -23,7 +23,8 @@ class pass_diagnostics_report : public in_temporary_folder {
     EXPECT_FALSE(open_working_files(files));
     report_ = {};
     pass_diagnostics diagnostics(report_);
-    EXPECT_FALSE(run_replacement_pass(files.input.file, files.output.file,
+    current_replacement_list list;
+    EXPECT_FALSE(run_replacement_pass(files.input.file, files.output.file, list,
                                       output_line_ends::as_read, diagnostics));
     return folder_.read("output.txt");
   }
@@ -141,4 +142,29 @@ TEST_F(pass_diagnostics_report, names_the_pairs_applied_each_occurrence_once) {
 
   output_for("ab\nкот кот\n", "ab\nba\n\nкот\nкошка\n\n");
   EXPECT_TRUE(report_.pairs_replaced_once_each.empty());
+}
+
+// list.txt held for a while during the pass joins the files held as they were opened, once.
+TEST(pass_diagnostics, adds_a_list_held_during_the_pass_to_the_files_held_once) {
+  struct case_row {
+    std::vector<const char*> held_at_the_start;
+    bool list_held_during_the_pass;
+    std::vector<const char*> expected;
+  };
+  const case_row rows[] = {
+      {{}, false, {}},
+      {{input_txt}, false, {input_txt}},
+      {{input_txt}, true, {input_txt, list_txt}},
+      {{list_txt, output_txt}, true, {list_txt, output_txt}},
+  };
+  const replacement_list list;
+  for (const case_row& row : rows) {
+    pass_report report;
+    report.files_held_for_a_while = row.held_at_the_start;
+    pass_diagnostics diagnostics(report);
+    pass_ending ending;
+    ending.list_held_for_a_while = row.list_held_during_the_pass;
+    diagnostics.pass_ended(list, ending);
+    EXPECT_EQ(report.files_held_for_a_while, row.expected);
+  }
 }

@@ -50,6 +50,9 @@ struct pass_report {
   // The first line of input.txt for which list.txt was taken while another program was still
   // writing it, past the longest wait for it; 0 when never.
   std::size_t first_line_with_a_list_still_being_written = 0;
+  // The working files another program held without sharing them for longer than a moment
+  // (see wait_for_a_held_file), in the order they were first waited for.
+  std::vector<const char*> files_held_for_a_while;
   // The lines of list.txt whose pairs replaced nothing, in list order, when the list stayed
   // the same for the whole pass.
   std::vector<std::size_t> lines_of_pairs_never_applied;

@@ -39,6 +39,12 @@ class search_text_index {
   // texts (200 words take 23,000 entries), and the first levels of any list.
   static constexpr std::size_t largest_table_made = std::size_t{1} << 18;
 
+  // The most bytes of texts indexed, a gigabyte: a state and a pair position are numbered
+  // in 32 bits, a state's top bit marks a text's end, and each byte of a text makes at most
+  // one state beyond the table. A list this large is refused before it comes here (no list
+  // holds more bytes of search texts than bytes in all).
+  static constexpr std::size_t largest_texts = std::size_t{1} << 30;
+
   // How many states have a row in the table, and how many in all.
   std::size_t states_with_rows() const { return states_with_rows_; }
   std::size_t states() const { return text_of_state_.size(); }
@@ -81,6 +87,8 @@ class search_text_index {
   // for the others, table_.size() plus their number among them. ends_a_text is set where
   // some text ends at the state.
   static constexpr std::uint32_t ends_a_text = 0x80000000;
+  // Every state held, rows and the others, stays below the mark, and every position below none.
+  static_assert(largest_table_made + largest_texts + 1 < ends_a_text);
 
   std::uint32_t state_number(std::uint32_t held) const {
     const std::uint32_t rows_end = static_cast<std::uint32_t>(table_.size());

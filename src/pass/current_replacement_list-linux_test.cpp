@@ -1,0 +1,93 @@
+// The list on Linux, with the saves of list.txt as inotify tells them.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "current_replacement_list.h"
+#include "temporary_folder.h"
+
+namespace {
+
+using current_list_linux = in_temporary_folder;
+
+// This platform's watch, with a step of the test's own made as a wait for word of a change
+// begins: whatever the test saves then is told, or not, by inotify itself. A step that
+// returns false stands for the deadline passing: the wait ends then, with no word.
+class watch_with_a_step_before_the_word : public list_save_watch {
+ public:
+  explicit watch_with_a_step_before_the_word(std::function<bool()> step)
+      : watch_(watch_the_saves_of_list_txt([] {})), step_(std::move(step)) {}
+
+  owned_file open_list_txt() override { return watch_->open_list_txt(); }
+  list_save_state state_after_reading() override { return watch_->state_after_reading(); }
+  bool wait_for_the_writer(std::chrono::steady_clock::time_point deadline) override {
+    return watch_->wait_for_the_writer(deadline);
+  }
+  bool wait_for_word_of_a_change(std::chrono::steady_clock::time_point deadline) override {
+    ++waits_for_word_made;
+    return step_() && watch_->wait_for_word_of_a_change(deadline);
+  }
+
+  int waits_for_word_made = 0;
+
+ private:
+  std::unique_ptr<list_save_watch> watch_;
+  std::function<bool()> step_;
+};
+
+std::string search_texts_of(const current_replacement_list& list) {
+  std::string texts;
+  for (const auto& pair : list.list().pairs()) {
+    if (!texts.empty()) texts += ' ';
+    texts += pair.search_text;
+  }
+  return texts.empty() ? "(none)" : texts;
+}
+
+// Emptied as an editor does to write it anew: opened with O_TRUNC, closed.
+void empty_list_txt() {
+  const int descriptor = open("list.txt", O_WRONLY | O_TRUNC);
+  ASSERT_GE(descriptor, 0);
+  close(descriptor);
+}
+
+}  // namespace
+
+// list.txt emptied and closed, with its word told: the same as the save before an editor's
+// next save empties the file again, untold yet. The look waits for word of a further save;
+// one that comes gives the list it saved, and none leaves the empty list the user saved.
+TEST_F(current_list_linux, an_emptied_list_is_taken_once_no_further_save_begins) {
+  struct case_row {
+    const char* what;
+    std::function<bool()> as_the_look_waits;
+    std::string expected;
+  };
+  const case_row rows[] = {
+      {"saved anew as the look waits",
+       [this] {
+         folder_.write("list.txt", "C\n3\n\n");
+         return true;
+       },
+       "C"},
+      {"left empty until the wait is over", [] { return false; }, "(none)"},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    folder_.write("list.txt", "A\n1\n\n");
+    auto* watch = new watch_with_a_step_before_the_word(row.as_the_look_waits);
+    current_replacement_list list([] {}, std::unique_ptr<list_save_watch>(watch),
+                                  std::chrono::minutes(1));
+    ASSERT_FALSE(list.bring_up_to_date(1));
+    ASSERT_EQ(search_texts_of(list), "A");
+    empty_list_txt();
+    ASSERT_FALSE(list.bring_up_to_date(2));
+    EXPECT_EQ(search_texts_of(list), row.expected);
+    EXPECT_EQ(watch->waits_for_word_made, 1);
+  }
+}
