@@ -50,15 +50,8 @@ class pending_output {
  public:
   explicit pending_output(const owned_file& file) : file_(file) {}
 
-  // A line with its end, as written. Throws std::bad_alloc, and then holds what it held
-  // before.
-  void add_written(std::string_view line_with_end) {
-    bytes_ += line_with_end;
-    ++lines_;
-  }
-
   // Throws std::bad_alloc, and then holds what it held before.
-  void add(const std::string& line, line_end end) {
+  void add(std::string_view line, line_end end) {
     const std::string_view ending = text_of(end);
     bytes_.reserve(bytes_.size() + line.size() + ending.size());
     bytes_ += line;
@@ -112,7 +105,8 @@ class pending_output {
 constexpr std::size_t least_lines_for_two_threads = std::size_t{1} << 17;
 
 // Lines rewritten on the second thread, in order, for the pass to hand on as if it had
-// rewritten them itself: their rewritings, and their output with their ends. The part stops
+// rewritten them itself: each line's rewriting and its bytes, without their ends, which the
+// pass gives them as it hands them on. The part stops
 // early (the pass then rewrites the rest itself) when its records or its output would grow
 // past their bounds, at a stop, or when memory runs out, which the pass then reports at the
 // line that needed it.
@@ -125,13 +119,12 @@ class alignas(64) lines_rewritten_aside {
 
   // Before the thread starts: throws std::bad_alloc.
   void prepare(std::string_view lines, const replacement_list& list, std::size_t pairs_counted,
-               output_line_ends line_ends, const pass_stop& stop) {
+               const pass_stop& stop) {
     lines_ = lines;
     list_ = &list;
-    line_ends_ = line_ends;
     stop_ = &stop;
-    rewritings_.clear();
-    rewritings_.reserve(std::min(
+    rewritten_.clear();
+    rewritten_.reserve(std::min(
         most_lines, static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'))));
     tallies_.assign(pairs_counted, pair_tally{});
     output_.clear();
@@ -142,11 +135,17 @@ class alignas(64) lines_rewritten_aside {
     too_long_.reset();
   }
 
-  static void rewrite_on_this_thread(void* aside) noexcept {
+  // What the second thread runs.
+  static void rewrite_the_part(void* aside) noexcept {
     static_cast<lines_rewritten_aside*>(aside)->rewrite();
   }
 
-  std::span<const line_rewriting> rewritings() const { return rewritings_; }
+  // A line as the second thread left it.
+  struct rewritten_line {
+    line_rewriting rewriting;
+    std::size_t length;
+  };
+  std::span<const rewritten_line> lines() const { return rewritten_; }
   std::span<const pair_tally> tallies() const { return tallies_; }
   std::string_view output() const { return output_; }
   bool out_of_memory() const { return out_of_memory_; }
@@ -165,20 +164,15 @@ class alignas(64) lines_rewritten_aside {
     const std::size_t most_output = lines_.size() + most_output_held;
     std::string_view rest = lines_;
     std::string_view read;
-    while (rewritings_.size() < most_lines && output_.size() < most_output &&
+    while (rewritten_.size() < most_lines && output_.size() < most_output &&
            !(stop_->requested && stop_->requested()) && take_line(rest, read)) {
       const std::size_t output_before = output_.size();
       try {
         line_.assign(read);
         const line_rewriting rewriting = rewriter_.rewrite(line_, *list_, tallies_);
         rewriter_.give_back_more_than(usual_line_memory);
-        // Each of these lines ends with a line feed, CR LF where it was read so.
-        const bool carriage_return = read.data()[read.size()] == '\r';
         output_ += line_;
-        output_ += line_ends_ == output_line_ends::carriage_return_line_feed || carriage_return
-                       ? "\r\n"
-                       : "\n";
-        rewritings_.push_back(rewriting);
+        rewritten_.push_back({rewriting, line_.size()});
       } catch (const std::bad_alloc&) {
         output_.resize(output_before);
         out_of_memory_ = true;
@@ -197,11 +191,10 @@ class alignas(64) lines_rewritten_aside {
 
   std::string_view lines_;
   const replacement_list* list_ = nullptr;
-  output_line_ends line_ends_ = output_line_ends::as_read;
   const pass_stop* stop_ = nullptr;
   line_rewriter rewriter_;
   std::string line_;
-  std::vector<line_rewriting> rewritings_;
+  std::vector<rewritten_line> rewritten_;
   std::vector<pair_tally> tallies_;
   std::string output_;
   bool out_of_memory_ = false;
@@ -290,33 +283,46 @@ class pass_over_the_lines {
 
   // One look at the list for the lines a block completes, at the first of them.
   std::optional<working_file_failure> look_at_the_list(std::size_t line_number) {
-    needing_memory_ = list_txt;
+    needing_memory_ = needing_memory::the_list;
     if (auto failure = list_.bring_up_to_date(line_number)) return failure;
     list_looked_at_ = true;
     if (list_.list().version() != version_told_) {
       version_told_ = list_.list().version();
       if (auto failure = watcher_.list_taken(list_.list())) return failure;
     }
-    needing_memory_ = input_txt;
+    needing_memory_ = needing_memory::a_line;
     // A large list is read whole at every look: a block of text of twice its size, at least.
     input_.read_at_least(block_size_for_a_list_of(list_.list().bytes().size()));
     return std::nullopt;
   }
 
   std::optional<working_file_failure> rewrite_the_line_taken() {
-    ++line_number_;
-    line_in_hand_ = true;
-    watcher_.line_read(line_number_, line_);
+    line_taken(line_);
     if (!list_looked_at_)
       if (auto failure = look_at_the_list(line_number_)) return after_writing_what_is_held(failure);
-    watcher_.line_rewritten(rewriter_.rewrite(line_, list_.list(), watcher_.tallies_by_pair()));
+    const line_rewriting rewriting =
+        rewriter_.rewrite(line_, list_.list(), watcher_.tallies_by_pair());
     // The rewriting's working space goes before the output copies a long line.
     rewriter_.give_back_more_than(usual_line_memory);
+    auto failure = line_rewritten(rewriting, line_);
+    give_back_what_a_long_line_took(line_);
+    return failure;
+  }
+
+  // The one way of every line, whichever thread rewrites it: taken, it is numbered and told
+  // to the watcher as read; rewritten, it is told again, gets its end and joins the output.
+  void line_taken(std::string_view as_read) {
+    ++line_number_;
+    line_in_hand_ = true;
+    watcher_.line_read(line_number_, as_read);
+  }
+  std::optional<working_file_failure> line_rewritten(const line_rewriting& rewriting,
+                                                     std::string_view rewritten) {
+    watcher_.line_rewritten(rewriting);
     const line_end end = end_to_write(line_ends_, input_.end_of_last_line(), previous_end_);
-    output_.add(line_, end);
+    output_.add(rewritten, end);
     line_in_hand_ = false;
     previous_end_ = end;
-    give_back_what_a_long_line_took(line_);
     if (output_.too_much_held()) return output_.write();
     return std::nullopt;
   }
@@ -332,11 +338,10 @@ class pass_over_the_lines {
     // A little less than half here: this thread also hands on the other's lines.
     const std::size_t split = lines.find('\n', lines.size() * 15 / 32) + 1;
     if (split >= lines.size()) return std::nullopt;
-    aside_.prepare(lines.substr(split), list_.list(), watcher_.tallies_by_pair().size(), line_ends_,
-                   stop_);
+    aside_.prepare(lines.substr(split), list_.list(), watcher_.tallies_by_pair().size(), stop_);
     const std::size_t left_after_this_part = input_.unread().size() - split;
     if (!other_thread_) other_thread_.emplace();
-    other_thread_->start(&lines_rewritten_aside::rewrite_on_this_thread, &aside_);
+    other_thread_->start(&lines_rewritten_aside::rewrite_the_part, &aside_);
     {
       // Waited for on the way out, a failure or a thrown std::bad_alloc included: its part
       // is in the block, which stays until the next read.
@@ -345,11 +350,9 @@ class pass_over_the_lines {
         ~waiting() { thread.wait(); }
       } waits_for_the_other{*other_thread_};
       while (input_.unread().size() > left_after_this_part) {
-        // A stop keeps only the lines rewritten here, the start of the result.
-        if (stop_requested()) {
-          other_thread_->wait();
-          return stopped();
-        }
+        // A stop keeps only the lines rewritten here, the start of the result: the pass ends
+        // where it looks for its next line.
+        if (stop_requested()) return std::nullopt;
         input_.take_line(line_);
         if (auto failure = rewrite_the_line_taken()) return failure;
       }
@@ -361,20 +364,11 @@ class pass_over_the_lines {
       tallies[pair].lines_replaced_once_each += tallies_aside[pair].lines_replaced_once_each;
     }
     std::string_view output = aside_.output();
-    for (const line_rewriting& rewriting : aside_.rewritings()) {
-      // The line as read, for the watcher, and past it.
-      const std::string_view read = input_.take_whole_line();
-      ++line_number_;
-      line_in_hand_ = true;
-      watcher_.line_read(line_number_, read);
-      watcher_.line_rewritten(rewriting);
-      const std::size_t written = output.find('\n') + 1;
-      output_.add_written(output.substr(0, written));
-      output.remove_prefix(written);
-      line_in_hand_ = false;
-      previous_end_ = end_to_write(line_ends_, input_.end_of_last_line(), previous_end_);
-      if (output_.too_much_held())
-        if (auto failure = output_.write()) return failure;
+    for (const lines_rewritten_aside::rewritten_line& line : aside_.lines()) {
+      line_taken(input_.take_whole_line());
+      if (auto failure = line_rewritten(line.rewriting, output.substr(0, line.length)))
+        return failure;
+      output.remove_prefix(line.length);
     }
     aside_.give_back_more_than(usual_line_memory);
     // The line it had no memory for, or that grew too long, the next one, fails as it would
@@ -405,7 +399,7 @@ class pass_over_the_lines {
 
   working_file_failure failure_for_want_of_memory() const {
     const std::size_t failing_line = line_in_hand_ ? line_number_ : line_number_ + 1;
-    if (needing_memory_ == list_txt)
+    if (needing_memory_ == needing_memory::the_list)
       return {list_txt,    working_file_operation::read, failure_cause::out_of_memory, 0, nullptr,
               failing_line};
     return {
@@ -446,7 +440,8 @@ class pass_over_the_lines {
   std::uint64_t version_told_ = 0;
   bool list_looked_at_ = false;
   // Where memory ran out, if it does: in the list, or in the line being read or rewritten.
-  const char* needing_memory_ = input_txt;
+  enum class needing_memory { the_list, a_line };
+  needing_memory needing_memory_ = needing_memory::a_line;
   bool line_in_hand_ = false;
 };
 

@@ -427,8 +427,11 @@ class stop_once_a_line_is_read final : public pass_watcher {
     diagnostics_.line_rewritten(rewriting);
   }
   void pass_ended(const replacement_list& list, const pass_ending& ending) override {
+    ++pass_endings;
     diagnostics_.pass_ended(list, ending);
   }
+
+  int pass_endings = 0;
 
  private:
   pass_diagnostics diagnostics_;
@@ -451,4 +454,24 @@ TEST_F(replacement_pass, a_stop_ends_the_pass_within_a_long_rewriting) {
   EXPECT_TRUE(report_.interrupted);
   EXPECT_EQ(report_.lines, 1u);
   EXPECT_EQ(folder_.read("output.txt"), "x\n");
+}
+
+// However the pass ends, on one thread or two, its watcher is told so once.
+TEST_F(replacement_pass, the_end_of_the_pass_is_told_once) {
+  folder_.write("input.txt", lines_of_words());
+  folder_.write("list.txt", "cat\ndog\n\naa\na\n\n");
+  for (const pass_threads threads : {pass_threads::one, pass_threads::two}) {
+    // The first lines, a line the pass rewrites while the second thread rewrites its part,
+    // one of that part, and none.
+    for (const std::size_t line : {1, 100, 20000, 1000000}) {
+      SCOPED_TRACE(line);
+      stop_once_a_line_is_read watcher(report_, line);
+      working_files files = prepare_working_files();
+      const auto failure = run_on(files, output_line_ends::as_read, {},
+                                  pass_stop{[&] { return watcher.stop_requested(); }}, threads,
+                                  std::size_t{1} << 30, &watcher);
+      EXPECT_FALSE(failure);
+      EXPECT_EQ(watcher.pass_endings, 1);
+    }
+  }
 }
