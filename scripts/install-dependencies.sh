@@ -3,7 +3,8 @@
 #   install-dependencies.sh --program   only what building the program takes
 #   install-dependencies.sh --linux     the Linux build and its unit, end-to-end and terminal
 #                                       tests (with Debian's Russian fortunes and manual pages,
-#                                       the real text the encoding check is tested on)
+#                                       the real text the encoding check is tested on), and
+#                                       clang-format, which checks the sources' format
 #   install-dependencies.sh --windows   that, and the Windows cross build (with GoogleTest's
 #                                       sources, which it builds)
 #   install-dependencies.sh --all       that, Wine to test the Windows program, clang with its
@@ -117,7 +118,7 @@ fi
 # text the encoding tests hold lists of abbreviations to, one that the letter statistics were
 # not counted from. mkfs.ext2 (e2fsprogs, not in every minimal system) makes the file system
 # whose times are in whole seconds, and mount its loop device.
-packages+=(libgtest-dev tmux util-linux mount e2fsprogs fortunes-ru manpages-ru locales)
+packages+=(libgtest-dev tmux util-linux mount e2fsprogs fortunes-ru manpages-ru locales clang-format)
 case $what in
   --windows) packages+=(g++-mingw-w64-x86-64 googletest) ;;
   --all) packages+=(g++-mingw-w64-x86-64 googletest wine wine64 clang) ;;

@@ -9,6 +9,7 @@
 #                         fuzzer; then the zip for Windows users.
 #   test.sh --linux-only  the Linux program with its unit, end-to-end and terminal tests,
 #                         installing only what those need.
+# Both check first that every C++ source is in the project's format (scripts/check-format.sh).
 # It ends by saying what it ran, what it skipped and why, and every test that skipped itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -112,9 +113,21 @@ say_what_ran() {
   fi
 }
 
+# The sources' format, before anything is built: a drift fails with the command that mends it.
+check_the_format() {
+  local status=0
+  bash scripts/check-format.sh || status=$?
+  case $status in
+    0) steps_run+=("checked the format of the sources") ;;
+    3) steps_skipped+=("the format of the sources: no clang-format 14 here") ;;
+    *) exit "$status" ;;
+  esac
+}
+
 case ${1:-} in
   --linux-only)
     bash scripts/install-dependencies.sh --linux
+    check_the_format
     rm -f build/*/Testing/Temporary/LastTest.log
     # A cache of an earlier full run would still point the tests at the Windows program.
     build native -DREPLACE_BY_LIST_WINDOWS_PROGRAM=
@@ -131,6 +144,7 @@ esac
 
 bash scripts/install-dependencies.sh --all
 steps_run+=("installing what was missing ($(took 0))")
+check_the_format
 rm -f build/*/Testing/Temporary/LastTest.log
 
 build windows

@@ -48,6 +48,7 @@ std::optional<working_file_failure> run_the_pass(working_files& files,
 int main(int argc, char** argv) {
   if (const auto answered = answer_the_arguments(argc, argv)) return *answered;
   open_the_null_device_on_closed_standard_streams();
+  let_failed_writes_fail_instead_of_ending_the_program();
   const program_title_in_the_console title;
   working_files files = prepare_working_files();
   // The saves of list.txt are watched from now on, so that the first look knows of one the

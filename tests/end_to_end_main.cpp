@@ -1,7 +1,6 @@
 // Takes the program to test from the command line, the Linux program or, with a Wine folder,
 // the Windows one, and runs the end-to-end tests against it.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>

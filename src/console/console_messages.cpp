@@ -140,8 +140,7 @@ std::string describe_mistake(const list_mistake& mistake, text_encoding encoding
       u8"записан с пустой строкой после каждой строки, и пары перепутались: заменяемый и "
       u8"заменяющий тексты должны стоять подряд, а пустая строка — только после пары. Удалите "
       u8"пустые строки между заменяемым и заменяющим текстом.");
-  static constexpr auto one_line_1 =
-      windows_1251(u8"записан по паре в строке, через ");
+  static constexpr auto one_line_1 = windows_1251(u8"записан по паре в строке, через ");
   static constexpr auto one_line_2 = windows_1251(u8" (строка ");
   static constexpr auto one_line_3 = windows_1251(
       u8"). Программа так его не поймёт: заменяемый текст пишется в одной строке, заменяющий — "
@@ -163,12 +162,12 @@ std::string describe_mistake(const list_mistake& mistake, text_encoding encoding
       return std::string(about_the_list) + std::string(double_spaced);
     case list_mistake::kind::one_pair_a_line:
       return std::string(about_the_list) + std::string(one_line_1) +
-             (mistake.separator == "\t"              ? std::string(a_tab)
+             (mistake.separator == "\t"             ? std::string(a_tab)
               : mistake.separator == "\xE2\x86\x92" ? std::string(an_arrow)
                                                     : "\"" + mistake.separator + '"') +
              std::string(one_line_2) + std::to_string(mistake.line_number) + ": " +
-             shown(mistake.search_text) + " -> " +
-             shown(mistake.replacement_text) + std::string(one_line_3);
+             shown(mistake.search_text) + " -> " + shown(mistake.replacement_text) +
+             std::string(one_line_3);
     case list_mistake::kind::carriage_returns_only:
       return std::string(about_the_list) + std::string(carriage_returns);
     case list_mistake::kind::triples_mostly_off:
@@ -237,10 +236,9 @@ std::string describe_pair_replaced_once_each(const pair_replaced_once_each& pair
   static constexpr auto too_much_1 = windows_1251(
       u8": каждая замена снова и снова давала новый заменяемый текст, и повторять её, пока он "
       u8"не исчезнет, пришлось бы слишком долго. Поэтому ");
-  static constexpr auto once_each = windows_1251(
-      u8" каждое найденное место заменено один раз, слева направо");
-  static constexpr auto may_remain =
-      windows_1251(u8", и заменяемый текст там мог остаться.");
+  static constexpr auto once_each =
+      windows_1251(u8" каждое найденное место заменено один раз, слева направо");
+  static constexpr auto may_remain = windows_1251(u8", и заменяемый текст там мог остаться.");
   std::string text = warning_about_lines(pair.line_number, 1) + std::string(pair_) +
                      quoted_list_text(pair.search_text, encoding) + " -> " +
                      quoted_list_text(pair.replacement_text, encoding);

@@ -61,10 +61,6 @@ owned_file open_file_for_reading(const char* file_name) {
 }
 
 file_taken_for_writing take_file_for_writing(const char* file_name) {
-  // A write past a file size limit, or to a FIFO whose reader has gone, would otherwise end
-  // the program in the middle of a line, without a word: so it fails, and is told, instead.
-  signal(SIGXFSZ, SIG_IGN);
-  signal(SIGPIPE, SIG_IGN);
   // Not blocking: a FIFO that nobody reads would otherwise hold the program before its first
   // word. No O_TRUNC: the lock comes first, and the emptying after the first ENTER.
   owned_file file(open(file_name, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
@@ -192,6 +188,11 @@ std::size_t write_to_file(const owned_file& file, const char* bytes, std::size_t
     written += static_cast<std::size_t>(count);
   }
   return written;
+}
+
+void let_failed_writes_fail_instead_of_ending_the_program() {
+  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
 }
 
 void open_the_null_device_on_closed_standard_streams() {

@@ -306,6 +306,8 @@ std::size_t write_to_file(const owned_file& file, const char* bytes, std::size_t
   return written;
 }
 
+void let_failed_writes_fail_instead_of_ending_the_program() {}
+
 void open_the_null_device_on_closed_standard_streams() {
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
     if (handle_of_descriptor(descriptor) != nullptr) continue;

@@ -124,8 +124,8 @@ TEST_F(file_system_win32, a_failed_call_is_told_by_the_systems_own_error) {
        },
        failure_cause::busy, ERROR_SHARING_VIOLATION},
       {"a folder opened as a file",
-       [] { return failure_if(!take_file_for_writing(".").file.is_open()); }, failure_cause::no_access,
-       ERROR_ACCESS_DENIED},
+       [] { return failure_if(!take_file_for_writing(".").file.is_open()); },
+       failure_cause::no_access, ERROR_ACCESS_DENIED},
       {"a write to a file open only for reading",
        [] {
          const owned_file file = open_file_for_reading("list.txt");

@@ -143,6 +143,11 @@ std::size_t write_to_file(const owned_file& file, const char* bytes, std::size_t
 // written into output.txt. Each closed one is opened on the null device instead.
 void open_the_null_device_on_closed_standard_streams();
 
+// A write past a file size limit, or to a FIFO whose reader has gone, would end a POSIX
+// program in the middle of a line, without a word: it fails instead, and is told. Set once, as
+// the run begins.
+void let_failed_writes_fail_instead_of_ending_the_program();
+
 // How text files on this platform end their lines: on Windows every line with CR LF,
 // elsewhere each as it ended in the file read.
 output_line_ends output_line_ends_of_this_platform();

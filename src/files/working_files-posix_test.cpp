@@ -1,12 +1,11 @@
 // What only POSIX systems let happen to the working files: a link made by any user, a file
 // deleted while it is being written.
-#include "working_files.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "temporary_folder.h"
+#include "working_files.h"
 
 using working_files_in_a_posix_folder = in_temporary_folder;
 

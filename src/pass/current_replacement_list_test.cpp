@@ -154,7 +154,9 @@ TEST_F(current_list, a_list_caught_in_the_middle_of_a_save_is_not_used_where_non
   const case_row rows[] = {
       {"emptied in place", write(""), {write("B\n1\n\n")}},
       {"half written in place", write("B\n"), {write("B\n1\n\n")}},
-      {"written in place in three steps", write(""), {write("B"), write("B\n1"), write("B\n1\n\n")}},
+      {"written in place in three steps",
+       write(""),
+       {write("B"), write("B\n1"), write("B\n1\n\n")}},
       {"renamed away to a backup", rename_to_backup, {[] {}, write("B\n1\n\n"), remove_backup}},
       {"renamed away, then written in two steps",
        rename_to_backup,

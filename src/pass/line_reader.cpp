@@ -5,8 +5,7 @@
 #include <cstring>
 #include <new>
 
-line_reader::line_reader(const owned_file& file, std::size_t block_size,
-                         const owned_file* wake_up)
+line_reader::line_reader(const owned_file& file, std::size_t block_size, const owned_file* wake_up)
     : file_(file),
       wake_up_(wake_up),
       block_size_(block_size),
@@ -104,9 +103,10 @@ line_reader::block line_reader::read_block() {
   }
   end_ = static_cast<std::size_t>(count);
   bytes_read_ += end_;
-  // Found once a block, not at every question about it.
+  // Where the block's whole lines end, which the pass asks for at every line.
   const std::size_t last_line_feed = std::string_view(buffer_.get(), end_).rfind('\n');
-  after_last_line_feed_ = last_line_feed == std::string_view::npos ? end_ : end_ - last_line_feed - 1;
+  after_last_line_feed_ =
+      last_line_feed == std::string_view::npos ? end_ : end_ - last_line_feed - 1;
   return block::read;
 }
 
@@ -122,8 +122,8 @@ std::string_view line_reader::whole_lines_unread() const {
 
 std::string_view line_reader::take_whole_line() {
   const char* start = buffer_.get() + begin_;
-  const std::size_t length =
-      static_cast<std::size_t>(static_cast<const char*>(std::memchr(start, '\n', end_ - begin_)) - start);
+  const std::size_t length = static_cast<std::size_t>(
+      static_cast<const char*>(std::memchr(start, '\n', end_ - begin_)) - start);
   begin_ += length + 1;
   std::size_t kept;
   end_of_last_line_ = cut_line_end(std::string_view(start, length), true, kept);
@@ -137,7 +137,8 @@ bool line_reader::take_line(std::string& line) {
   const void* line_feed = std::memchr(start, '\n', available);
   bool ended_by_line_feed = line_feed != nullptr;
   if (ended_by_line_feed) {
-    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(line_feed) - start);
+    const std::size_t length =
+        static_cast<std::size_t>(static_cast<const char*>(line_feed) - start);
     if (started_)
       end_the_started_line(start, length, line);
     else

@@ -99,7 +99,7 @@ TEST(line_reader, lines_and_their_ends) {
     std::vector<read_line> expected;
   };
   const std::string long_line(200000, 'x');
-  // Reads come in blocks of 64 KiB: line ends that straddle a block's end.
+  // Line ends that straddle the end of a block of 64 KiB, one of the sizes read below.
   const std::string block_less_one(65535, 'x');
   const std::string block(65536, 'x');
   const std::string block_and_one(65537, 'x');
@@ -126,8 +126,8 @@ TEST(line_reader, lines_and_their_ends) {
   };
   // Blocks of one byte and of three put every line end on a block's edge somewhere.
   for (const case_row& row : rows) {
-    for (const std::size_t block_size : {std::size_t{1}, std::size_t{3}, std::size_t{65536},
-                                         line_reader::usual_block_size})
+    for (const std::size_t block_size :
+         {std::size_t{1}, std::size_t{3}, std::size_t{65536}, line_reader::usual_block_size})
       for (const bool whole_lines_as_views : {false, true})
         EXPECT_EQ(all_lines(row.bytes, block_size, whole_lines_as_views), row.expected)
             << row.bytes.substr(0, 20) << " (" << row.bytes.size() << " bytes, blocks of "

@@ -1,12 +1,11 @@
 // A stop on POSIX systems: a signal that comes just before a read waits on a pipe ends that
 // wait all the same.
-#include "pass_interruption.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include "file_system.h"
+#include "pass_interruption.h"
 
 // The signal is raised, and handled, before the read begins: a read that only returned on a
 // signal during the wait would wait here for ever. The pipe's writing end stays open and

@@ -24,7 +24,6 @@ class pass_interruption {
   // (POSIX: a pipe the handler writes to). Not open where reads do not wait (Windows).
   const owned_file& wake_up() const { return wake_up_; }
 
-
   // Ends the program as what was caught would have ended it: on POSIX by the signal's
   // default action (an exit status of 128 + its number to a shell), on Windows by the
   // system's own handling of the event.

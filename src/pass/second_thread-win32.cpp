@@ -39,11 +39,10 @@ void second_thread::start_the_thread() noexcept {
   for (HANDLE& event : platform_->woken) event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   // The C runtime's own way to start a thread, so that its data for the thread is there too.
   // A small stack keeps the address space reserved small.
-  const std::uintptr_t thread =
-      platform_->woken[0] && platform_->woken[1]
-          ? _beginthreadex(nullptr, 1u << 20, &platform::run, this,
-                           STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr)
-          : 0;
+  const std::uintptr_t thread = platform_->woken[0] && platform_->woken[1]
+                                    ? _beginthreadex(nullptr, 1u << 20, &platform::run, this,
+                                                     STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr)
+                                    : 0;
   if (thread == 0) {
     delete platform_;
     platform_ = nullptr;

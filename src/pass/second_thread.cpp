@@ -10,7 +10,9 @@ constexpr auto look_before_sleeping = std::chrono::milliseconds(2);
 
 }  // namespace
 
-second_thread::second_thread() noexcept { start_the_thread(); }
+second_thread::second_thread() noexcept {
+  start_the_thread();
+}
 
 second_thread::~second_thread() {
   wait();

@@ -42,9 +42,9 @@ class second_thread {
   void wait_while(int from, bool on_the_thread) noexcept;
 
   // The platform's part (second_thread-posix.cpp, second_thread-win32.cpp): the thread,
-  // started at work_as_given (platform_ stays null where it could not be); a sleep while the state is `from`
-  // and a wake-up, for each side (the thread, the caller), that no change of state between
-  // the look and the sleep can miss; the end, which joins the thread once told to end.
+  // started at work_as_given (platform_ stays null where it could not be); a sleep while the state
+  // is `from` and a wake-up, for each side (the thread, the caller), that no change of state
+  // between the look and the sleep can miss; the end, which joins the thread once told to end.
   struct platform;
   void start_the_thread() noexcept;
   void sleep_while(int from, bool on_the_thread) noexcept;

@@ -22,7 +22,9 @@ void answer_once_asked(void* context) noexcept {
   ++each.times_done;
 }
 
-void count(void* context) noexcept { ++static_cast<handshake*>(context)->times_done; }
+void count(void* context) noexcept {
+  ++static_cast<handshake*>(context)->times_done;
+}
 
 }  // namespace
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "text_lines.h"
 #include "list_triples.h"
 #include "shown_list_text.h"
 #include "text_encoding.h"
+#include "text_lines.h"
 
 namespace {
 

@@ -65,4 +65,3 @@ TEST(replacement_list, a_changed_list_is_read_anew) {
   EXPECT_EQ(pairs_of(list, "a\nd\n\n"), (pairs{{"a", "d"}}));
   EXPECT_EQ(pairs_of(list, ""), pairs{});
 }
-

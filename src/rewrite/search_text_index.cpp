@@ -4,8 +4,7 @@
 #include <new>
 
 void search_text_index::build(std::span<const std::string_view> search_texts,
-                              std::span<std::uint32_t> text_of_each,
-                              std::size_t largest_table) {
+                              std::span<std::uint32_t> text_of_each, std::size_t largest_table) {
   // The pairs by their search text, and in list order among the pairs of one text.
   std::vector<std::uint32_t> order;
   for (std::size_t position = 0; position < search_texts.size(); ++position)
@@ -23,7 +22,8 @@ void search_text_index::build(std::span<const std::string_view> search_texts,
       texts_.push_back(search_texts[order[i]]);
       first_pair_of_.push_back(static_cast<std::uint32_t>(i));
     }
-    if (!text_of_each.empty()) text_of_each[order[i]] = static_cast<std::uint32_t>(texts_.size() - 1);
+    if (!text_of_each.empty())
+      text_of_each[order[i]] = static_cast<std::uint32_t>(texts_.size() - 1);
   }
   first_pair_of_.push_back(static_cast<std::uint32_t>(pairs_.size()));
 
@@ -134,8 +134,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
     if (number < with_rows) {
       // The fallback's row, whole already, with this state's own branches over it.
       std::uint32_t* const row = &table_[number * classes_];
-      if (number != 0)
-        std::copy_n(&table_[fallback[number] * classes_], classes_, row);
+      if (number != 0) std::copy_n(&table_[fallback[number] * classes_], classes_, row);
       for (std::uint32_t branch = first_branch[tree_state]; branch != none;
            branch = next_branch[branch])
         row[column_of[branch]] = held(number_of[branch]);
@@ -164,7 +163,7 @@ bool search_text_index::replacement_may_make_a_text(std::string_view replacement
   if (texts_.empty()) return false;
   // Taking text out joins what was on either side of it.
   if (replacement.empty()) return true;
-  const auto in = [](const std::uint64_t (&bytes)[4], char byte) {
+  const auto in = [](const std::uint64_t(&bytes)[4], char byte) {
     const unsigned value = static_cast<unsigned char>(byte);
     return (bytes[value >> 6] >> (value & 63)) & 1;
   };

@@ -43,8 +43,7 @@ std::set<std::string> texts_of(const std::vector<occurrence>& occurrences) {
 
 // The same by trying every text at every position.
 std::set<occurrence> found_by_trying_each(const std::vector<std::string>& texts,
-                                          std::string_view line, std::size_t from,
-                                          std::size_t to) {
+                                          std::string_view line, std::size_t from, std::size_t to) {
   std::set<occurrence> found;
   for (std::size_t position = from; position < to; ++position)
     for (const std::string& text : texts)
@@ -62,20 +61,30 @@ TEST(search_text_index, finds_every_text_that_occurs) {
     std::set<std::string> expected;
   };
   const case_row rows[] = {
-      {"texts nested in one another", "concatenate", {"c", "co", "con", "conc", "cat", "dog"},
+      {"texts nested in one another",
+       "concatenate",
+       {"c", "co", "con", "conc", "cat", "dog"},
        {"c", "co", "con", "conc", "cat"}},
-      {"a prefix that is not one of the line's", "concatenate", {"cone", "con", "conca"},
+      {"a prefix that is not one of the line's",
+       "concatenate",
+       {"cone", "con", "conca"},
        {"con", "conca"}},
       {"a text longer than the rest of the line", "abc", {"bcd", "bc", "c"}, {"bc", "c"}},
-      {"longer than eight bytes", "0123456789abcdef", {"0123456789abcdeg", "0123456789ab"},
+      {"longer than eight bytes",
+       "0123456789abcdef",
+       {"0123456789abcdeg", "0123456789ab"},
        {"0123456789ab"}},
       {"zero bytes, which the first eight bytes pad with",
        std::string("ab\0c", 4),
        {"ab", std::string("ab\0", 3), std::string("ab\0\0", 4), std::string("\0c", 2)},
        {"ab", std::string("ab\0", 3), std::string("\0c", 2)}},
-      {"bytes of 0x80 and more", "\xE0\xFF\x80", {"\xFF\x80", "\xE0\xFF", "\xFF"},
+      {"bytes of 0x80 and more",
+       "\xE0\xFF\x80",
+       {"\xFF\x80", "\xE0\xFF", "\xFF"},
        {"\xFF\x80", "\xE0\xFF", "\xFF"}},
-      {"the same text for several pairs, and an empty one", "aa", {"a", "", "a", "aa"},
+      {"the same text for several pairs, and an empty one",
+       "aa",
+       {"a", "", "a", "aa"},
        {"a", "aa"}},
       {"an empty line", "", {"a", "ab"}, {}},
   };
