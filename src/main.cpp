@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   working_files files = prepare_working_files();
   // The saves of list.txt are watched from now on, so that the first look knows of one the
   // user made just before pressing ENTER.
-  current_replacement_list list;
+  current_replacement_list list(list_txt);
 
   warn_when_started_from_inside_an_archive();
   for (const std::string_view message : instruction_messages) oem(message);

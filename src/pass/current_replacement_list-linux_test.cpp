@@ -22,9 +22,9 @@ using current_list_linux = in_temporary_folder;
 class watch_with_a_step_before_the_word : public list_save_watch {
  public:
   explicit watch_with_a_step_before_the_word(std::function<bool()> step)
-      : watch_(watch_the_saves_of_list_txt([] {})), step_(std::move(step)) {}
+      : watch_(watch_the_saves_of(list_txt, [] {})), step_(std::move(step)) {}
 
-  owned_file open_list_txt() override { return watch_->open_list_txt(); }
+  owned_file open_the_list() override { return watch_->open_the_list(); }
   list_save_state state_after_reading() override { return watch_->state_after_reading(); }
   bool wait_for_the_writer(std::chrono::steady_clock::time_point deadline) override {
     return watch_->wait_for_the_writer(deadline);
@@ -90,4 +90,20 @@ TEST_F(current_list_linux, an_emptied_list_is_taken_once_no_further_save_begins)
     EXPECT_EQ(search_texts_of(list), row.expected);
     EXPECT_EQ(watch->waits_for_word_made, 1);
   }
+}
+
+// The list is where it is given, not in the current folder: its saves are watched there, and
+// an emptying that no save explains yet is waited for there too.
+TEST(current_list_elsewhere, a_list_in_another_folder_is_read_and_its_saves_watched_there) {
+  temporary_folder elsewhere;
+  elsewhere.write("list.txt", "A\nB\n\n");
+  current_replacement_list list(elsewhere.path_of("list.txt"), [] {});
+  ASSERT_FALSE(list.bring_up_to_date(1));
+  ASSERT_EQ(list.list().pairs().size(), 1u);
+  EXPECT_EQ(list.list().pairs()[0].search_text, "A");
+  elsewhere.write("list.txt", "C\nD\n\n");
+  ASSERT_FALSE(list.bring_up_to_date(2));
+  ASSERT_EQ(list.list().pairs().size(), 1u);
+  EXPECT_EQ(list.list().pairs()[0].search_text, "C");
+  EXPECT_FALSE(elsewhere.exists("output.txt"));
 }

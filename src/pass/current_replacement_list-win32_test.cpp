@@ -67,7 +67,7 @@ TEST_F(current_list_win32, a_list_being_saved_is_read_once_the_editor_lets_go) {
       WriteFile(editor->get(), "\n2\n\n", 4, &written, nullptr);
       editor.reset();
     };
-    current_replacement_list list(pause, watch_the_saves_of_list_txt(pause),
+    current_replacement_list list(pause, watch_the_saves_of(list_txt, pause),
                                   lets_go
                                       ? std::chrono::steady_clock::duration(std::chrono::minutes(1))
                                       : std::chrono::steady_clock::duration::zero());

@@ -38,27 +38,31 @@ reading read_whole_file(const owned_file& file, std::string& bytes, std::uint64_
 }
 
 // Without opening it: list.txt may be a FIFO, which an opening would wait for.
-std::optional<std::uint64_t> size_of_list_txt() {
+std::optional<std::uint64_t> size_of(const std::string& list_file) {
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(list_txt, error);
+  const std::uintmax_t size = std::filesystem::file_size(list_file, error);
   if (error) return std::nullopt;
   return size;
 }
 
 }  // namespace
 
-current_replacement_list::current_replacement_list(std::function<void()> pause)
-    : current_replacement_list(pause, watch_the_saves_of_list_txt(pause)) {}
+current_replacement_list::current_replacement_list(std::string list_file,
+                                                   std::function<void()> pause)
+    : current_replacement_list(pause, watch_the_saves_of(list_file, pause),
+                               longest_wait_for_a_writer, largest_list_indexed, list_file) {}
 
 current_replacement_list::current_replacement_list(std::function<void()> pause,
                                                    std::unique_ptr<list_save_watch> watch,
                                                    std::chrono::steady_clock::duration longest_wait,
-                                                   std::uint64_t largest_list)
-    : pause_(std::move(pause)),
+                                                   std::uint64_t largest_list,
+                                                   std::string list_file)
+    : list_file_(std::move(list_file)),
+      pause_(std::move(pause)),
       watch_(std::move(watch)),
       longest_wait_(longest_wait),
       largest_list_(largest_list),
-      size_as_the_watch_began_(size_of_list_txt()) {}
+      size_as_the_watch_began_(size_of(list_file_)) {}
 
 std::optional<working_file_failure> current_replacement_list::read_list_txt(
     std::string& bytes, std::size_t line_number) {
@@ -69,8 +73,8 @@ std::optional<working_file_failure> current_replacement_list::read_list_txt(
     forget_last_system_failure();
     {
       // Closed on every path, a failed allocation included.
-      const owned_file file = watch_->open_list_txt();
-      if (!file.is_open() || names_a_folder(list_txt)) {
+      const owned_file file = watch_->open_the_list();
+      if (!file.is_open() || names_a_folder(list_file_.c_str())) {
         failure = failure_of_last_call(list_txt, working_file_operation::open_for_reading);
       } else {
         ++readings_;

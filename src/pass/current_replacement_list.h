@@ -39,14 +39,17 @@ class current_replacement_list {
   // a second in pauses_in_a_moment of them, the longest wait in pauses_in_the_longest_wait);
   // in the tests, a step of the save they make. The watch is this platform's, begun now: made
   // as the program starts, the list knows of a save the user made just before the first look.
-  explicit current_replacement_list(std::function<void()> pause = pause_a_little);
+  // `list_file` is the list's name (plain ASCII), relative to the current folder or whole;
+  // what the user is told names it list.txt.
+  explicit current_replacement_list(std::string list_file,
+                                    std::function<void()> pause = pause_a_little);
 
   // With a watch of the tests' own, how long a writer at work may take, and the most bytes
   // a list may hold.
   current_replacement_list(
       std::function<void()> pause, std::unique_ptr<list_save_watch> watch,
       std::chrono::steady_clock::duration longest_wait = longest_wait_for_a_writer,
-      std::uint64_t largest_list = largest_list_indexed);
+      std::uint64_t largest_list = largest_list_indexed, std::string list_file = list_txt);
 
   // Brings the list up to date for line `line_number` of input.txt: opens list.txt by its
   // name, reads it whole and closes it, so that nothing holds the list between looks. The
@@ -93,6 +96,7 @@ class current_replacement_list {
   std::optional<working_file_failure> read_until_two_readings_agree(std::size_t line_number);
 
   replacement_list list_;
+  std::string list_file_;
   std::function<void()> pause_;
   std::unique_ptr<list_save_watch> watch_;
   std::chrono::steady_clock::duration longest_wait_;

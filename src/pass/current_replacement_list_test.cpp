@@ -37,7 +37,7 @@ class scripted_watch : public list_save_watch {
   int held_openings = 0;
   int waits_for_word_made = 0;
 
-  owned_file open_list_txt() override {
+  owned_file open_the_list() override {
     if (held_openings == 0) return open_file_for_reading(list_txt);
     --held_openings;
 #ifdef _WIN32

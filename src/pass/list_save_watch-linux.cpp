@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "list_save_watch.h"
-#include "working_files.h"
 
 namespace {
 
@@ -51,21 +51,27 @@ constexpr std::uint32_t events_watched = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE 
 
 class inotify_watch final : public list_save_watch {
  public:
-  inotify_watch() {
+  explicit inotify_watch(std::string list_file) : list_file_(std::move(list_file)) {
+    // The folder the list is in, and its name there.
+    const std::size_t slash = list_file_.rfind('/');
+    const std::string folder_name = slash == std::string::npos ? "."
+                                    : slash == 0               ? "/"
+                                                               : list_file_.substr(0, slash);
+    name_ = slash == std::string::npos ? list_file_ : list_file_.substr(slash + 1);
     struct statfs folder;
-    if (statfs(".", &folder) != 0 ||
+    if (statfs(folder_name.c_str(), &folder) != 0 ||
         written_by_other_machines_too(static_cast<std::uint32_t>(folder.f_type)))
       return;
     descriptor_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (descriptor_ >= 0 && inotify_add_watch(descriptor_, ".", events_watched) < 0)
+    if (descriptor_ >= 0 && inotify_add_watch(descriptor_, folder_name.c_str(), events_watched) < 0)
       stop_watching();
   }
   ~inotify_watch() override { stop_watching(); }
   inotify_watch(const inotify_watch&) = delete;
   inotify_watch& operator=(const inotify_watch&) = delete;
 
-  owned_file open_list_txt() override {
-    owned_file file = open_file_for_reading(list_txt);
+  owned_file open_the_list() override {
+    owned_file file = open_file_for_reading(list_file_.c_str());
     if (file.is_open()) written_under_another_name_ = linked_elsewhere(file);
     return file;
   }
@@ -111,10 +117,10 @@ class inotify_watch final : public list_save_watch {
 
   // A symbolic link, or a file with other names too: whoever writes it under another name in
   // another folder is not heard of.
-  static bool linked_elsewhere(const owned_file& file) {
+  bool linked_elsewhere(const owned_file& file) const {
     struct stat status;
     if (fstat(static_cast<int>(file.native()), &status) != 0 || status.st_nlink > 1) return true;
-    return lstat(list_txt, &status) == 0 && S_ISLNK(status.st_mode);
+    return lstat(list_file_.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
   }
 
   void stop_watching() {
@@ -152,7 +158,7 @@ class inotify_watch final : public list_save_watch {
       stop_watching();
       return;
     }
-    if (event.len == 0 || std::strcmp(event.name, list_txt) != 0) return;
+    if (event.len == 0 || event.name != name_) return;
     if (event.mask & (IN_MODIFY | IN_CREATE)) {
       being_written_ = true;
       saved_since_asked_ = true;
@@ -166,6 +172,8 @@ class inotify_watch final : public list_save_watch {
     }
   }
 
+  std::string list_file_;
+  std::string name_;
   int descriptor_ = -1;
   // list.txt modified and not yet closed after writing.
   bool being_written_ = false;
@@ -177,6 +185,6 @@ class inotify_watch final : public list_save_watch {
 
 }  // namespace
 
-std::unique_ptr<list_save_watch> watch_the_saves_of_list_txt(std::function<void()>) {
-  return std::make_unique<inotify_watch>();
+std::unique_ptr<list_save_watch> watch_the_saves_of(std::string list_file, std::function<void()>) {
+  return std::make_unique<inotify_watch>(std::move(list_file));
 }

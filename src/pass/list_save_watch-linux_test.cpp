@@ -13,6 +13,7 @@
 
 #include "list_save_watch.h"
 #include "temporary_folder.h"
+#include "working_files.h"
 
 namespace {
 
@@ -113,10 +114,10 @@ TEST_F(list_save_watch_linux, a_save_is_at_work_from_its_first_change_until_its_
     std::remove("list.txt~");
     std::remove("list.txt");
     folder_.write("list.txt", "A\n1\n\n");
-    const auto watch = watch_the_saves_of_list_txt([] {});
+    const auto watch = watch_the_saves_of(list_txt, [] {});
     row.act();
     // Asked after a reading, as the look does: the reading tells what list.txt is.
-    ASSERT_TRUE(watch->open_list_txt().is_open() || row.expected == state::saved_meanwhile);
+    ASSERT_TRUE(watch->open_the_list().is_open() || row.expected == state::saved_meanwhile);
     EXPECT_EQ(watch->state_after_reading(), row.expected);
     // Told once: asked again with nothing new, nothing new is told.
     EXPECT_EQ(watch->state_after_reading(),
@@ -137,7 +138,7 @@ TEST_F(list_save_watch_linux, the_wait_ends_when_the_writer_closes_or_a_file_is_
   };
   for (const auto& end : ends) {
     folder_.write("list.txt", "A\n1\n\n");
-    const auto watch = watch_the_saves_of_list_txt([] {});
+    const auto watch = watch_the_saves_of(list_txt, [] {});
     writers_file writer("list.txt", O_TRUNC);
     writer.write("B\n");
     ASSERT_EQ(watch->state_after_reading(), list_save_state::writer_at_work);
@@ -151,7 +152,7 @@ TEST_F(list_save_watch_linux, the_wait_ends_when_the_writer_closes_or_a_file_is_
 
 TEST_F(list_save_watch_linux, a_writer_that_never_closes_is_waited_for_until_the_deadline) {
   folder_.write("list.txt", "A\n1\n\n");
-  const auto watch = watch_the_saves_of_list_txt([] {});
+  const auto watch = watch_the_saves_of(list_txt, [] {});
   writers_file writer("list.txt", O_TRUNC);
   writer.write("B\n");
   EXPECT_FALSE(watch->wait_for_the_writer(std::chrono::steady_clock::now()));
@@ -166,7 +167,7 @@ TEST_F(list_save_watch_linux, a_queue_that_overflowed_leaves_the_save_not_known_
   int most_queued = 16384;
   std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> most_queued;
   folder_.write("list.txt", "A\n1\n\n");
-  const auto watch = watch_the_saves_of_list_txt([] {});
+  const auto watch = watch_the_saves_of(list_txt, [] {});
   writers_file list("list.txt", 0);
   list.write("B\n");
   // Two files written in turn: no event is merged into the one before it.
@@ -212,7 +213,7 @@ TEST_F(list_save_watch_linux, the_wait_for_word_ends_with_a_change_of_the_list_o
       writer.reset();
       std::remove("list.txt~");
       folder_.write("list.txt", "A\n1\n\n");
-      const auto watch = watch_the_saves_of_list_txt([] {});
+      const auto watch = watch_the_saves_of(list_txt, [] {});
       ASSERT_EQ(watch->state_after_reading(), list_save_state::nothing_new);
       if (!during_the_wait) row.act();
       std::thread other_program([&] {

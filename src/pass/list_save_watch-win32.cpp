@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "list_save_watch.h"
-#include "working_files.h"
 
 namespace {
 
@@ -16,25 +15,29 @@ namespace {
 // the file for that moment, as it would during an antivirus scan. Sharing deletion lets an
 // editor rename list.txt away meanwhile; the reading goes on in the old file. (No file can
 // be renamed over one that is open, whatever its sharing: the reading is kept short.)
-owned_file open_keeping_writers_out() {
-  const HANDLE handle = CreateFileW(L"list.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+owned_file open_keeping_writers_out(const std::wstring& list_file) {
+  const HANDLE handle =
+      CreateFileW(list_file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   return owned_file(reinterpret_cast<std::intptr_t>(handle));
 }
 
 class sharing_watch final : public list_save_watch {
  public:
-  explicit sharing_watch(std::function<void()> pause) : pause_(std::move(pause)) {}
+  sharing_watch(std::string list_file, std::function<void()> pause)
+      : list_file_(std::move(list_file)),
+        wide_list_file_(list_file_.begin(), list_file_.end()),
+        pause_(std::move(pause)) {}
 
-  owned_file open_list_txt() override {
+  owned_file open_the_list() override {
     writer_at_work_ = false;
     SetLastError(0);
-    owned_file file = open_keeping_writers_out();
+    owned_file file = open_keeping_writers_out(wide_list_file_);
     if (file.is_open() || GetLastError() != ERROR_SHARING_VIOLATION) return file;
     // A program holds it for writing, or holds it without sharing anything (an antivirus
     // scan, a sync client): the first lets it be read as it is, and is a save at work; the
     // second fails this opening too, as busy.
-    file = open_file_for_reading(list_txt);
+    file = open_file_for_reading(list_file_.c_str());
     writer_at_work_ = file.is_open();
     return file;
   }
@@ -51,19 +54,23 @@ class sharing_watch final : public list_save_watch {
     for (;;) {
       pause_();
       SetLastError(0);
-      const owned_file file = open_keeping_writers_out();
+      const owned_file file = open_keeping_writers_out(wide_list_file_);
       if (file.is_open() || GetLastError() != ERROR_SHARING_VIOLATION) return true;
       if (std::chrono::steady_clock::now() >= deadline) return false;
     }
   }
 
  private:
+  std::string list_file_;
+  // The name is plain ASCII.
+  std::wstring wide_list_file_;
   std::function<void()> pause_;
   bool writer_at_work_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<list_save_watch> watch_the_saves_of_list_txt(std::function<void()> pause) {
-  return std::make_unique<sharing_watch>(std::move(pause));
+std::unique_ptr<list_save_watch> watch_the_saves_of(std::string list_file,
+                                                    std::function<void()> pause) {
+  return std::make_unique<sharing_watch>(std::move(list_file), std::move(pause));
 }

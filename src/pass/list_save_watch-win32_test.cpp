@@ -10,6 +10,7 @@
 #include "list_save_watch.h"
 #include "other_programs_handle-win32.h"
 #include "temporary_folder.h"
+#include "working_files.h"
 
 namespace {
 
@@ -51,9 +52,9 @@ TEST_F(list_save_watch_win32, a_program_holding_the_list_for_writing_is_a_save_a
       other.emplace(L"list.txt", row.access, row.sharing, OPEN_EXISTING);
       ASSERT_TRUE(other->opened());
     }
-    const auto watch = watch_the_saves_of_list_txt([] {});
+    const auto watch = watch_the_saves_of(list_txt, [] {});
     SetLastError(0);
-    const owned_file file = watch->open_list_txt();
+    const owned_file file = watch->open_the_list();
     ASSERT_EQ(file.is_open(), row.opened);
     if (!row.opened) {
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
@@ -68,8 +69,8 @@ TEST_F(list_save_watch_win32, a_program_holding_the_list_for_writing_is_a_save_a
 // begin its save: the reading goes on in the old file.
 TEST_F(list_save_watch_win32, the_list_can_be_renamed_away_while_it_is_read) {
   folder_.write("list.txt", "A\n");
-  const auto watch = watch_the_saves_of_list_txt([] {});
-  const owned_file file = watch->open_list_txt();
+  const auto watch = watch_the_saves_of(list_txt, [] {});
+  const owned_file file = watch->open_the_list();
   ASSERT_TRUE(file.is_open());
   EXPECT_TRUE(MoveFileExW(L"list.txt", L"list.txt.bak", 0)) << GetLastError();
   EXPECT_EQ(read_all(file), "A\n");
@@ -83,7 +84,7 @@ TEST_F(list_save_watch_win32, the_wait_ends_when_the_writer_lets_go_or_at_the_de
   editor.emplace(L"list.txt", GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
   ASSERT_TRUE(editor->opened());
   int pauses = 0;
-  const auto watch = watch_the_saves_of_list_txt([&] {
+  const auto watch = watch_the_saves_of(list_txt, [&] {
     if (++pauses == 3) editor.reset();
   });
   EXPECT_TRUE(

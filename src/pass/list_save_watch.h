@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "file_system.h"
 
@@ -43,7 +44,7 @@ class list_save_watch {
 
   // Opens list.txt for one reading (see open_file_for_reading); not open on a failure, with
   // last_system_failure saying why.
-  virtual owned_file open_list_txt() = 0;
+  virtual owned_file open_the_list() = 0;
 
   // Asked after every reading: what became of the saves of list.txt up to now, since it was
   // last asked. Costs nothing where nothing changed.
@@ -59,9 +60,11 @@ class list_save_watch {
   virtual bool wait_for_word_of_a_change(std::chrono::steady_clock::time_point deadline) = 0;
 };
 
-// This platform's watch, begun now: begun as the program starts, it knows of a save that was
-// still at work when the user pressed ENTER. `pause` is a short wait, for where the system can only
+// This platform's watch on the list `list_file` (a plain ASCII name, relative to the current
+// folder or whole), begun now: begun as the program starts, it knows of a save that was still
+// at work when the user pressed ENTER. `pause` is a short wait, for where the system can only
 // be asked again and again (Windows): a sleep in the program, a step of a save in the tests.
-std::unique_ptr<list_save_watch> watch_the_saves_of_list_txt(std::function<void()> pause);
+std::unique_ptr<list_save_watch> watch_the_saves_of(std::string list_file,
+                                                    std::function<void()> pause);
 
 #endif  // REPLACE_BY_LIST_LIST_SAVE_WATCH_H_

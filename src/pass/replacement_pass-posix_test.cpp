@@ -38,7 +38,7 @@ TEST_F(replacement_pass_posix, failures_stop_the_pass_and_name_the_file) {
     ASSERT_FALSE(open_working_files(files));
     pass_report report;
     pass_diagnostics diagnostics(report);
-    current_replacement_list list;
+    current_replacement_list list(list_txt);
     const auto failure = run_replacement_pass(files.input.file, files.output.file, list,
                                               output_line_ends::as_read, diagnostics);
     ASSERT_TRUE(failure);

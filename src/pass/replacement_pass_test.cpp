@@ -35,7 +35,7 @@ class replacement_pass : public in_temporary_folder {
     std::optional<working_file_failure> failure = open_working_files(files);
     report_ = {};
     pass_diagnostics diagnostics(report_);
-    current_replacement_list list;
+    current_replacement_list list(list_txt);
     if (!failure)
       failure = run_replacement_pass(files.input.file, files.output.file, list, line_ends,
                                      watcher ? *watcher : diagnostics, progress, stop, threads,
