@@ -148,6 +148,24 @@ TEST(end_to_end, a_file_in_utf16_is_refused_and_the_last_result_is_kept) {
   }
 }
 
+// A list larger than the program takes (a gigabyte) is refused by its size before output.txt
+// is emptied; a list that grows so during the pass is refused at its look (a unit test).
+TEST(end_to_end, a_list_too_large_is_refused_and_the_last_result_is_kept) {
+  temporary_folder folder;
+  folder.write("input.txt", "cat\n");
+  folder.write("list.txt", "cat\ndog\n\n");
+  // Zeros after the pair, at no cost to the disk.
+  std::filesystem::resize_file(folder.path_of("list.txt"), (std::uintmax_t{1} << 30) + 1);
+  folder.write("output.txt", "the result of an earlier run\n");
+  const program_result result = run_program(folder.path());
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_output, on_console(instructions_on_screen));
+  EXPECT_EQ(result.standard_error,
+            error_on_screen("не удалось прочитать файл \"list.txt\": список замен слишком "
+                            "большой, программа берёт списки не больше 1 ГБ."));
+  EXPECT_EQ(folder.read("output.txt"), "the result of an earlier run\n");
+}
+
 // A text that comes through a pipe cannot be looked at before it comes: the run starts (the
 // last result emptied) without waiting for it, and the text is refused as it comes. The test
 // feeds the FIFO once output.txt is emptied.

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <thread>
 #include <utility>
 
 #include "file_system.h"
+#include "search_text_index.h"
 #include "text_encoding.h"
 
 working_file_failure failure_of_last_call(const char* file_name, working_file_operation operation) {
@@ -187,6 +189,15 @@ std::optional<working_file_failure> refusal_of_a_file_in_utf16(const owned_file&
   return working_file_failure{file_name, working_file_operation::read, failure_cause::utf16};
 }
 
+// A list larger than its search texts can be numbered by is refused by its size, before it
+// is read.
+std::optional<working_file_failure> refusal_of_a_list_too_large(const owned_file& list) {
+  const std::optional<std::uint64_t> size = size_of_open_file(list);
+  if (!size || *size <= search_text_index::largest_texts) return std::nullopt;
+  return working_file_failure{list_txt, working_file_operation::read,
+                              failure_cause::list_too_large};
+}
+
 }  // namespace
 
 std::optional<working_file_failure> open_working_files(working_files& files) {
@@ -199,6 +210,7 @@ std::optional<working_file_failure> open_working_files(working_files& files) {
   if (!files.input.failure && !list.failure) {
     refused = refusal_of_a_file_in_utf16(files.input.file, input_txt);
     if (!refused) refused = refusal_of_a_file_in_utf16(list.file, list_txt);
+    if (!refused) refused = refusal_of_a_list_too_large(list.file);
     if (!refused) empty_output_txt(files, list);
   }
   if (files.output.failure) return files.output.failure;

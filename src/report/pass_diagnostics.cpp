@@ -61,7 +61,10 @@ void pass_diagnostics::pass_ended(const replacement_list& list, const pass_endin
   report_.input_empty = ending.bytes_read == 0;
   try {
     std::vector<const char*>& held = report_.files_held_for_a_while;
-    if (ending.list_held_for_a_while && std::find(held.begin(), held.end(), list_txt) == held.end())
+    // By name: the same name may stand at other addresses in other units.
+    if (ending.list_held_for_a_while &&
+        std::none_of(held.begin(), held.end(),
+                     [](const char* name) { return std::string_view(name) == list_txt; }))
       held.push_back(list_txt);
     note_pairs_beyond_ascii_applied();
     note_pairs_replaced_once_each();

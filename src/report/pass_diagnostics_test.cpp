@@ -165,6 +165,8 @@ TEST(pass_diagnostics, adds_a_list_held_during_the_pass_to_the_files_held_once) 
     pass_ending ending;
     ending.list_held_for_a_while = row.list_held_during_the_pass;
     diagnostics.pass_ended(list, ending);
-    EXPECT_EQ(report.files_held_for_a_while, row.expected);
+    EXPECT_EQ(std::vector<std::string>(report.files_held_for_a_while.begin(),
+                                       report.files_held_for_a_while.end()),
+              std::vector<std::string>(row.expected.begin(), row.expected.end()));
   }
 }
