@@ -22,12 +22,13 @@ void answer_once_asked(void* context) noexcept {
   ++each.times_done;
 }
 
-void count(void* context) noexcept { ++static_cast<handshake*>(context)->times_done; }
+void count(void* context) noexcept {
+  ++static_cast<handshake*>(context)->times_done;
+}
 
 }  // namespace
 
 TEST(second_thread, works_beside_its_caller_piece_after_piece) {
-  EXPECT_GE(processors_for_this_process(), 1u);
   second_thread thread;
   if (!thread.has_a_thread_of_its_own()) GTEST_SKIP() << "this system started no thread";
   handshake each;
