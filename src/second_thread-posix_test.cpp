@@ -1,10 +1,15 @@
 // The processors a process may run on, counted in a child pinned to some of them as taskset or
-// a container's cpuset would pin the program.
+// a container's cpuset would pin the program; and the thread woken from its sleep, seen
+// asleep in /proc.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -38,3 +43,51 @@ TEST(second_thread_posix, counts_only_the_processors_the_process_may_run_on) {
   }
 }
 #endif  // CPU_COUNT
+
+namespace {
+
+std::vector<std::string> tasks_of_this_process() {
+  std::vector<std::string> tasks;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    tasks.push_back(task.path().filename().string());
+  std::sort(tasks.begin(), tasks.end());
+  return tasks;
+}
+
+// Whether a thread sleeps in a call: /proc names the call while it sleeps in one, and says
+// "running" while it runs, or looks for work before it sleeps.
+bool sleeps(const std::string& task) {
+  std::ifstream call("/proc/self/task/" + task + "/syscall");
+  std::string number;
+  return call >> number && number != "running";
+}
+
+void count(void* context) noexcept {
+  ++*static_cast<int*>(context);
+}
+
+}  // namespace
+
+// Each piece is given only once the thread has gone to sleep after the last, so that every
+// one must wake it.
+TEST(second_thread_posix, work_given_to_the_thread_asleep_wakes_it) {
+  const std::vector<std::string> before = tasks_of_this_process();
+  second_thread thread;
+  int times_done = 0;
+  thread.start(&count, &times_done);
+  thread.wait();
+  if (!thread.has_a_thread_of_its_own()) GTEST_SKIP() << "this system started no thread";
+  std::vector<std::string> started;
+  const std::vector<std::string> after = tasks_of_this_process();
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                      std::back_inserter(started));
+  ASSERT_EQ(started.size(), 1u);
+  for (int piece = 2; piece <= 10; ++piece) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!sleeps(started.front()))
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the thread never slept";
+    thread.start(&count, &times_done);
+    thread.wait();
+    ASSERT_EQ(times_done, piece);
+  }
+}
