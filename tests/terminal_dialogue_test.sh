@@ -66,6 +66,8 @@ program_sleeps_reading_the_terminal() {
   local shell terminal program number descriptor rest
   shell=$(tmux -S "$socket" display-message -p -t "$session" '#{pane_pid}')
   terminal=$(tmux -S "$socket" display-message -p -t "$session" '#{pane_tty}')
+  # The file holds the ids on one line, separated by spaces.
+  # shellcheck disable=SC2013
   for program in $(cat /proc/"$shell"/task/*/children 2>/dev/null); do
     read -r number descriptor rest 2>/dev/null <"/proc/$program/syscall" || continue
     [ "$number" = "$read_call" ] || continue
