@@ -86,7 +86,9 @@ TEST(end_to_end, without_standard_input_the_waits_return_and_the_run_completes) 
   EXPECT_EQ(folder.read("output.txt"), as_written("dog\n"));
 }
 
-// A word typed before ENTER belongs to that ENTER: the second wait still waits.
+// A word typed before ENTER belongs to that ENTER: the second wait still waits. A program
+// that had kept part of the line for it would end; one that waits sleeps reading the empty
+// pipe of its standard input, which the test waits for.
 TEST(end_to_end, a_wait_takes_the_whole_typed_line) {
   temporary_folder folder;
   folder.write("input.txt", "cat\n");
@@ -97,7 +99,9 @@ TEST(end_to_end, a_wait_takes_the_whole_typed_line) {
   running_program program(program_command(), folder.path(), options);
   EXPECT_EQ(program.read_standard_output_until(on_console(completion_on_screen)),
             on_console(whole_dialogue));
-  EXPECT_TRUE(program.still_running_after(300)) << "the second wait did not wait";
+  ASSERT_TRUE(wait_until(
+      [&] { return program.waits_for_standard_input() || !program.still_running_after(0); }));
+  EXPECT_TRUE(program.waits_for_standard_input()) << "the second wait did not wait";
   program.type("\n");
   const program_result result = program.finish();
   EXPECT_EQ(result.exit_status, 0);

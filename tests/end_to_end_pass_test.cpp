@@ -13,7 +13,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "end_to_end_helpers.h"
@@ -204,9 +203,10 @@ class held_for_writing {
 // missing for a moment; a line processed then must still get a whole list. input.txt is a
 // pipe fed a line at a time; each save is begun, the next line fed while the list is caught
 // in between, and the save completed once the program has looked at that state. A save in
-// progress is one the test holds open for writing, for as long as it likes: it goes on for
-// a second after the program has read the list, far longer than a guess at a save's steps
-// would wait, and far less than the program waits for a writer at work.
+// progress is one the test holds open for writing, for as long as it likes: it goes on until
+// the program, having read the list, sleeps, which it does either waiting for the writer or,
+// had it taken the list as it was and written the line, waiting for the next line of
+// input.txt.
 // Against the Linux program only: a Windows program does not read a FIFO.
 TEST(end_to_end_linux_only, a_list_saved_during_the_pass_is_never_taken_empty_or_half_written) {
   temporary_folder folder;
@@ -320,7 +320,11 @@ TEST(end_to_end_linux_only, a_list_saved_during_the_pass_is_never_taken_empty_or
     write_all(text, "x y\n");
     if (save.in_between == caught::being_written) {
       ASSERT_TRUE(readings.wait_for("list.txt"));
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+      ASSERT_TRUE(wait_until(
+          [&] { return !program.files_waited_on().empty() || !program.still_running_after(0); }));
+      const std::vector<std::string> waited_on = program.files_waited_on();
+      EXPECT_EQ(std::count(waited_on.begin(), waited_on.end(), folder.path_of("input.txt")), 0)
+          << "the program went on to the next line while its list was being saved";
       EXPECT_EQ(folder.read("output.txt"), expected_output)
           << "the line was written while its list was being saved";
     } else if (save.in_between == caught::missing) {
@@ -476,8 +480,9 @@ TEST(end_to_end_linux_only, a_list_written_for_longer_than_the_wait_is_taken_as_
 // A Windows program saving list.txt holds it open for writing, letting others read, for the
 // length of the save: here the tests' helper, which writes half of the new list and waits
 // until the test tells it to write the rest. The run is started meanwhile. An editor that
-// finishes a second after the pass began gives every line the whole new list; one that
-// never does is waited for a few seconds, then the list is taken as it is and the run ends.
+// finishes once the program has found it at work and looked again gives every line the
+// whole new list; one that never does is waited for a few seconds, then the list is taken as
+// it is and the run ends.
 // Against the Windows program only: sharing modes are those of Windows.
 TEST(end_to_end_windows_only,
      a_windows_program_saving_the_list_is_waited_for_a_few_seconds_at_most) {
@@ -495,11 +500,25 @@ TEST(end_to_end_windows_only,
                            folder.path(), told_when_to_finish);
     ASSERT_NE(editor.read_standard_output_until("half written").find("half written"),
               std::string::npos);
+    // Wine opens the file on Linux before it applies Windows' sharing rules: each look at
+    // list.txt is seen, the refused ones too.
+    folder_events_watch openings(folder.path(), IN_OPEN);
     running_program program(program_command(), folder.path(), {});
     // ENTER is typed already: the pass starts once the instructions are out.
     program.read_standard_output_until(on_console(instructions_on_screen));
+    openings.happened_to_since_last_asked("list.txt");
     if (finishes) {
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+      // The pass opens the list twice at most before it finds the writer at work (an opening
+      // that keeps writers out, refused, then one that lets them write); any later one is a
+      // look at whether the save is over. Openings in one batch of events may be told as one,
+      // or made before the batch above: this may wait for a look or two more, which keep
+      // coming while the program waits.
+      int batches_of_openings = 0;
+      ASSERT_TRUE(wait_until([&] {
+        if (openings.happened_to_since_last_asked("list.txt")) ++batches_of_openings;
+        return batches_of_openings >= 3 || !program.still_running_after(0);
+      }));
+      EXPECT_GE(batches_of_openings, 3) << "the program ended without waiting for the save";
       EXPECT_EQ(folder.read("output.txt"), "") << "lines were written while the list was saved";
       editor.type("\n");
       EXPECT_EQ(editor.finish().exit_status, 0);

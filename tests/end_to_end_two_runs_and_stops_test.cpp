@@ -113,7 +113,10 @@ TEST(end_to_end, a_second_copy_in_the_same_folder_leaves_the_first_ones_result_a
     // A second copy that went on to a pass of its own would wait for the lines of the FIFO
     // that the test holds.
     if (second_error != error_on_screen(held_error)) second.kill_now();
-    EXPECT_TRUE(second.still_running_after(300)) << "the second copy did not wait for ENTER";
+    // Waiting for ENTER, it sleeps reading the empty pipe of its standard input.
+    ASSERT_TRUE(wait_until(
+        [&] { return second.waits_for_standard_input() || !second.still_running_after(0); }));
+    EXPECT_TRUE(second.waits_for_standard_input()) << "the second copy did not wait for ENTER";
     second.type("\n");
     const program_result second_result = second.finish();
     EXPECT_EQ(second_result.exit_status, 1);

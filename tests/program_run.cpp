@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +77,48 @@ bool read_some(int& descriptor, std::string& into) {
   close(descriptor);
   descriptor = -1;
   return false;
+}
+
+// The descriptors that a thread of process `pid` sleeps on in a read or a poll, from its
+// /proc/PID/task/TID/syscall: "running" while it runs, the call's number and arguments while
+// it sleeps in one. A poll's descriptors are read from the process's memory, which a test
+// running as the same user or as root may read.
+std::vector<int> descriptors_slept_on(pid_t pid, const std::string& task) {
+  std::ifstream call(task + "/syscall");
+  std::string number;
+  if (!(call >> number) || number == "running" || number == "-1") return {};
+  unsigned long long arguments[2] = {};
+  for (unsigned long long& argument : arguments) {
+    std::string hexadecimal;
+    if (!(call >> hexadecimal)) return {};
+    argument = std::stoull(hexadecimal, nullptr, 16);
+  }
+  switch (std::stol(number)) {
+    case SYS_read:
+    case SYS_readv:
+    case SYS_pread64:
+    case SYS_preadv:
+      return {static_cast<int>(arguments[0])};
+#ifdef SYS_poll
+    case SYS_poll:
+#endif  // SYS_poll
+    case SYS_ppoll: {
+      std::vector<pollfd> polled(std::min<unsigned long long>(arguments[1], 64));
+      const int memory =
+          open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+      if (memory < 0) return {};
+      const ssize_t size = pread(memory, polled.data(), polled.size() * sizeof(pollfd),
+                                 static_cast<off_t>(arguments[0]));
+      close(memory);
+      std::vector<int> descriptors;
+      for (std::size_t i = 0; size > 0 && i < static_cast<std::size_t>(size) / sizeof(pollfd); ++i)
+        if (polled[i].fd >= 0 && (polled[i].events & POLLIN) != 0)
+          descriptors.push_back(polled[i].fd);
+      return descriptors;
+    }
+    default:
+      return {};
+  }
 }
 
 }  // namespace
@@ -239,6 +282,30 @@ bool running_program::still_running_after(int milliseconds) {
     usleep(10000);
   }
   return !ended_;
+}
+
+std::vector<std::string> running_program::files_waited_on() const {
+  std::vector<std::string> files;
+  if (pid_ <= 0 || ended_) return files;
+  const std::string process = "/proc/" + std::to_string(pid_);
+  std::error_code failed;
+  for (const auto& task : std::filesystem::directory_iterator(process + "/task", failed)) {
+    for (const int descriptor : descriptors_slept_on(pid_, task.path().string())) {
+      const std::string link = process + "/fd/" + std::to_string(descriptor);
+      std::error_code unreadable;
+      const std::filesystem::path file = std::filesystem::read_symlink(link, unreadable);
+      if (!unreadable) files.push_back(file.string());
+    }
+  }
+  return files;
+}
+
+bool running_program::waits_for_standard_input() const {
+  struct stat pipe_status;
+  if (input_ < 0 || fstat(input_, &pipe_status) != 0) return false;
+  const std::string pipe = "pipe:[" + std::to_string(pipe_status.st_ino) + "]";
+  const std::vector<std::string> files = files_waited_on();
+  return std::find(files.begin(), files.end(), pipe) != files.end();
 }
 
 void running_program::kill_now() {

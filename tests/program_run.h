@@ -60,6 +60,17 @@ class running_program {
   // Whether the program is still running after waiting `milliseconds` for it to end.
   bool still_running_after(int milliseconds);
 
+  // The files that a thread of the program sleeps on, waiting to read them: the descriptor of
+  // a read, or those of a poll, named as /proc names them (a path, "pipe:[inode]",
+  // "anon_inode:inotify"). Empty while no thread sleeps in such a call, and once the program
+  // has ended. A test that waits until the program sleeps so knows it has done all it can do
+  // before it is given more. Linux only.
+  std::vector<std::string> files_waited_on() const;
+
+  // Whether a thread of the program sleeps reading the pipe of its standard input, which must
+  // have been kept open: it has taken all that was typed and waits for more.
+  bool waits_for_standard_input() const;
+
   void kill_now();
 
   // Sends signal `number` to the program, as a terminal, a logout or a shutdown would.

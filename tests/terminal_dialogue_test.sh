@@ -53,6 +53,39 @@ wait_for_screen() {
   fail "the screen never showed: $1"
 }
 
+# The call that reads, by its number in the system's table, for the look in /proc below.
+case $(uname -m) in
+  x86_64) read_call=0 ;;
+  aarch64 | riscv64 | loongarch64) read_call=63 ;;
+  *) read_call=3 ;;
+esac
+
+# Whether the Linux program in the window sleeps reading its terminal: it waits for a line,
+# and no whole line is there for it. Its process is the only child of the window's shell.
+program_sleeps_reading_the_terminal() {
+  local shell terminal program number descriptor rest
+  shell=$(tmux -S "$socket" display-message -p -t "$session" '#{pane_pid}')
+  terminal=$(tmux -S "$socket" display-message -p -t "$session" '#{pane_tty}')
+  # The file holds the ids on one line, separated by spaces.
+  # shellcheck disable=SC2013
+  for program in $(cat /proc/"$shell"/task/*/children 2>/dev/null); do
+    read -r number descriptor rest 2>/dev/null <"/proc/$program/syscall" || continue
+    [ "$number" = "$read_call" ] || continue
+    [ "$(readlink "/proc/$program/fd/$((descriptor))")" = "$terminal" ] && return 0
+  done
+  return 1
+}
+
+# Waits until the program sleeps reading its terminal, or the screen shows that it ended.
+wait_until_the_program_waits_for_a_line() {
+  for _ in $(seq 1 600); do
+    if program_sleeps_reading_the_terminal; then return 0; fi
+    if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "exit status"; then return 0; fi
+    sleep 0.1
+  done
+  fail "the program neither waited for a line nor ended"
+}
+
 tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 200 -y 50 \
   "cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
 
@@ -67,6 +100,9 @@ for line in "Здравствуйте! Я - программа для замен
   "Затем в файле \"output\" вы увидите обработанный текст :)"; do
   wait_for_screen "$line"
 done
+# Linux: once it waits for ENTER, it has done all it does before it; Wine's console shows
+# nothing of a wait.
+[ -n "$wine_home" ] || wait_until_the_program_waits_for_a_line
 if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "Замена произведена"; then
   fail "the program went on before ENTER was pressed"
 fi
@@ -89,7 +125,8 @@ echo "the dialogue in a terminal went as a user expects (${wine_home:+Wine, }$la
 # A long run, held by the test: input.txt of 100,000 lines, output.txt a FIFO that the test
 # reads on descriptor 3, so that the pass cannot end before the test lets it, however fast
 # the machine; the size of input.txt is known, so a percentage means something. $1 goes
-# before the command in the shell of the window. Returns once ENTER has started the pass.
+# before the command in the shell of the window; $2, keys pressed with the ENTER that starts
+# the pass. Returns once ENTER has been pressed.
 start_a_long_run() {
   tmux -S "$socket" kill-server
   awk 'BEGIN { for (i = 0; i < 100000; i++) print "кот сидит на окне и смотрит во двор" }' \
@@ -106,7 +143,9 @@ start_a_long_run() {
   tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 200 -y 50 \
     "$1 cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
   wait_for_screen "Нажмите ENTER, чтобы начать замену"
-  tmux -S "$socket" send-keys -t "$session" Enter
+  # One command, one write to the terminal: the keys arrive together.
+  # shellcheck disable=SC2086
+  tmux -S "$socket" send-keys -t "$session" Enter ${2:-}
 }
 
 # Reads output.txt a little at a time, into read.txt, until the screen shows the progress
@@ -127,16 +166,48 @@ no_progress_line_is_left() {
 }
 
 # ENTER pressed while the pass runs answers nothing: the last wait still waits for an ENTER
-# of its own. The keys are pressed once the first bytes of the result have come.
-start_a_long_run ""
-dd bs=1 count=1 status=none <&3 >"$folder/read.txt"
-tmux -S "$socket" send-keys -t "$session" Enter
-tmux -S "$socket" send-keys -t "$session" Enter
+# of its own. The pass goes on only once both keys are in the terminal's input, so that they
+# are there before the program throws away what was typed: on Linux they are pressed once the
+# first bytes of the result have come, and the terminal echoes them as they arrive (the cursor
+# two lines lower; the progress line only returns to the start of its line); Wine's console
+# takes them without a sign, so there they go with the ENTER that starts the pass, in one
+# write, and lie in the console's input before the pass begins.
+if [ -z "$wine_home" ]; then
+  start_a_long_run ""
+  dd bs=1 count=1 status=none <&3 >"$folder/read.txt"
+  line_of_the_cursor() {
+    tmux -S "$socket" display-message -p -t "$session" '#{history_size} #{cursor_y}' |
+      { read -r history row && echo $((history + row)); }
+  }
+  before=$(line_of_the_cursor)
+  tmux -S "$socket" send-keys -t "$session" Enter Enter
+  for _ in $(seq 1 600); do
+    [ "$(line_of_the_cursor)" -ge $((before + 2)) ] && break
+    sleep 0.1
+  done
+  [ "$(line_of_the_cursor)" -ge $((before + 2)) ] || fail "the terminal never echoed the ENTERs"
+else
+  start_a_long_run "" "Enter Enter"
+  : >"$folder/read.txt"
+fi
 cat <&3 >>"$folder/read.txt"
 exec 3<&-
 wait_for_screen "Замена произведена! Закройте это окно и откройте файл \"output\"."
-# Had an ENTER of the pass answered the last wait, the program would have ended at once.
-sleep 1
+# Had an ENTER of the pass answered the last wait, the program would end instead of waiting.
+# On Linux it is seen sleeping in its read with no line there; in Wine's console, a letter
+# typed now is echoed after the message only while a read waits for it.
+if [ -z "$wine_home" ]; then
+  wait_until_the_program_waits_for_a_line
+else
+  tmux -S "$socket" send-keys -t "$session" -l x
+  for _ in $(seq 1 600); do
+    screen=$(tmux -S "$socket" capture-pane -p -t "$session")
+    if grep -qF -e "файл \"output\".x" -e "exit status" <<<"$screen"; then break; fi
+    sleep 0.1
+  done
+  grep -qF -e "файл \"output\".x" -e "exit status" <<<"$screen" ||
+    fail "a letter typed at the last wait was never echoed"
+fi
 if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "exit status"; then
   fail "an ENTER pressed during the pass answered the last wait"
 fi

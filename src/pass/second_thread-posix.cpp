@@ -1,4 +1,5 @@
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,6 +20,16 @@ struct second_thread::platform {
 };
 
 std::size_t processors_for_this_process() {
+#ifdef CPU_COUNT
+  // The processors the process may run on, which taskset, a container's cpuset or a
+  // scheduler may make fewer than the machine's: a second thread on the same one only slows
+  // the pass.
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int count = CPU_COUNT(&allowed);
+    if (count > 0) return static_cast<std::size_t>(count);
+  }
+#endif  // CPU_COUNT
   const long online = sysconf(_SC_NPROCESSORS_ONLN);
   return online > 1 ? static_cast<std::size_t>(online) : 1;
 }

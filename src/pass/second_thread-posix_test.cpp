@@ -1,8 +1,20 @@
-// The second thread on POSIX systems, where a signal may be delivered to any thread that
-// does not block it.
+// The second thread on POSIX systems: a signal may be delivered to any thread that does not
+// block it; the processors a process may run on, counted in a child pinned to some of them as
+// taskset or a container's cpuset would pin the program; the thread woken from its sleep, seen
+// asleep in /proc.
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "second_thread.h"
 
@@ -39,4 +51,81 @@ TEST(second_thread_posix, blocks_the_signals_that_stop_the_pass_and_leaves_its_c
   ASSERT_EQ(pthread_sigmask(SIG_BLOCK, nullptr, &after), 0);
   for (const int number : {SIGINT, SIGTERM, SIGHUP})
     EXPECT_EQ(sigismember(&after, number), 0) << number;
+}
+
+#ifdef CPU_COUNT
+TEST(second_thread_posix, counts_only_the_processors_the_process_may_run_on) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::vector<int> processors;
+  for (int processor = 0; processor < CPU_SETSIZE; ++processor)
+    if (CPU_ISSET(processor, &allowed)) processors.push_back(processor);
+  for (const std::size_t pinned_to : {std::size_t{1}, std::size_t{2}}) {
+    SCOPED_TRACE("pinned to " + std::to_string(pinned_to));
+    // After the pinning to one, which every machine allows.
+    if (processors.size() < pinned_to) GTEST_SKIP() << "this process may run on one processor only";
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    for (std::size_t i = 0; i < pinned_to; ++i) CPU_SET(processors[i], &pinned);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (sched_setaffinity(0, sizeof pinned, &pinned) != 0) _exit(255);
+      _exit(static_cast<int>(processors_for_this_process()));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 255) << "the child could not be pinned";
+    EXPECT_EQ(static_cast<std::size_t>(WEXITSTATUS(status)), pinned_to);
+  }
+}
+#endif  // CPU_COUNT
+
+namespace {
+
+std::vector<std::string> tasks_of_this_process() {
+  std::vector<std::string> tasks;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    tasks.push_back(task.path().filename().string());
+  std::sort(tasks.begin(), tasks.end());
+  return tasks;
+}
+
+// Whether a thread sleeps in a call: /proc names the call while it sleeps in one, and says
+// "running" while it runs, or looks for work before it sleeps.
+bool sleeps(const std::string& task) {
+  std::ifstream call("/proc/self/task/" + task + "/syscall");
+  std::string number;
+  return call >> number && number != "running";
+}
+
+void count(void* context) noexcept {
+  ++*static_cast<int*>(context);
+}
+
+}  // namespace
+
+// Each piece is given only once the thread has gone to sleep after the last, so that every
+// one must wake it.
+TEST(second_thread_posix, work_given_to_the_thread_asleep_wakes_it) {
+  const std::vector<std::string> before = tasks_of_this_process();
+  second_thread thread;
+  int times_done = 0;
+  thread.start(&count, &times_done);
+  thread.wait();
+  if (!thread.has_a_thread_of_its_own()) GTEST_SKIP() << "this system started no thread";
+  std::vector<std::string> started;
+  const std::vector<std::string> after = tasks_of_this_process();
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                      std::back_inserter(started));
+  ASSERT_EQ(started.size(), 1u);
+  for (int piece = 2; piece <= 10; ++piece) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!sleeps(started.front()))
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the thread never slept";
+    thread.start(&count, &times_done);
+    thread.wait();
+    ASSERT_EQ(times_done, piece);
+  }
 }

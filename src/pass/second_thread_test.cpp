@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 
 namespace {
 
@@ -29,7 +28,6 @@ void count(void* context) noexcept {
 }  // namespace
 
 TEST(second_thread, works_beside_its_caller_piece_after_piece) {
-  EXPECT_GE(processors_for_this_process(), 1u);
   second_thread thread;
   if (!thread.has_a_thread_of_its_own()) GTEST_SKIP() << "this system started no thread";
   handshake each;
@@ -45,8 +43,8 @@ TEST(second_thread, works_beside_its_caller_piece_after_piece) {
   }
 }
 
-// Work started and not waited for is done before the thread ends; work long after the last
-// (the thread asleep by then, which the test does not wait for) is done as well.
+// Work started and not waited for is done before the thread ends. (Work given to a thread
+// asleep: second_thread-posix_test.cpp, which sees it asleep.)
 TEST(second_thread, does_every_piece_it_is_given) {
   handshake each;
   {
@@ -60,13 +58,4 @@ TEST(second_thread, does_every_piece_it_is_given) {
     thread.wait();
   }
   EXPECT_EQ(each.times_done, 1001);
-  // Pieces far apart, which most likely find the thread asleep.
-  for (int piece = 0; piece < 10; ++piece) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
-    while (std::chrono::steady_clock::now() < until) {
-    }
-    thread.start(&count, &each);
-    thread.wait();
-  }
-  EXPECT_EQ(each.times_done, 1011);
 }
