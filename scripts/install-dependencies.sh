@@ -11,6 +11,8 @@
 #                                       sanitizers, and the oldest g++ from 11 up that is older
 #                                       than the system's own (the default)
 #   install-dependencies.sh --benchmark the Linux build, and the benchmarks' text and tools
+#                                       (hyperfine, which times whole runs, and jq, which
+#                                       reads the figures from its JSON)
 # Run as root, or as a user with sudo; without either it names what is missing and stops.
 set -euo pipefail
 
@@ -127,7 +129,7 @@ packages+=(libgtest-dev libbenchmark-dev tmux util-linux mount e2fsprogs fortune
 case $what in
   --windows) packages+=(g++-mingw-w64-x86-64 googletest) ;;
   --all) packages+=(g++-mingw-w64-x86-64 googletest wine wine64 clang) ;;
-  --benchmark) packages+=(time strace valgrind) ;;
+  --benchmark) packages+=(time strace valgrind hyperfine jq) ;;
 esac
 install_missing "${packages[@]}"
 
