@@ -61,7 +61,7 @@ best_times() {
   timings=$((timings + 1))
   report=$work/timing-$timings
   (cd "$folder" && hyperfine --shell=none --warmup 1 --runs "$runs" --style basic \
-     --export-json "$report.json" "$@" >"$report.txt")
+     --export-json "$report.json" "$@" >"$report.txt" 2>&1) || { cat "$report.txt"; exit 1; }
   mapfile -t best < <(jq -r '.results[].min' "$report.json")
   [ ${#best[@]} -eq $# ] || { echo "hyperfine's $report.json holds no time for some command"; exit 1; }
 }
@@ -125,8 +125,21 @@ for folder in text pairs-2000; do
     { echo "the program and sed disagree on $folder"; exit 1; }
 done
 
-# Each workload's commands in the workload's own folder: what one writes there, output.txt,
-# the next writes over, as a run that starts after another would.
+# The Windows program's output under Wine, in a prefix of this run's own.
+bash "$wine_prefixes" prepare "$work/wine-prefixes" >/dev/null
+trap 'bash "$wine_prefixes" stop "$work/wine-prefixes" >/dev/null 2>&1 || true' EXIT
+wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || command -v wine)
+# The words of a command that runs the rest under Wine.
+in_wine=(env -i HOME="$work/wine-prefixes/root" WINEPREFIX="$work/wine-prefixes/root/prefix" WINEDEBUG=-all
+  LANG=ru_RU.UTF-8 PATH=/usr/bin:/bin "$wine")
+mkdir wine
+cp big/input.txt big/list.txt wine/
+(cd wine && "${in_wine[@]}" "$windows_program" </dev/null >/dev/null)
+sed 's/\r*$/\r/' big/output.txt | cmp -s - wine/output.txt ||
+  { echo "the Windows program and the Linux one disagree"; exit 1; }
+
+# Each workload's commands in the workload's own folder, their outputs checked above: what
+# one writes there, output.txt, the next writes over, as a run that starts after another would.
 echo "Timing the workloads with hyperfine, $runs runs of each command after a warm-up"
 best_times text "$(command_line "$program")" "$(command_line "$floor")" \
   "$(command_line env LC_ALL=C sed -f list.sed -- input.txt)"
@@ -144,18 +157,7 @@ if [ -z "$reference_missing" ]; then
   line16_program=${best[0]} line16_reference=${best[1]}
 fi
 
-# The Windows program and its floor under Wine, in a prefix of this run's own.
-bash "$wine_prefixes" prepare "$work/wine-prefixes" >/dev/null
-trap 'bash "$wine_prefixes" stop "$work/wine-prefixes" >/dev/null 2>&1 || true' EXIT
-wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || command -v wine)
-# The words of a command that runs the rest under Wine.
-in_wine=(env -i HOME="$work/wine-prefixes/root" WINEPREFIX="$work/wine-prefixes/root/prefix" WINEDEBUG=-all
-  LANG=ru_RU.UTF-8 PATH=/usr/bin:/bin "$wine")
-mkdir wine
-cp big/input.txt big/list.txt wine/
-(cd wine && "${in_wine[@]}" "$windows_program" </dev/null >/dev/null)
-sed 's/\r*$/\r/' big/output.txt | cmp -s - wine/output.txt ||
-  { echo "the Windows program and the Linux one disagree"; exit 1; }
+# The Windows program and its floor under Wine.
 best_times wine "$(command_line "${in_wine[@]}" "$windows_program")" \
   "$(command_line "${in_wine[@]}" "$windows_floor")"
 wine_program=${best[0]} wine_floor=${best[1]}
