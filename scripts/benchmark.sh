@@ -62,7 +62,8 @@ best_times() {
   report=$work/timing-$timings
   (cd "$folder" && hyperfine --shell=none --warmup 1 --runs "$runs" --style basic \
      --export-json "$report.json" "$@" >"$report.txt" 2>&1) || { cat "$report.txt"; exit 1; }
-  mapfile -t best < <(jq -r '.results[].min' "$report.json")
+  # In six significant digits, as awk prints a number.
+  mapfile -t best < <(jq -r '.results[].min' "$report.json" | awk '{ print $1 + 0 }')
   [ ${#best[@]} -eq $# ] || { echo "hyperfine's $report.json holds no time for some command"; exit 1; }
 }
 command_line() { printf '%q ' "$@"; }
@@ -202,7 +203,10 @@ fi
   >rewriting.txt 2>&1 || { cat rewriting.txt; exit 1; }
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 # The time of one rewriting, in seconds, of the benchmark named.
-rewriting_time() { jq -r --arg name "$1" '.benchmarks[] | select(.name == $name) | .real_time / 1000' rewriting.json; }
+rewriting_time() {
+  jq -r --arg name "$1" '.benchmarks[] | select(.name == $name) | .real_time / 1000' rewriting.json |
+    awk '{ print $1 + 0 }'
+}
 rewriting_small_fast=$(rewriting_time fast_rewriting_of_runs_of_a/256)
 rewriting_small_literal=$(rewriting_time literal_rewriting_of_runs_of_a/256)
 rewriting_large_fast=$(rewriting_time fast_rewriting_of_runs_of_a/4000)
