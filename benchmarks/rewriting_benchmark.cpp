@@ -1,8 +1,10 @@
-// Rewriting a line made of runs of 1000 'a' with aa -> a, which makes the rule rescan
-// after every replacement: the fast rewriting against the literal rule, side by side on
-// a size the literal rule can finish, then the fast one alone on a long line.
-#include <algorithm>
-#include <chrono>
+// Rewriting a line made of runs of 1000 'a' with aa -> a, which makes the rule search again
+// after every replacement: the fast rewriting against the literal rule, side by side on a
+// line the literal rule can finish, then the fast one alone on a long line. Each reports the
+// bytes of its line, so that its time reads per byte; scripts/benchmark.sh reads the figures
+// from the JSON that --benchmark_out writes.
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <string>
 
@@ -11,50 +13,64 @@
 
 namespace {
 
+// The literal rule finishes a line this long in about a second; the long line is 4 MB.
+constexpr int runs_the_literal_rule_can_finish = 256;
+constexpr int runs_of_a_long_line = 4000;
+
 std::string runs_of_a(std::size_t runs) {
   std::string line;
   for (std::size_t i = 0; i < runs; ++i) line += std::string(1000, 'a') + "-";
   return line;
 }
 
-// Best of `times` runs, in seconds.
-template <typename Work>
-double best_time(int times, Work work) {
-  double best = 1e30;
-  for (int i = 0; i < times; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    best = std::min(best, spent.count());
+void fast_rewriting_of_runs_of_a(benchmark::State& state) {
+  const std::string line = runs_of_a(static_cast<std::size_t>(state.range(0)));
+  rewriting_scratch scratch;
+  std::string rewritten;
+  for (auto _ : state) {
+    // The copy that each round starts from is not the rewriting's work.
+    state.PauseTiming();
+    rewritten = line;
+    state.ResumeTiming();
+    apply_replacement_pair(rewritten, "aa", "a", scratch);
+    benchmark::DoNotOptimize(rewritten.data());
   }
-  return best;
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+}
+
+void literal_rewriting_of_runs_of_a(benchmark::State& state) {
+  const std::string line = runs_of_a(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(literally_rewritten(line, "aa", "a"));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+}
+
+BENCHMARK(fast_rewriting_of_runs_of_a)
+    ->Arg(runs_the_literal_rule_can_finish)
+    ->Arg(runs_of_a_long_line)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(literal_rewriting_of_runs_of_a)
+    ->Arg(runs_the_literal_rule_can_finish)
+    ->Unit(benchmark::kMillisecond);
+
+// A fast rewriting that is fast because it is wrong would be no figure at all.
+bool fast_rewriting_agrees_with_the_literal_rule() {
+  const std::string line = runs_of_a(runs_the_literal_rule_can_finish);
+  std::string rewritten = line;
+  rewriting_scratch scratch;
+  apply_replacement_pair(rewritten, "aa", "a", scratch);
+  return rewritten == literally_rewritten(line, "aa", "a");
 }
 
 }  // namespace
 
-int main() {
-  const std::string small = runs_of_a(256);
-  const std::string expected = literally_rewritten(small, "aa", "a");
-  rewriting_scratch scratch;
-  std::string fast_result;
-  const double fast = best_time(5, [&] {
-    fast_result = small;
-    apply_replacement_pair(fast_result, "aa", "a", scratch);
-  });
-  const double literal = best_time(3, [&] { (void)literally_rewritten(small, "aa", "a"); });
-  if (fast_result != expected) {
-    std::printf("runs of a: the fast rewriting differs from the literal rule\n");
+int main(int argc, char** argv) {
+  if (!fast_rewriting_agrees_with_the_literal_rule()) {
+    std::fprintf(stderr, "runs of a: the fast rewriting differs from the literal rule\n");
     return 1;
   }
-  std::printf("runs of a, %zu KB line: fast %.6f s, literal %.3f s: literal/fast = %.0fx\n",
-              small.size() / 1000, fast, literal, literal / fast);
-
-  const std::string large = runs_of_a(4000);
-  const double fast_large = best_time(3, [&] {
-    fast_result = large;
-    apply_replacement_pair(fast_result, "aa", "a", scratch);
-  });
-  std::printf("runs of a, %zu MB line: fast %.3f s (%.0f MB/s)\n", large.size() / 1000000,
-              fast_large, large.size() / 1e6 / fast_large);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   return 0;
 }

@@ -5,7 +5,10 @@
 # before blocks (REFERENCE, a0a96f9 unless given), built beside it; checks that every
 # workload's output is the reference build's and, where it can, sed's; counts the program's
 # system calls, the share of a run that looking at a large list takes, and its peak memory;
-# and prints the figures with their goals. Workloads are made under build/benchmark.
+# and prints the figures with their goals. Whole runs are timed by hyperfine, the rewriting
+# of a long line by Google Benchmark (benchmarks/rewriting_benchmark.cpp); their JSON is read
+# with jq. Workloads, and hyperfine's and Google Benchmark's own reports, are made under
+# build/benchmark. RUNS (5 unless given) is how many timed runs each command has.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,56 +28,45 @@ work=$PWD/build/benchmark
 rm -rf "$work"
 mkdir -p "$work"
 
-# The build before blocks, from a worktree of its own, for the long lines: the program alone.
+# The build before blocks, from its files exported into a folder of their own, for the long
+# lines: the program alone. The folder names the commit it holds, and is made again for another.
 reference_commit=${REFERENCE:-a0a96f9}
 reference_tree=$PWD/build/benchmark-reference
 reference=$reference_tree/build/program/replace-by-list
 reference_missing=""
-if [ ! -x "$reference" ] || [ "$(git -C "$reference_tree" rev-parse HEAD 2>/dev/null)" != "$(git rev-parse "$reference_commit^{commit}" 2>/dev/null)" ]; then
-  git worktree remove --force "$reference_tree" >/dev/null 2>&1 || rm -rf "$reference_tree"
-  git worktree prune
-  if ! { git worktree add --detach "$reference_tree" "$reference_commit" >/dev/null 2>&1 &&
+reference_hash=$(git rev-parse --verify --quiet "$reference_commit^{commit}" || true)
+if [ ! -x "$reference" ] || [ "$(cat "$reference_tree/exported-commit" 2>/dev/null)" != "$reference_hash" ]; then
+  rm -rf "$reference_tree"
+  mkdir -p "$reference_tree"
+  if ! { [ -n "$reference_hash" ] && git archive "$reference_hash" | tar -x -C "$reference_tree" &&
          (cd "$reference_tree" && cmake --preset program >/dev/null &&
-          cmake --build --preset program --target replace-by-list >/dev/null 2>&1); }; then
+          cmake --build --preset program --target replace-by-list >/dev/null 2>&1) &&
+         echo "$reference_hash" > "$reference_tree/exported-commit"; }; then
     reference_missing="the build before blocks ($reference_commit) could not be built here"
   fi
 fi
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 cd "$work"
 
-# Best wall-clock time of three runs, in seconds, of a command run in folder $1.
-best_time() {
-  local folder=$1 best="" start end
+# The best wall-clock time, in seconds, of each command given, all run in folder $1 by one
+# hyperfine, side by side: one after the other, each after a warm-up run that fills the
+# caches, with no shell between hyperfine and the command, standard input and output
+# /dev/null. A command is one string, as a shell would split it (words quoted by
+# command_line). Sets best to the times, in the commands' order.
+runs=${RUNS:-5}
+timings=0
+best_times() {
+  local folder=$1 report
   shift
-  for _ in 1 2 3; do
-    start=$EPOCHREALTIME
-    (cd "$folder" && "$@" </dev/null >/dev/null)
-    end=$EPOCHREALTIME
-    best=$(awk -v s="$start" -v e="$end" -v b="$best" 'BEGIN { t = e - s; print (b == "" || t < b) ? t : b }')
-  done
-  echo "$best"
+  timings=$((timings + 1))
+  report=$work/timing-$timings
+  (cd "$folder" && hyperfine --shell=none --warmup 1 --runs "$runs" --style basic \
+     --export-json "$report.json" "$@" >"$report.txt" 2>&1) || { cat "$report.txt"; exit 1; }
+  # In six significant digits, as awk prints a number.
+  mapfile -t best < <(jq -r '.results[].min' "$report.json" | awk '{ print $1 + 0 }')
+  [ ${#best[@]} -eq $# ] || { echo "hyperfine's $report.json holds no time for some command"; exit 1; }
 }
-# The best times of two commands, each run in its own folder, taken in turns so that a change
-# in the machine's speed falls on both alike: "folder command" pairs given as two quoted
-# strings of words. Prints the two bests.
-best_times_in_turns() {
-  local best_a="" best_b="" start end t
-  local -a a=($1) b=($2)
-  for _ in 1 2 3; do
-    for side in a b; do
-      start=$EPOCHREALTIME
-      if [ $side = a ]; then (cd "${a[0]}" && "${a[@]:1}" </dev/null >/dev/null); else (cd "${b[0]}" && "${b[@]:1}" </dev/null >/dev/null); fi
-      end=$EPOCHREALTIME
-      t=$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')
-      if [ $side = a ]; then
-        best_a=$(awk -v t="$t" -v b="$best_a" 'BEGIN { print (b == "" || t < b) ? t : b }')
-      else
-        best_b=$(awk -v t="$t" -v b="$best_b" 'BEGIN { print (b == "" || t < b) ? t : b }')
-      fi
-    done
-  done
-  echo "$best_a $best_b"
-}
+command_line() { printf '%q ' "$@"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # A folder $1 with the first $2 bytes of whole lines of the Russian text, and a list of the
@@ -115,7 +107,6 @@ printf 'ab\nX\n\ncd\nYY\n\n' > line-64/list.txt
 awk 'BEGIN { run = sprintf("%1000s-", ""); gsub(/ /, "a", run); for (i = 0; i < 16000; i++) printf "%s", run; print "" }' > line-16/input.txt
 printf 'aa\na\n\n' > line-16/list.txt
 for folder in text pairs-2000 dictionary big line-64 line-16; do
-  cp -r "$folder" "$folder-floor"
   cp -r "$folder" "$folder-reference"
   (cd "$folder" && "$program" </dev/null >/dev/null)
 done
@@ -135,30 +126,42 @@ for folder in text pairs-2000; do
     { echo "the program and sed disagree on $folder"; exit 1; }
 done
 
-read -r text_program text_floor < <(best_times_in_turns "text $program" "text-floor $floor")
-text_sed=$(best_time text env LC_ALL=C sed -f list.sed -- input.txt)
-read -r big_program big_floor < <(best_times_in_turns "big $program" "big-floor $floor")
-read -r pairs_program pairs_floor < <(best_times_in_turns "pairs-2000 $program" "pairs-2000-floor $floor")
-read -r dictionary_program dictionary_floor < <(best_times_in_turns "dictionary $program" "dictionary-floor $floor")
-if [ -z "$reference_missing" ]; then
-  read -r line64_program line64_reference < <(best_times_in_turns "line-64 $program" "line-64-reference $reference")
-  read -r line16_program line16_reference < <(best_times_in_turns "line-16 $program" "line-16-reference $reference")
-fi
-
-# The Windows program and its floor under Wine, in a prefix of this run's own.
+# The Windows program's output under Wine, in a prefix of this run's own.
 bash "$wine_prefixes" prepare "$work/wine-prefixes" >/dev/null
 trap 'bash "$wine_prefixes" stop "$work/wine-prefixes" >/dev/null 2>&1 || true' EXIT
 wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || command -v wine)
-in_wine() {
-  env -i HOME="$work/wine-prefixes/root" WINEPREFIX="$work/wine-prefixes/root/prefix" WINEDEBUG=-all \
-    LANG=ru_RU.UTF-8 PATH=/usr/bin:/bin "$wine" "$@"
-}
-cp -r big-floor wine
-cp -r big-floor wine-floor
-(cd wine && in_wine "$windows_program" </dev/null >/dev/null)
+# The words of a command that runs the rest under Wine.
+in_wine=(env -i HOME="$work/wine-prefixes/root" WINEPREFIX="$work/wine-prefixes/root/prefix" WINEDEBUG=-all
+  LANG=ru_RU.UTF-8 PATH=/usr/bin:/bin "$wine")
+mkdir wine
+cp big/input.txt big/list.txt wine/
+(cd wine && "${in_wine[@]}" "$windows_program" </dev/null >/dev/null)
 sed 's/\r*$/\r/' big/output.txt | cmp -s - wine/output.txt ||
   { echo "the Windows program and the Linux one disagree"; exit 1; }
-read -r wine_program wine_floor < <(best_times_in_turns "wine in_wine $windows_program" "wine-floor in_wine $windows_floor")
+
+# Each workload's commands in the workload's own folder, their outputs checked above: what
+# one writes there, output.txt, the next writes over, as a run that starts after another would.
+echo "Timing the workloads with hyperfine, $runs runs of each command after a warm-up"
+best_times text "$(command_line "$program")" "$(command_line "$floor")" \
+  "$(command_line env LC_ALL=C sed -f list.sed -- input.txt)"
+text_program=${best[0]} text_floor=${best[1]} text_sed=${best[2]}
+best_times big "$(command_line "$program")" "$(command_line "$floor")"
+big_program=${best[0]} big_floor=${best[1]}
+best_times pairs-2000 "$(command_line "$program")" "$(command_line "$floor")"
+pairs_program=${best[0]} pairs_floor=${best[1]}
+best_times dictionary "$(command_line "$program")" "$(command_line "$floor")"
+dictionary_program=${best[0]} dictionary_floor=${best[1]}
+if [ -z "$reference_missing" ]; then
+  best_times line-64 "$(command_line "$program")" "$(command_line "$reference")"
+  line64_program=${best[0]} line64_reference=${best[1]}
+  best_times line-16 "$(command_line "$program")" "$(command_line "$reference")"
+  line16_program=${best[0]} line16_reference=${best[1]}
+fi
+
+# The Windows program and its floor under Wine.
+best_times wine "$(command_line "${in_wine[@]}" "$windows_program")" \
+  "$(command_line "${in_wine[@]}" "$windows_floor")"
+wine_program=${best[0]} wine_floor=${best[1]}
 
 # One line of 4 MB with a million replacements.
 mkdir line
@@ -167,8 +170,8 @@ echo >> line/input.txt
 printf 'bc\nX\n\n' > line/list.txt
 (cd line && "$program" </dev/null >/dev/null && LC_ALL=C sed 's/bc/X/g' input.txt > sed-output.txt)
 cmp -s line/output.txt line/sed-output.txt || { echo "the program and sed disagree on the long line"; exit 1; }
-line_program=$(best_time line "$program")
-line_sed=$(best_time line env LC_ALL=C sed s/bc/X/g input.txt)
+best_times line "$(command_line "$program")" "$(command_line env LC_ALL=C sed s/bc/X/g input.txt)"
+line_program=${best[0]} line_sed=${best[1]}
 
 # System calls on the 4 MB text, whatever the program's own threads do.
 calls=$(cd text && strace -c -f -o ../strace.txt "$program" </dev/null >/dev/null && awk '$NF == "total" { print $4 }' ../strace.txt)
@@ -193,7 +196,20 @@ if [ -z "$reference_missing" ]; then
   line64_reference_kb=$(peak_kb line-64-reference "$reference")
   line16_reference_kb=$(peak_kb line-16-reference "$reference")
 fi
+
+# The rewriting of one long line alone, by Google Benchmark; it checks first that the fast
+# rewriting makes what the literal rule makes.
+"$(dirname "$program")/rewriting-benchmark" --benchmark_out=rewriting.json --benchmark_out_format=json \
+  >rewriting.txt 2>&1 || { cat rewriting.txt; exit 1; }
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+# The time of one rewriting, in seconds, of the benchmark named.
+rewriting_time() {
+  jq -r --arg name "$1" '.benchmarks[] | select(.name == $name) | .real_time / 1000' rewriting.json |
+    awk '{ print $1 + 0 }'
+}
+rewriting_small_fast=$(rewriting_time fast_rewriting_of_runs_of_a/256)
+rewriting_small_literal=$(rewriting_time literal_rewriting_of_runs_of_a/256)
+rewriting_large_fast=$(rewriting_time fast_rewriting_of_runs_of_a/4000)
 
 lines() { wc -l < "$1/input.txt"; }
 kilobytes() { echo $(($(stat -c %s "$1") / 1000)); }
@@ -245,6 +261,12 @@ report_long_line "One line of $(megabytes line-16/input.txt) MB of runs of 1000 
 echo "One line of 4 MB, 1,000,000 replacements of bc -> X:"
 echo "  program ${line_program} s, sed ${line_sed} s"
 echo "  program / sed   = $(ratio "$line_program" "$line_sed")   (goal: at most 2)"
-echo "Runs of 1000 a collapsed by aa -> a:"
-"$(dirname "$program")/rewriting-benchmark" | sed 's/^/  /'
+# The lines of runs of a that the rewriting benchmark rewrites: 256 and 4000 runs of 1000 a
+# and a dash.
+small_line_bytes=$((256 * 1001))
+large_line_bytes=$((4000 * 1001))
+nanoseconds_a_byte() { awk -v t="$1" -v b="$2" 'BEGIN { printf "%.2f", t * 1e9 / b }'; }
+echo "Runs of 1000 a collapsed by aa -> a (Google Benchmark, the rewriting of one line):"
+echo "  $((small_line_bytes / 1000)) KB line: fast ${rewriting_small_fast} s ($(nanoseconds_a_byte "$rewriting_small_fast" $small_line_bytes) ns a byte), literal ${rewriting_small_literal} s ($(nanoseconds_a_byte "$rewriting_small_literal" $small_line_bytes) ns a byte): literal / fast = $(awk -v l="$rewriting_small_literal" -v f="$rewriting_small_fast" 'BEGIN { printf "%.0f", l / f }')x"
+echo "  $((large_line_bytes / 1000000)) MB line: fast ${rewriting_large_fast} s ($(nanoseconds_a_byte "$rewriting_large_fast" $large_line_bytes) ns a byte, $(awk -v t="$rewriting_large_fast" -v b=$large_line_bytes 'BEGIN { printf "%.0f", b / 1e6 / t }') MB/s)"
 echo "  (goal: near-linear, far ahead of the literal rule)"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when some are missing.
 #   install-dependencies.sh --program   only what building the program takes
+#   install-dependencies.sh --deb       that, and what making the .deb takes
 #   install-dependencies.sh --linux     the Linux build and its unit, end-to-end and terminal
 #                                       tests (with Debian's Russian fortunes and manual pages,
 #                                       the real text the encoding check is tested on), and
@@ -11,15 +12,17 @@
 #                                       sanitizers, and the oldest g++ from 11 up that is older
 #                                       than the system's own (the default)
 #   install-dependencies.sh --benchmark the Linux build, and the benchmarks' text and tools
+#                                       (hyperfine, which times whole runs, and jq, which
+#                                       reads the figures from its JSON)
 # Run as root, or as a user with sudo; without either it names what is missing and stops.
 set -euo pipefail
 
 what=${1:---all}
 case $what in
-  --program | --linux | --windows | --all | --benchmark) ;;
+  --program | --deb | --linux | --windows | --all | --benchmark) ;;
   --wine) what=--all ;;  # the name it had before
   *)
-    echo "usage: $0 [--program | --linux | --windows | --all | --benchmark]" >&2
+    echo "usage: $0 [--program | --deb | --linux | --windows | --all | --benchmark]" >&2
     exit 2
     ;;
 esac
@@ -108,21 +111,26 @@ first_available() {
 }
 
 packages=(cmake ninja-build g++)
-if [ "$what" = --program ]; then
-  install_missing "${packages[@]}"
-  exit 0
-fi
+# CPack's .deb names the libraries the program needs, found by dpkg-shlibdeps (dpkg-dev) in
+# the files that file tells are programs.
+deb_packages=(dpkg-dev file)
+case $what in
+  --program) install_missing "${packages[@]}"; exit 0 ;;
+  --deb) install_missing "${packages[@]}" "${deb_packages[@]}"; exit 0 ;;
+esac
 
 # setpriv, which runs a test as an unprivileged user, comes with util-linux; fortunes-ru is
 # the Russian text of the encoding tests and of the benchmarks, and manpages-ru the Russian
 # text the encoding tests hold lists of abbreviations to, one that the letter statistics were
 # not counted from. mkfs.ext2 (e2fsprogs, not in every minimal system) makes the file system
-# whose times are in whole seconds, and mount its loop device.
-packages+=(libgtest-dev tmux util-linux mount e2fsprogs fortunes-ru manpages-ru locales clang-format)
+# whose times are in whole seconds, and mount its loop device. Google Benchmark times the
+# rewriting in the benchmark built beside the tests; the install test makes the .deb.
+packages+=(libgtest-dev libbenchmark-dev tmux util-linux mount e2fsprogs fortunes-ru manpages-ru
+  locales clang-format "${deb_packages[@]}")
 case $what in
   --windows) packages+=(g++-mingw-w64-x86-64 googletest) ;;
   --all) packages+=(g++-mingw-w64-x86-64 googletest wine wine64 clang) ;;
-  --benchmark) packages+=(time strace valgrind) ;;
+  --benchmark) packages+=(time strace valgrind hyperfine jq) ;;
 esac
 install_missing "${packages[@]}"
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # cmake --install puts the program, and nothing else, in bin/ under a prefix, where it runs
-# by its name from the PATH: it answers --version and rewrites a text by a list.
-#   install_test.sh CMAKE BUILD_FOLDER VERSION
+# by its name from the PATH: it answers --version and rewrites a text by a list. CPack's .deb,
+# made from the same install rules, holds the program alone in /usr/bin, and it runs from there.
+#   install_test.sh CMAKE CPACK BUILD_FOLDER VERSION
 set -euo pipefail
 cmake=$1
-build=$2
-version=$3
+cpack=$2
+build=$3
+version=$4
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 fail() {
@@ -30,3 +32,12 @@ printf 'кот\nпёс\n\n' > list.txt
 printf '\n\n' | run_installed > /dev/null || fail "the installed program exited with status $?"
 [ "$(cat output.txt)" = $'пёс сидит\nпёс спит' ] || fail "output.txt holds: $(cat output.txt)"
 echo "installed in $folder/prefix/bin and run"
+
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$folder/packages" >/dev/null
+deb=$(ls "$folder"/packages/*.deb)
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $NF }')
+[ "$files" = "-rwxr-xr-x root/root ./usr/bin/replace-by-list" ] || fail "the .deb holds: $files"
+dpkg-deb -x "$deb" "$folder/unpacked"
+answer=$("$folder/unpacked/usr/bin/replace-by-list" --version </dev/null)
+[ "$answer" = "replace-by-list $version" ] || fail "the .deb's program answers \"$answer\""
+echo "the .deb holds usr/bin/replace-by-list"
