@@ -22,6 +22,14 @@ cleanup() {
   rm -rf "$folder"
 }
 trap cleanup EXIT
+# Ends the terminal's server and takes a socket of its own for the next one: a server just
+# told to end may still be going away on the old socket, and a new session there would find it.
+servers=0
+use_a_new_tmux_server() {
+  tmux -S "$socket" kill-server 2>/dev/null || true
+  servers=$((servers + 1))
+  socket="$folder/tmux-$servers.socket"
+}
 
 mkdir "$folder/work"
 printf 'кот сидит\nкот спит\n' > "$folder/work/input.txt"
@@ -128,7 +136,7 @@ echo "the dialogue in a terminal went as a user expects (${wine_home:+Wine, }$la
 # before the command in the shell of the window; $2, keys pressed with the ENTER that starts
 # the pass. Returns once ENTER has been pressed.
 start_a_long_run() {
-  tmux -S "$socket" kill-server
+  use_a_new_tmux_server
   awk 'BEGIN { for (i = 0; i < 100000; i++) print "кот сидит на окне и смотрит во двор" }' \
     > "$folder/work/input.txt"
   awk -v line_end="${wine_home:+\r}" \
@@ -262,7 +270,7 @@ if [ -n "$wine_home" ]; then
   cp "$program" "$folder/program.exe"
   windows_program="Z:${folder//\//\\}\\program.exe"
   command="env -i HOME='$wine_home' WINEPREFIX='$wine_home/prefix' WINEDEBUG=-all LANG=$language TERM=xterm PATH=/usr/bin:/bin '$wine' cmd /c 'title Before& $windows_program'"
-  tmux -S "$socket" kill-server
+  use_a_new_tmux_server
   tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 200 -y 50 \
     "cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
   wait_for_screen "Нажмите ENTER, чтобы начать замену"
@@ -304,7 +312,7 @@ echo "a long run showed its progress and took it away"
 # A program that holds list.txt open for writing longer than the program waits for it: the
 # list is taken as it is, and after the summary one line says so. input.txt is a FIFO fed a
 # line at a time, so that the list is being written when the second line comes.
-tmux -S "$socket" kill-server
+use_a_new_tmux_server
 rm -f "$folder/work/input.txt" "$folder/work/output.txt"
 mkfifo "$folder/work/input.txt"
 printf 'кот\nпёс\n\n' > "$folder/work/list.txt"

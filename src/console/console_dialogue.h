@@ -8,8 +8,9 @@
 #include "pass_report.h"
 #include "working_file_failure.h"
 
-// Prints a Windows-1251 message on standard output in what the console shows (see
-// write_to_console).
+// Shows a message held in Windows-1251 on standard output, in the characters the console
+// shows (see write_to_console): UTF-16 in a Windows console, its code page elsewhere. The
+// name is the one the dialogue's routine has always had.
 void oem(std::string_view text);
 
 // Waits until the user presses ENTER: takes the typed line from standard input, up to and
