@@ -25,7 +25,7 @@ TEST_F(current_list_win32, a_list_held_for_a_moment_is_waited_out_and_a_lasting_
     SCOPED_TRACE(at_the_first_look ? "at the first look" : "at a later look");
     std::optional<other_programs_handle> holder;
     int pauses = 0;
-    current_replacement_list list([&] {
+    current_replacement_list list(list_txt, [&] {
       if (++pauses == 3) holder.reset();
     });
     if (!at_the_first_look) {
@@ -43,7 +43,7 @@ TEST_F(current_list_win32, a_list_held_for_a_moment_is_waited_out_and_a_lasting_
   other_programs_handle holder(L"list.txt", GENERIC_READ, 0, OPEN_EXISTING);
   ASSERT_TRUE(holder.opened());
   int pauses = 0;
-  current_replacement_list list([&] { ++pauses; });
+  current_replacement_list list(list_txt, [&] { ++pauses; });
   const auto failure = list.bring_up_to_date(7);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->cause, failure_cause::busy);
