@@ -15,7 +15,11 @@ second_thread::second_thread() noexcept : held_back_(threads_held_back.load()) {
 }
 
 second_thread::~second_thread() {
-  wait();
+  // The work not begun is done here rather than after waking the thread for it.
+  if (take_back())
+    work_(context_);
+  else
+    wait();
   if (!platform_) return;
   state_.store(ending, std::memory_order_release);
   wake(true);
@@ -35,8 +39,8 @@ bool second_thread::take_back() noexcept {
 }
 
 void second_thread::wait() noexcept {
-  // Where no thread will ever begin it, the work is done here.
-  if ((!platform_ || held_back_) && take_back()) {
+  // Where there is no thread to begin it, the work is done here.
+  if (!platform_ && take_back()) {
     work_(context_);
     return;
   }

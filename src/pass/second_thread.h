@@ -22,7 +22,8 @@ class second_thread {
   second_thread() noexcept;
   second_thread(const second_thread&) = delete;
   second_thread& operator=(const second_thread&) = delete;
-  // Waits for the work last started, then ends the thread.
+  // Waits for the work last started (or does it, if the thread has not begun it), then ends
+  // the thread.
   ~second_thread();
 
   // Has `work(context)` done on the second thread; `work` must not throw. Only once the
@@ -38,11 +39,15 @@ class second_thread {
   // where there is no thread to do it.
   void wait() noexcept;
 
+  // Whether the thread has done the work last started, so that wait() would not wait.
+  bool has_done_its_work() const { return state_.load(std::memory_order_acquire) == done; }
+
   // Whether work can go to a thread of its own.
   bool has_a_thread_of_its_own() const { return platform_ != nullptr; }
 
   // A seam for tests: a thread started while this is set never begins any work, as one that
-  // never gets a processor would, so that every piece must be taken back.
+  // never gets a processor would, so that every piece must be taken back (wait() would wait
+  // for ever).
   static void hold_back_the_threads_started_from_now(bool held) noexcept;
 
  private:

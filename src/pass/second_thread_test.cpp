@@ -85,7 +85,7 @@ void begin_and_wait_for_the_gate(void* context) noexcept {
 }  // namespace
 
 // Work that a thread never begins (it gets no processor) is the caller's to take back, once;
-// whatever the caller does not take back is done, by wait() if need be.
+// what is not taken back is done by the end of the thread.
 TEST(second_thread, work_not_begun_is_taken_back_by_the_caller) {
   handshake each;
   {
@@ -95,15 +95,13 @@ TEST(second_thread, work_not_begun_is_taken_back_by_the_caller) {
       thread.start(&count, &each);
       EXPECT_TRUE(thread.take_back()) << piece;
       EXPECT_FALSE(thread.take_back()) << piece;
+      // Nothing left to wait for.
       thread.wait();
     }
     EXPECT_EQ(each.times_done, 0);
     thread.start(&count, &each);
-    thread.wait();
-    EXPECT_EQ(each.times_done, 1);
-    thread.start(&count, &each);
   }
-  EXPECT_EQ(each.times_done, 2);
+  EXPECT_EQ(each.times_done, 1);
   // Nothing started: nothing to take back.
   second_thread thread;
   EXPECT_FALSE(thread.take_back());
