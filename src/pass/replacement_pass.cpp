@@ -104,6 +104,11 @@ class pending_output {
 // one would cost more than it saves, and a pipe fed a line at a time never comes near it.
 constexpr std::size_t least_lines_for_two_threads = std::size_t{1} << 17;
 
+// Blocks of this size, once the second thread is started, give each side some milliseconds
+// of work for each hand-over, and take a few megabytes more (the block, the other part's
+// output and records).
+constexpr std::size_t block_size_on_two_threads = std::size_t{1} << 21;
+
 // Lines rewritten on the second thread, in order, for the pass to hand on as if it had
 // rewritten them itself: each line's rewriting and its bytes, without their ends, which the
 // pass gives them as it hands them on. The part stops
@@ -253,6 +258,9 @@ class pass_over_the_lines {
         if (auto failure = output_.write()) return failure;
         if (progress) progress(input_.bytes_read(), input_size_.value_or(0));
         if (block == line_reader::block::end_of_file) break;
+        // Once two threads share the blocks, larger ones: the other thread may take a
+        // millisecond to wake, which is then a small part of its share.
+        if (other_thread_) input_.read_at_least(block_size_on_two_threads);
         block = next_block();
         if (block == line_reader::block::interrupted) return stopped();
         list_looked_at_ = false;
@@ -335,20 +343,27 @@ class pass_over_the_lines {
     if (input_.unread().size() < least_lines_for_two_threads) return std::nullopt;
     const std::string_view lines = input_.whole_lines_unread();
     if (lines.size() < least_lines_for_two_threads) return std::nullopt;
-    // A little less than half here: this thread also hands on the other's lines.
-    const std::size_t split = lines.find('\n', lines.size() * 15 / 32) + 1;
+    const std::size_t split =
+        lines.find('\n', lines.size() * (share_denominator - other_share_) / share_denominator) + 1;
     if (split >= lines.size()) return std::nullopt;
     aside_.prepare(lines.substr(split), list_.list(), watcher_.tallies_by_pair().size(), stop_);
     const std::size_t left_after_this_part = input_.unread().size() - split;
     if (!other_thread_) other_thread_.emplace();
     other_thread_->start(&lines_rewritten_aside::rewrite_the_part, &aside_);
+    bool taken_back = false;
+    bool other_done_first = false;
     {
-      // Waited for on the way out, a failure or a thrown std::bad_alloc included: its part
-      // is in the block, which stays until the next read.
-      const struct waiting {
+      // Settled on the way out, a failure or a thrown std::bad_alloc included: the other
+      // part is taken back if the other thread has not begun it, and waited for if it has
+      // (it is in the block, which stays until the next read).
+      const struct settling {
         second_thread& thread;
-        ~waiting() { thread.wait(); }
-      } waits_for_the_other{*other_thread_};
+        bool& taken_back;
+        ~settling() {
+          taken_back = thread.take_back();
+          if (!taken_back) thread.wait();
+        }
+      } settles_the_other_part{*other_thread_, taken_back};
       while (input_.unread().size() > left_after_this_part) {
         // A stop keeps only the lines rewritten here, the start of the result: the pass ends
         // where it looks for its next line.
@@ -356,7 +371,13 @@ class pass_over_the_lines {
         input_.take_line(line_);
         if (auto failure = rewrite_the_line_taken()) return failure;
       }
+      other_done_first = other_thread_->has_done_its_work();
     }
+    share_the_next_part_by(taken_back, other_done_first);
+    // The other thread got no processor while this one rewrote its own part (the machine is
+    // busy with other work): rather than wait for it, the pass goes on with the other part's
+    // lines itself, as they come, and offers the other thread half of what is left.
+    if (taken_back) return std::nullopt;
     const std::span<pair_tally> tallies = watcher_.tallies_by_pair();
     const std::span<const pair_tally> tallies_aside = aside_.tallies();
     for (std::size_t pair = 0; pair < tallies.size() && pair < tallies_aside.size(); ++pair) {
@@ -376,6 +397,20 @@ class pass_over_the_lines {
     if (aside_.out_of_memory()) throw std::bad_alloc();
     if (aside_.too_long()) throw *aside_.too_long();
     return std::nullopt;
+  }
+
+  // The other thread's share of the next part, from how the last one went: without a clock,
+  // a side that waits for the other says the shares were uneven. Smaller at once when the
+  // pass waited (the other thread had less of a processor than the pass), by half when it
+  // never began its part; larger by a step when it was done first. On a busy machine the
+  // pass thus seldom waits; on an idle one the parts stay even.
+  void share_the_next_part_by(bool taken_back, bool other_done_first) {
+    if (taken_back)
+      other_share_ = std::max(least_other_share, other_share_ / 2);
+    else if (!other_done_first)
+      other_share_ = std::max(least_other_share, other_share_ - 2);
+    else
+      other_share_ = std::min(most_other_share, other_share_ + 1);
   }
 
   // A failure at a line, or a stop: the lines before it reach output.txt first.
@@ -434,6 +469,12 @@ class pass_over_the_lines {
   const std::size_t longest_line_;
   // Started at the first block large enough; ends, after its work, before aside_ goes.
   std::optional<second_thread> other_thread_;
+  // The other thread's share of the lines split, in 64ths: a little more than half at first,
+  // since the pass also hands on the other's lines.
+  static constexpr std::size_t share_denominator = 64;
+  static constexpr std::size_t least_other_share = 4;
+  static constexpr std::size_t most_other_share = 40;
+  std::size_t other_share_ = 34;
   std::string line_;
   line_end previous_end_ = line_end::line_feed;
   std::size_t line_number_ = 0;

@@ -10,6 +10,7 @@
 
 #include "literal_rewriting.h"
 #include "pass_diagnostics.h"
+#include "second_thread.h"
 #include "temporary_folder.h"
 #include "working_files.h"
 
@@ -316,7 +317,8 @@ TEST_F(replacement_pass, refuses_only_what_reads_as_utf16) {
 }
 
 // A large block's lines are rewritten on two threads; what comes out, and what the pass tells,
-// is what one thread makes: the lines in order, each by the whole list, with their ends.
+// is what one thread makes: the lines in order, each by the whole list, with their ends. So it
+// is when the second thread never begins its part, which the pass then takes back.
 TEST_F(replacement_pass, two_threads_write_and_tell_what_one_does) {
   const std::string input = lines_of_words();
   const struct {
@@ -339,17 +341,23 @@ TEST_F(replacement_pass, two_threads_write_and_tell_what_one_does) {
       if (line_ends == output_line_ends::as_read) {
         EXPECT_EQ(one, literally_rewritten_lines(input, list.list)) << list.what;
       }
-      EXPECT_EQ(output_of_a_pass(line_ends, pass_threads::two), one) << list.what;
-      ASSERT_FALSE(failure_) << list.what;
-      EXPECT_EQ(report_.lines, 40002u) << list.what;
-      EXPECT_EQ(report_.lines, one_report.lines) << list.what;
-      EXPECT_EQ(report_.replacements, one_report.replacements) << list.what;
-      EXPECT_EQ(report_.lines_changed, one_report.lines_changed) << list.what;
-      EXPECT_EQ(report_.lines_of_pairs_never_applied, one_report.lines_of_pairs_never_applied)
-          << list.what;
-      EXPECT_EQ(report_.pair_beyond_ascii_applied, one_report.pair_beyond_ascii_applied)
-          << list.what;
-      EXPECT_EQ(report_.text_encoding_seen, one_report.text_encoding_seen) << list.what;
+      for (const bool held_back : {false, true}) {
+        SCOPED_TRACE(held_back ? "the second thread held back" : "the second thread free");
+        second_thread::hold_back_the_threads_started_from_now(held_back);
+        const std::string two = output_of_a_pass(line_ends, pass_threads::two);
+        second_thread::hold_back_the_threads_started_from_now(false);
+        EXPECT_EQ(two, one) << list.what;
+        ASSERT_FALSE(failure_) << list.what;
+        EXPECT_EQ(report_.lines, 40002u) << list.what;
+        EXPECT_EQ(report_.lines, one_report.lines) << list.what;
+        EXPECT_EQ(report_.replacements, one_report.replacements) << list.what;
+        EXPECT_EQ(report_.lines_changed, one_report.lines_changed) << list.what;
+        EXPECT_EQ(report_.lines_of_pairs_never_applied, one_report.lines_of_pairs_never_applied)
+            << list.what;
+        EXPECT_EQ(report_.pair_beyond_ascii_applied, one_report.pair_beyond_ascii_applied)
+            << list.what;
+        EXPECT_EQ(report_.text_encoding_seen, one_report.text_encoding_seen) << list.what;
+      }
     }
   }
 }

@@ -1,21 +1,25 @@
 #include "second_thread.h"
 
-#include <chrono>
-
 namespace {
 
-// Longer than the gap between two blocks of a pass, short enough to cost nothing when the
-// next work is far off (a pipe fed a line at a time never hands any).
-constexpr auto look_before_sleeping = std::chrono::milliseconds(2);
+std::atomic<bool> threads_held_back{false};
 
 }  // namespace
 
-second_thread::second_thread() noexcept {
+void second_thread::hold_back_the_threads_started_from_now(bool held) noexcept {
+  threads_held_back.store(held);
+}
+
+second_thread::second_thread() noexcept : held_back_(threads_held_back.load()) {
   start_the_thread();
 }
 
 second_thread::~second_thread() {
-  wait();
+  // The work not begun is done here rather than after waking the thread for it.
+  if (take_back())
+    work_(context_);
+  else
+    wait();
   if (!platform_) return;
   state_.store(ending, std::memory_order_release);
   wake(true);
@@ -26,41 +30,41 @@ void second_thread::start(void (*work)(void*) noexcept, void* context) noexcept 
   work_ = work;
   context_ = context;
   state_.store(given, std::memory_order_release);
-  if (platform_) wake(true);
+  if (platform_ && !held_back_) wake(true);
+}
+
+bool second_thread::take_back() noexcept {
+  int expected = given;
+  return state_.compare_exchange_strong(expected, idle, std::memory_order_acq_rel);
 }
 
 void second_thread::wait() noexcept {
-  if (state_.load(std::memory_order_acquire) == idle) return;
-  if (!platform_) {
-    state_.store(idle, std::memory_order_relaxed);
+  // Where there is no thread to begin it, the work is done here.
+  if (!platform_ && take_back()) {
     work_(context_);
     return;
   }
-  wait_while(given, false);
+  if (state_.load(std::memory_order_acquire) == idle) return;
+  // The thread wakes its caller once the work is done, not when it begins it.
+  sleep_while(given, false);
+  sleep_while(begun, false);
   state_.store(idle, std::memory_order_relaxed);
 }
 
 void second_thread::work_as_given() noexcept {
   for (;;) {
-    // The first piece of work, the next one, or the end.
     int state = state_.load(std::memory_order_acquire);
-    if (state != given && state != ending) {
-      wait_while(state, true);
+    if (state == ending) return;
+    // The caller may take the work back up to the moment it is begun here.
+    if (state == given && !held_back_ &&
+        state_.compare_exchange_strong(state, begun, std::memory_order_acq_rel)) {
+      work_(context_);
+      state_.store(done, std::memory_order_release);
+      wake(false);
       continue;
     }
-    if (state == ending) return;
-    work_(context_);
-    state_.store(done, std::memory_order_release);
-    wake(false);
-  }
-}
-
-void second_thread::wait_while(int from, bool on_the_thread) noexcept {
-  const auto until = std::chrono::steady_clock::now() + look_before_sleeping;
-  for (unsigned looks = 1; state_.load(std::memory_order_acquire) == from; ++looks) {
-    if (looks % 64 == 0 && std::chrono::steady_clock::now() > until) {
-      sleep_while(from, on_the_thread);
-      return;
-    }
+    // Work taken back, not yet waited for, or never to be begun here: the next start, or the
+    // end, wakes the thread.
+    if (state != given || held_back_) sleep_while(state, true);
   }
 }

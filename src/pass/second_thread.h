@@ -6,45 +6,61 @@
 #include <atomic>
 #include <cstddef>
 
-// How many processors this process may run on (1 when the system does not say).
+// How many processors this process may run on: those its affinity allows, fewer where a
+// quota on its processor time (a control group's on Linux) gives it less than them; 1 when the
+// system does not say.
 std::size_t processors_for_this_process();
 
-// Hands work to a thread started once. Between two pieces of work that come close together
-// (the blocks of a pass) the thread, and a caller waiting for it, keep looking for a few
-// milliseconds before they sleep: a processor that has gone idle can take a millisecond to
-// wake, on a virtual machine more, which is longer than a block takes. Where the system
-// cannot start a thread, wait() does the work instead, on the caller's thread.
+// Hands work to a thread started once. Neither side looks for the other in a loop: a side
+// that has to wait sleeps at once, so that a processor shared with other programs goes to
+// them rather than to looks. Work the thread has not begun yet (it got no processor: the
+// machine is busy, or waking an idle one is slow) can be taken back by the caller, which then
+// does it itself; the two race for it, and exactly one of them does it. Where the system
+// cannot start a thread, no work is ever begun on one.
 class second_thread {
  public:
   second_thread() noexcept;
   second_thread(const second_thread&) = delete;
   second_thread& operator=(const second_thread&) = delete;
-  // Waits for the work given, then ends the thread.
+  // Waits for the work last started (or does it, if the thread has not begun it), then ends
+  // the thread.
   ~second_thread();
 
   // Has `work(context)` done on the second thread; `work` must not throw. Only once the
-  // work given before is waited for.
+  // work given before is waited for or taken back.
   void start(void (*work)(void*) noexcept, void* context) noexcept;
 
-  // Returns once the work last started is done.
+  // True when the thread had not begun the work last started, which it now never will: the
+  // caller does it, or drops it. False when the thread has begun it (wait() then waits for
+  // it), or nothing was started.
+  bool take_back() noexcept;
+
+  // Returns once the work last started (and not taken back) is done: by the thread, or here
+  // where there is no thread to do it.
   void wait() noexcept;
 
-  // Whether the work goes to a thread of its own (rather than to wait()).
+  // Whether the thread has done the work last started, so that wait() would not wait.
+  bool has_done_its_work() const { return state_.load(std::memory_order_acquire) == done; }
+
+  // Whether work can go to a thread of its own.
   bool has_a_thread_of_its_own() const { return platform_ != nullptr; }
 
+  // A seam for tests: a thread started while this is set never begins any work, as one that
+  // never gets a processor would, so that every piece must be taken back (wait() would wait
+  // for ever).
+  static void hold_back_the_threads_started_from_now(bool held) noexcept;
+
  private:
-  enum : int { idle, given, done, ending };
+  enum : int { idle, given, begun, done, ending };
 
   // The thread's side: each piece of work as it comes, until the end.
   void work_as_given() noexcept;
-  // Keeps looking for a few milliseconds while the state is `from`, then sleeps until it is
-  // not.
-  void wait_while(int from, bool on_the_thread) noexcept;
 
   // The platform's part (second_thread-posix.cpp, second_thread-win32.cpp): the thread,
-  // started at work_as_given (platform_ stays null where it could not be); a sleep while the state
-  // is `from` and a wake-up, for each side (the thread, the caller), that no change of state
-  // between the look and the sleep can miss; the end, which joins the thread once told to end.
+  // started at work_as_given (platform_ stays null where it could not be); a sleep while the
+  // state is `from` and a wake-up, for each side (the thread, the caller), that no change of
+  // state between the look and the sleep can miss; the end, which joins the thread once told
+  // to end.
   struct platform;
   void start_the_thread() noexcept;
   void sleep_while(int from, bool on_the_thread) noexcept;
@@ -52,6 +68,7 @@ class second_thread {
   void end_the_thread() noexcept;
 
   platform* platform_ = nullptr;
+  bool held_back_ = false;
   void (*work_)(void*) noexcept = nullptr;
   void* context_ = nullptr;
   std::atomic<int> state_{idle};

@@ -59,3 +59,66 @@ TEST(second_thread, does_every_piece_it_is_given) {
   }
   EXPECT_EQ(each.times_done, 1001);
 }
+
+namespace {
+
+// Holds back the threads started while it lives, and lets those started after it go.
+struct threads_held_back {
+  threads_held_back() { second_thread::hold_back_the_threads_started_from_now(true); }
+  ~threads_held_back() { second_thread::hold_back_the_threads_started_from_now(false); }
+};
+
+struct gate {
+  std::atomic<bool> begun{false};
+  std::atomic<bool> open{false};
+  int times_done = 0;
+};
+
+void begin_and_wait_for_the_gate(void* context) noexcept {
+  auto& each = *static_cast<gate*>(context);
+  each.begun.store(true);
+  while (!each.open.load()) {
+  }
+  ++each.times_done;
+}
+
+}  // namespace
+
+// Work that a thread never begins (it gets no processor) is the caller's to take back, once;
+// what is not taken back is done by the end of the thread.
+TEST(second_thread, work_not_begun_is_taken_back_by_the_caller) {
+  handshake each;
+  {
+    const threads_held_back held;
+    second_thread thread;
+    for (int piece = 0; piece < 3; ++piece) {
+      thread.start(&count, &each);
+      EXPECT_TRUE(thread.take_back()) << piece;
+      EXPECT_FALSE(thread.take_back()) << piece;
+      // Nothing left to wait for.
+      thread.wait();
+    }
+    EXPECT_EQ(each.times_done, 0);
+    thread.start(&count, &each);
+  }
+  EXPECT_EQ(each.times_done, 1);
+  // Nothing started: nothing to take back.
+  second_thread thread;
+  EXPECT_FALSE(thread.take_back());
+}
+
+// Work the thread has begun stays its own: the caller waits for it.
+TEST(second_thread, work_begun_is_not_taken_back) {
+  second_thread thread;
+  if (!thread.has_a_thread_of_its_own()) GTEST_SKIP() << "this system started no thread";
+  for (int piece = 1; piece <= 20; ++piece) {
+    gate each;
+    thread.start(&begin_and_wait_for_the_gate, &each);
+    while (!each.begun.load()) {
+    }
+    EXPECT_FALSE(thread.take_back()) << piece;
+    each.open.store(true);
+    thread.wait();
+    EXPECT_EQ(each.times_done, 1) << piece;
+  }
+}
