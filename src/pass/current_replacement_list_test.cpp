@@ -70,8 +70,38 @@ class scripted_watch : public list_save_watch {
   }
 };
 
+// The search texts of a list, one space between; "(none)" for a list without pairs.
+std::string search_texts_of(const replacement_list& list) {
+  std::string texts;
+  for (const auto& pair : list.pairs()) {
+    if (!texts.empty()) texts += ' ';
+    texts += pair.search_text;
+  }
+  return texts.empty() ? "(none)" : texts;
+}
+
+// A look that meets list.txt as `caught`, with what the watch answers, tells and waits for
+// meanwhile, and the list it then takes.
+struct look_during_a_save {
+  const char* what;
+  std::string caught;
+  std::deque<scripted_watch::answer> answers;
+  std::deque<std::function<bool()>> words;
+  std::deque<std::function<bool()>> waits;
+  std::string expected;
+  int expected_waits_for_word;
+};
+
 class current_list : public in_temporary_folder {
  protected:
+  // A step of a save the test makes: list.txt written with `bytes`.
+  std::function<bool()> writing(const std::string& bytes) {
+    return [this, bytes] {
+      folder_.write("list.txt", bytes);
+      return true;
+    };
+  }
+
   // The first search text of the list brought up to date for the next line.
   std::string first_search_text() {
     const std::string all = search_texts();
@@ -81,12 +111,7 @@ class current_list : public in_temporary_folder {
   // The search texts of the list brought up to date for the next line, one space between.
   std::string search_texts() {
     EXPECT_FALSE(list_.bring_up_to_date(++line_number_));
-    std::string texts;
-    for (const auto& pair : list_.list().pairs()) {
-      if (!texts.empty()) texts += ' ';
-      texts += pair.search_text;
-    }
-    return texts.empty() ? "(none)" : texts;
+    return search_texts_of(list_.list());
   }
 
   void start(const std::string& list) { folder_.write("list.txt", list); }
@@ -210,12 +235,6 @@ TEST_F(current_list, an_emptied_list_is_waited_for_where_none_can_tell) {
 TEST_F(current_list, a_list_is_taken_when_the_system_says_its_save_is_finished) {
   const auto write = [this](const std::string& bytes) {
     return [this, bytes] { folder_.write("list.txt", bytes); };
-  };
-  const auto writing = [this](const std::string& bytes) {
-    return [this, bytes] {
-      folder_.write("list.txt", bytes);
-      return true;
-    };
   };
   using state = list_save_state;
   struct case_row {
@@ -392,25 +411,10 @@ TEST_F(current_list, a_changed_list_is_taken_only_once_its_change_is_told) {
   const auto write = [this](const std::string& bytes) {
     return [this, bytes] { folder_.write("list.txt", bytes); };
   };
-  const auto writing = [this](const std::string& bytes) {
-    return [this, bytes] {
-      folder_.write("list.txt", bytes);
-      return true;
-    };
-  };
   using state = list_save_state;
   const std::string whole = "B\n1\n\nC\n2\n\n";
   const std::string half = "B\n1\n\nC";
-  struct case_row {
-    const char* what;
-    std::string caught;
-    std::deque<scripted_watch::answer> answers;
-    std::deque<std::function<bool()>> words;
-    std::deque<std::function<bool()>> waits;
-    std::string expected;
-    int expected_waits_for_word;
-  };
-  const case_row rows[] = {
+  const look_during_a_save rows[] = {
       {"emptied, while only the save before is told and a second reading is still empty",
        "",
        {{state::saved_meanwhile},
@@ -474,7 +478,7 @@ TEST_F(current_list, a_changed_list_is_taken_only_once_its_change_is_told) {
        "B C",
        1},
   };
-  for (const case_row& row : rows) {
+  for (const look_during_a_save& row : rows) {
     SCOPED_TRACE(row.what);
     start("A\n1\n\n");
     watch_->answers = {{state::finished}};
@@ -497,24 +501,9 @@ TEST_F(current_list, a_changed_list_is_taken_only_once_its_change_is_told) {
 // what the user saved meanwhile, and a list that is not as large as it was then is taken
 // only once its change is told. A list the user emptied before the first look is taken.
 TEST_F(current_list, the_first_look_knows_what_was_saved_since_the_list_was_made) {
-  const auto writing = [this](const std::string& bytes) {
-    return [this, bytes] {
-      folder_.write("list.txt", bytes);
-      return true;
-    };
-  };
   using state = list_save_state;
   const std::string whole = "B\n1\n\nC\n2\n\n";
-  struct case_row {
-    const char* what;
-    std::string caught;
-    std::deque<scripted_watch::answer> answers;
-    std::deque<std::function<bool()>> words;
-    std::deque<std::function<bool()>> waits;
-    std::string expected;
-    int expected_waits_for_word;
-  };
-  const case_row rows[] = {
+  const look_during_a_save rows[] = {
       {"saved and still at work",
        "B\n1\n\nC",
        {{state::writer_at_work}, {state::nothing_new}},
@@ -545,7 +534,7 @@ TEST_F(current_list, the_first_look_knows_what_was_saved_since_the_list_was_made
        "(none)",
        0},
   };
-  for (const case_row& row : rows) {
+  for (const look_during_a_save& row : rows) {
     SCOPED_TRACE(row.what);
     folder_.write("list.txt", "A\n1\n\n");
     auto* watch = new scripted_watch;
@@ -555,12 +544,7 @@ TEST_F(current_list, the_first_look_knows_what_was_saved_since_the_list_was_made
     watch->words = row.words;
     watch->waits = row.waits;
     ASSERT_FALSE(list.bring_up_to_date(1));
-    std::string texts;
-    for (const auto& pair : list.list().pairs()) {
-      if (!texts.empty()) texts += ' ';
-      texts += pair.search_text;
-    }
-    EXPECT_EQ(texts.empty() ? "(none)" : texts, row.expected);
+    EXPECT_EQ(search_texts_of(list.list()), row.expected);
     EXPECT_EQ(watch->waits_for_word_made, row.expected_waits_for_word);
     EXPECT_TRUE(watch->answers.empty());
     EXPECT_TRUE(watch->words.empty());

@@ -1,15 +1,14 @@
-#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <new>
 #include <optional>
 #include <string>
 
+#include "file_system.h"
 #include "processor_quota.h"
 #include "second_thread.h"
 
@@ -29,17 +28,16 @@ namespace {
 
 // The whole text of a small file of the kernel's; none where there is no such file.
 std::optional<std::string> text_of_a_small_file(const char* path) {
-  const int file = open(path, O_RDONLY | O_CLOEXEC);
-  if (file < 0) return std::nullopt;
+  const owned_file file = open_file_for_reading(path);
+  if (!file.is_open()) return std::nullopt;
   std::string text;
   char bytes[4096];
   for (;;) {
-    const ssize_t count = read(file, bytes, sizeof bytes);
-    if (count < 0 && errno == EINTR) continue;
+    const long count = read_from_file(file, bytes, sizeof bytes);
+    if (count == read_interrupted) continue;
     if (count <= 0 || text.size() > 65536) break;
     text.append(bytes, static_cast<std::size_t>(count));
   }
-  close(file);
   return text;
 }
 
