@@ -452,11 +452,17 @@ TEST(end_to_end_linux_only, a_list_that_doubles_a_line_ends_at_its_limit_or_at_a
     running_program program(program_command(), folder.path(), options);
     ASSERT_TRUE(wait_until([&] { return program.resident_bytes() > (16u << 20); }))
         << "the line did not grow";
+    // Held still while its memory is read, then stopped as it goes on: however late the test
+    // looked, the line may grow only by the work before the next question for a stop.
+    program.send_signal(SIGSTOP);
+    ASSERT_TRUE(wait_until([&] { return program.stopped(); }));
+    const unsigned long long at_the_stop = program.resident_bytes();
     program.send_signal(SIGTERM);
+    program.send_signal(SIGCONT);
     const program_result result = program.finish();
     EXPECT_EQ(result.terminating_signal, SIGTERM) << result.standard_error;
-    // The line stopped growing at the stop, far below its limit.
-    EXPECT_LT(result.peak_resident_bytes, 256u << 20);
+    EXPECT_LT(result.peak_resident_bytes, at_the_stop + (64u << 20))
+        << at_the_stop << " bytes held at the stop";
     EXPECT_EQ(folder.read("output.txt"), "x\n");
   }
 }

@@ -328,14 +328,22 @@ bool running_program::signal_pending(int number) const {
   return false;
 }
 
-bool running_program::waiting_for_an_event() const {
-  if (pid_ <= 0 || ended_) return false;
+char running_program::state() const {
+  if (pid_ <= 0 || ended_) return '\0';
   std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
   std::string line;
   std::getline(stat, line);
   // The state follows the name, which is in parentheses and may hold anything.
   const std::size_t name_end = line.rfind(')');
-  return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
+  return name_end != std::string::npos && name_end + 2 < line.size() ? line[name_end + 2] : '\0';
+}
+
+bool running_program::waiting_for_an_event() const {
+  return state() == 'S';
+}
+
+bool running_program::stopped() const {
+  return state() == 'T';
 }
 
 unsigned long long running_program::resident_bytes() const {

@@ -88,11 +88,17 @@ class running_program {
   // poll), rather than running or reading a disk. Linux only.
   bool waiting_for_an_event() const;
 
+  // Whether the program is stopped by SIGSTOP, as a job control stop would. Linux only.
+  bool stopped() const;
+
   // Closes standard input, collects everything the program still prints and waits for it.
   program_result finish();
 
  private:
   void note_how_it_ended(int wait_status, const rusage& usage);
+  // The letter of the program's state in /proc (R running, S asleep, T stopped...); none once
+  // it has ended.
+  char state() const;
   // Reads both streams as they come, so that a program that fills the pipe of the one not
   // waited for is not held, until `read` holds `wanted` or `stream` is closed.
   void read_until(const std::string& read, const int& stream, const std::string& wanted);
