@@ -90,6 +90,21 @@ class search_text_index {
   // Every state held, rows and the others, stays below the mark, and every position below none.
   static_assert(largest_table_made + largest_texts + 1 < ends_a_text);
 
+  // The step of the walk from a state without a row (held, below the mark) on a byte of
+  // `column` (not 0): the state reached, marked where a text ends.
+  std::uint32_t advance_without_a_row(std::uint32_t state, std::uint32_t column) const {
+    const std::uint32_t rows_end = static_cast<std::uint32_t>(table_.size());
+    for (;;) {
+      if (state < rows_end) return table_[state + column];
+      const std::uint32_t without_row = state - rows_end;
+      const branch* each = branches_.data() + first_branch_[without_row];
+      const branch* const branches_end = branches_.data() + first_branch_[without_row + 1];
+      while (each != branches_end && each->column != column) ++each;
+      if (each != branches_end) return each->to;
+      state = falls_back_to_[without_row];
+    }
+  }
+
   std::uint32_t state_number(std::uint32_t held) const {
     const std::uint32_t rows_end = static_cast<std::uint32_t>(table_.size());
     return held < rows_end ? held / classes_
@@ -142,21 +157,7 @@ void search_text_index::find_at_positions(std::string_view line, std::size_t fro
       state = 0;
       continue;
     }
-    for (;;) {
-      if (state < rows_end) {
-        state = table[state + column];
-        break;
-      }
-      const std::uint32_t without_row = state - rows_end;
-      const branch* each = branches_.data() + first_branch_[without_row];
-      const branch* const branches_end = branches_.data() + first_branch_[without_row + 1];
-      while (each != branches_end && each->column != column) ++each;
-      if (each != branches_end) {
-        state = each->to;
-        break;
-      }
-      state = falls_back_to_[without_row];
-    }
+    state = state < rows_end ? table[state + column] : advance_without_a_row(state, column);
     if (!(state & ends_a_text)) continue;
     state &= ~ends_a_text;
     std::uint32_t number = state_number(state);
