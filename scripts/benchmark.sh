@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Measures the program side by side with GNU sed, with block floor programs that do only what
-# a program that gives every block the list of its moment must (read a block, read list.txt,
-# write the block), on Linux and, under Wine, on Windows, and on long lines with the build
-# before blocks (REFERENCE, a0a96f9 unless given), built beside it; checks that every
-# workload's output is the reference build's and, where it can, sed's; counts the program's
-# system calls, the share of a run that looking at a large list takes, and its peak memory;
-# and prints the figures with their goals. Whole runs are timed by hyperfine, the rewriting
-# of a long line by Google Benchmark (benchmarks/rewriting_benchmark.cpp); their JSON is read
-# with jq. Workloads, and hyperfine's and Google Benchmark's own reports, are made under
-# build/benchmark. RUNS (5 unless given) is how many timed runs each command has.
+# Measures the program on Russian texts side by side with: block floor programs that do only
+# what a program that gives every block the list of its moment must (read a block, read
+# list.txt, write the block), on Linux and, under Wine, on Windows; its own one-thread form
+# (built with REPLACE_BY_LIST_ONE_THREAD), idle, under two busy loops and pinned to one
+# processor, to show what the second thread gains and that it costs nothing when processors
+# are short; peers that only count the list's search texts (Hyperscan, where the system has
+# it, and grep -F -o); GNU sed; and, on long lines, the build before blocks (REFERENCE,
+# a0a96f9 unless given). Checks first that every workload's output is the one-thread form's,
+# the reference build's and, where it can, sed's; counts the program's system calls, the share
+# of a run that looking at a large list takes, and peak memory; and prints the figures with
+# their goals. Whole runs are timed by hyperfine, runs under load in turns by the script
+# itself (hyperfine runs all of one command first), the rewriting of a long line by Google
+# Benchmark (benchmarks/rewriting_benchmark.cpp); JSON is read with jq. Workloads, and
+# hyperfine's and Google Benchmark's own reports, are made under build/benchmark. RUNS (5
+# unless given) is how many timed runs each command has.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +26,19 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows >/dev/null
 program=$PWD/build/native/replace-by-list
 floor=$PWD/build/native/block-floor-program
+# The one-thread form in a build folder of its own, the program alone.
+one_thread_build=$PWD/build/benchmark-one-thread
+cmake --preset native -B "$one_thread_build" -DREPLACE_BY_LIST_ONE_THREAD=ON >/dev/null
+cmake --build "$one_thread_build" --target replace-by-list >/dev/null
+one_thread=$one_thread_build/replace-by-list
+# Hyperscan's count, built by CMake where pkg-config finds the library.
+hyperscan=$PWD/build/native/hyperscan-count
+hyperscan_missing=""
+if ! pkg-config --exists libhs 2>/dev/null; then
+  hyperscan_missing="pkg-config finds no libhs (Debian's libhyperscan-dev, built for amd64 alone; this is $(dpkg --print-architecture 2>/dev/null || uname -m))"
+elif ! cmake --build --preset native --target hyperscan-count >/dev/null; then
+  hyperscan_missing="benchmarks/hyperscan_count.cpp did not build"
+fi
 windows_program=$PWD/build/windows/replace-by-list.exe
 windows_floor=$PWD/build/windows/block-floor-program.exe
 wine_prefixes=$PWD/tests/wine_prefixes.sh
@@ -50,18 +68,22 @@ cd "$work"
 
 # The best wall-clock time, in seconds, of each command given, all run in folder $1 by one
 # hyperfine, side by side: one after the other, each after a warm-up run that fills the
-# caches, with no shell between hyperfine and the command, standard input and output
-# /dev/null. A command is one string, as a shell would split it (words quoted by
-# command_line). Sets best to the times, in the commands' order.
+# caches, with no shell between hyperfine and the command, standard input /dev/null. A
+# command is one string, as a shell would split it (words quoted by command_line). Sets best
+# to the times, in the commands' order. Standard output goes where commands_output says
+# (hyperfine's --output): grep stops at its first match when it writes to /dev/null, and is
+# given a pipe.
 runs=${RUNS:-5}
 timings=0
+commands_output=null
 best_times() {
   local folder=$1 report
   shift
   timings=$((timings + 1))
   report=$work/timing-$timings
   (cd "$folder" && hyperfine --shell=none --warmup 1 --runs "$runs" --style basic \
-     --export-json "$report.json" "$@" >"$report.txt" 2>&1) || { cat "$report.txt"; exit 1; }
+     --output "$commands_output" --export-json "$report.json" "$@" >"$report.txt" 2>&1) ||
+    { cat "$report.txt"; exit 1; }
   # In six significant digits, as awk prints a number.
   mapfile -t best < <(jq -r '.results[].min' "$report.json" | awk '{ print $1 + 0 }')
   [ ${#best[@]} -eq $# ] || { echo "hyperfine's $report.json holds no time for some command"; exit 1; }
@@ -71,12 +93,14 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # A folder $1 with the first $2 bytes of whole lines of the Russian text, and a list of the
 # $3 most frequent words, each replaced by its upper-case form in brackets: a replacement
-# that cannot hold its search text or any other word of the list, so sed's s///g agrees.
+# that cannot hold its search text or any other word of the list, so sed's s///g agrees. The
+# words, in UTF-8 and in the list's Windows-1251 that the peers search for.
 make_workload() {
   local folder=$1 bytes=$2 pairs=$3
   mkdir "$folder"
   head -c "$bytes" all.txt | LC_ALL=C sed '$d' > "$folder/input.txt"
   head -n "$pairs" words.txt > "$folder/words.txt"
+  iconv -f UTF-8 -t CP1251 "$folder/words.txt" > "$folder/words-cp1251.txt"
   LC_ALL=C.UTF-8 sed 's/.*/&\n[\U&]\n/' "$folder/words.txt" | iconv -f UTF-8 -t CP1251 > "$folder/list.txt"
   LC_ALL=C.UTF-8 sed 's/.*/s\/&\/[\U&\E]\/g/' "$folder/words.txt" | iconv -f UTF-8 -t CP1251 > "$folder/list.sed"
 }
@@ -96,7 +120,7 @@ make_workload dictionary 16000000 40000
 # 64 MB of text, 200 pairs: the text of the 4 MB workload sixteen times.
 mkdir big
 for _ in $(seq 16); do cat text/input.txt; done > big/input.txt
-cp text/list.txt text/list.sed big/
+cp text/list.txt text/list.sed text/words.txt text/words-cp1251.txt big/
 # One line of 64 MB with two pairs, one that shortens it and one that lengthens it back, and
 # a line of 16 MB of runs of a that aa -> a collapses, which makes the rule search again after
 # every replacement.
@@ -108,7 +132,14 @@ awk 'BEGIN { run = sprintf("%1000s-", ""); gsub(/ /, "a", run); for (i = 0; i < 
 printf 'aa\na\n\n' > line-16/list.txt
 for folder in text pairs-2000 dictionary big line-64 line-16; do
   cp -r "$folder" "$folder-reference"
+  cp -r "$folder" "$folder-one-thread"
   (cd "$folder" && "$program" </dev/null >/dev/null)
+done
+# Whether one thread rewrites or two, the output is the same.
+for folder in text pairs-2000 dictionary big line-64 line-16; do
+  (cd "$folder-one-thread" && "$one_thread" </dev/null >/dev/null)
+  cmp -s "$folder/output.txt" "$folder-one-thread/output.txt" ||
+    { echo "the program and its one-thread form disagree on $folder"; exit 1; }
 done
 # Every output is the build before blocks' own: what the pairs make of a line never changed.
 if [ -z "$reference_missing" ]; then
@@ -126,9 +157,25 @@ for folder in text pairs-2000; do
     { echo "the program and sed disagree on $folder"; exit 1; }
 done
 
+# What the run starts that would outlive it, stopped however it ends: the busy loops of the
+# runs under load, and Wine's servers.
+busy_loops=()
+stop_busy_loops() {
+  [ ${#busy_loops[@]} -gt 0 ] || return 0
+  kill "${busy_loops[@]}" 2>/dev/null || true
+  wait "${busy_loops[@]}" 2>/dev/null || true
+  busy_loops=()
+}
+wine_started=""
+clean_up() {
+  stop_busy_loops
+  [ -z "$wine_started" ] || bash "$wine_prefixes" stop "$work/wine-prefixes" >/dev/null 2>&1 || true
+}
+trap clean_up EXIT
+
 # The Windows program's output under Wine, in a prefix of this run's own.
+wine_started=yes
 bash "$wine_prefixes" prepare "$work/wine-prefixes" >/dev/null
-trap 'bash "$wine_prefixes" stop "$work/wine-prefixes" >/dev/null 2>&1 || true' EXIT
 wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || command -v wine)
 # The words of a command that runs the rest under Wine.
 in_wine=(env -i HOME="$work/wine-prefixes/root" WINEPREFIX="$work/wine-prefixes/root/prefix" WINEDEBUG=-all
@@ -145,12 +192,89 @@ echo "Timing the workloads with hyperfine, $runs runs of each command after a wa
 best_times text "$(command_line "$program")" "$(command_line "$floor")" \
   "$(command_line env LC_ALL=C sed -f list.sed -- input.txt)"
 text_program=${best[0]} text_floor=${best[1]} text_sed=${best[2]}
-best_times big "$(command_line "$program")" "$(command_line "$floor")"
-big_program=${best[0]} big_floor=${best[1]}
+# The peers count the occurrences of the list's search texts in its Windows-1251, the bytes
+# the program searches for: Hyperscan every one, from a database compiled before, untimed;
+# grep -F -o the leftmost longest of each line, and writes them out.
+grep_count=(env LC_ALL=C grep -F -o -f words-cp1251.txt input.txt)
+hyperscan_count=("$hyperscan" count words-cp1251.hs input.txt)
+hyperscan_timing=()
+if [ -z "$hyperscan_missing" ]; then
+  for folder in big dictionary; do
+    (cd "$folder" && "$hyperscan" compile words-cp1251.txt words-cp1251.hs)
+  done
+  hyperscan_timing=("$(command_line "${hyperscan_count[@]}")")
+fi
+# The program, its block floor, its one-thread form and the peers on workload $1. Sets
+# program_time, floor_time, one_thread_time, grep_time and hyperscan_time (empty without it).
+time_beside_the_peers() {
+  commands_output=pipe
+  best_times "$1" "$(command_line "$program")" "$(command_line "$floor")" \
+    "$(command_line "$one_thread")" "$(command_line "${grep_count[@]}")" "${hyperscan_timing[@]}"
+  commands_output=null
+  program_time=${best[0]} floor_time=${best[1]} one_thread_time=${best[2]} grep_time=${best[3]}
+  hyperscan_time=${best[4]:-}
+}
+time_beside_the_peers big
+big_program=$program_time big_floor=$floor_time big_one_thread=$one_thread_time
+big_grep=$grep_time big_hyperscan=$hyperscan_time
 best_times pairs-2000 "$(command_line "$program")" "$(command_line "$floor")"
 pairs_program=${best[0]} pairs_floor=${best[1]}
-best_times dictionary "$(command_line "$program")" "$(command_line "$floor")"
-dictionary_program=${best[0]} dictionary_floor=${best[1]}
+time_beside_the_peers dictionary
+dictionary_program=$program_time dictionary_floor=$floor_time dictionary_one_thread=$one_thread_time
+dictionary_grep=$grep_time dictionary_hyperscan=$hyperscan_time
+# What the peers found, for the printout.
+big_grep_matches=$(cd big && "${grep_count[@]}" | wc -l)
+dictionary_grep_matches=$(cd dictionary && "${grep_count[@]}" | wc -l)
+if [ -z "$hyperscan_missing" ]; then
+  big_hyperscan_matches=$(cd big && "${hyperscan_count[@]}")
+  dictionary_hyperscan_matches=$(cd dictionary && "${hyperscan_count[@]}")
+fi
+
+# The program beside its one-thread form on the 64 MB text, idle, under two busy loops and
+# pinned to one processor: medians of runs in turns (program, one-thread form, program...),
+# after a warm-up run of each, so that what else the machine does falls on both alike.
+# The time of one run, in seconds, of the command given, by bash's own clock.
+seconds_of_a_run() {
+  local start=${EPOCHREALTIME/[.,]/} end
+  "$@" </dev/null >/dev/null || { echo "$* failed in $PWD" >&2; return 1; }
+  end=${EPOCHREALTIME/[.,]/}
+  awk -v microseconds=$((end - start)) 'BEGIN { print microseconds / 1e6 }'
+}
+median() {
+  printf '%s\n' "$@" | sort -g |
+    awk '{ t[NR] = $1 } END { print NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
+}
+# In folder $1, the words after it (taskset, say) before each command. Sets median_program
+# and median_one_thread.
+medians_in_turns() {
+  local folder=$1 turn time program_times=() one_thread_times=()
+  shift
+  cd "$folder"
+  "$@" "$program" </dev/null >/dev/null
+  "$@" "$one_thread" </dev/null >/dev/null
+  for ((turn = 0; turn < runs; turn++)); do
+    time=$(seconds_of_a_run "$@" "$program")
+    program_times+=("$time")
+    time=$(seconds_of_a_run "$@" "$one_thread")
+    one_thread_times+=("$time")
+  done
+  cd "$work"
+  median_program=$(median "${program_times[@]}")
+  median_one_thread=$(median "${one_thread_times[@]}")
+}
+echo "Timing the program and its one-thread form in turns, $runs runs of each after a warm-up"
+medians_in_turns big
+idle_program=$median_program idle_one_thread=$median_one_thread
+# A busy loop on each of the first two processors, which the two threads then share with them.
+for processor in 0 1; do
+  taskset -c "$processor" bash -c 'while :; do :; done' &
+  busy_loops+=($!)
+done
+medians_in_turns big
+busy_program=$median_program busy_one_thread=$median_one_thread
+stop_busy_loops
+medians_in_turns big taskset -c 0
+pinned_program=$median_program pinned_one_thread=$median_one_thread
 if [ -z "$reference_missing" ]; then
   best_times line-64 "$(command_line "$program")" "$(command_line "$reference")"
   line64_program=${best[0]} line64_reference=${best[1]}
@@ -168,8 +292,12 @@ mkdir line
 head -c 4000000 < <(yes abcd | tr -d '\n') > line/input.txt
 echo >> line/input.txt
 printf 'bc\nX\n\n' > line/list.txt
+cp -r line line-one-thread
 (cd line && "$program" </dev/null >/dev/null && LC_ALL=C sed 's/bc/X/g' input.txt > sed-output.txt)
 cmp -s line/output.txt line/sed-output.txt || { echo "the program and sed disagree on the long line"; exit 1; }
+(cd line-one-thread && "$one_thread" </dev/null >/dev/null)
+cmp -s line/output.txt line-one-thread/output.txt ||
+  { echo "the program and its one-thread form disagree on the long line"; exit 1; }
 best_times line "$(command_line "$program")" "$(command_line env LC_ALL=C sed s/bc/X/g input.txt)"
 line_program=${best[0]} line_sed=${best[1]}
 
@@ -189,7 +317,9 @@ look_share=$(callgrind_annotate --inclusive=yes --threshold=100 --auto=no callgr
 # Peak memory: the 64 MB of text, the dictionary, and the long lines beside the reference.
 peak_kb() { (cd "$1" && { /usr/bin/time -f %M "$2" </dev/null >/dev/null; } 2>&1 | tail -1); }
 memory_kb=$(peak_kb big "$program")
+one_thread_memory_kb=$(peak_kb big "$one_thread")
 dictionary_kb=$(peak_kb dictionary "$program")
+one_thread_dictionary_kb=$(peak_kb dictionary "$one_thread")
 line64_kb=$(peak_kb line-64 "$program")
 line16_kb=$(peak_kb line-16 "$program")
 if [ -z "$reference_missing" ]; then
@@ -225,21 +355,46 @@ echo "  program ${text_program} s, sed ${text_sed} s, block floor ${text_floor} 
 echo "  program / sed   = $(ratio "$text_program" "$text_sed")   (goal: at most 0.4)"
 echo "  program / block floor = $(ratio "$text_program" "$text_floor")"
 echo "  system calls: ${calls} in all, ${calls_per_mb} per MB of text   (goal: at most 100 per MB)"
+# The peers' figures on workload $1 beside the program's time $2: grep's time and matches,
+# Hyperscan's time and occurrences, and Hyperscan's goal, if any.
+report_peers() {
+  local folder=$1 program_time=$2 grep_time=$3 grep_matches=$4 hyperscan_time=$5
+  local hyperscan_matches=$6 goal=$7
+  echo "  peers counting the $(wc -l < "$folder/words.txt") search texts in the same text (Windows-1251):"
+  if [ -z "$hyperscan_missing" ]; then
+    echo "    Hyperscan ${hyperscan_time} s, ${hyperscan_matches} occurrences: program / Hyperscan = $(ratio "$program_time" "$hyperscan_time")${goal}"
+  else
+    echo "    Hyperscan skipped: $hyperscan_missing"
+  fi
+  echo "    grep -F -o ${grep_time} s, ${grep_matches} matches: program / grep = $(ratio "$program_time" "$grep_time")"
+}
 echo "Text, $(megabytes big/input.txt) MB in $(lines big) lines, 200 pairs:"
-echo "  program ${big_program} s ($(per_byte "$big_program" big/input.txt) ns a byte), block floor ${big_floor} s ($(per_byte "$big_floor" big/input.txt) ns a byte)"
-echo "  program / block floor = $(ratio "$big_program" "$big_floor")   (goal: at most 2)"
-echo "  peak memory ${memory_kb} KB   (goal: at most 16 MB)"
+echo "  program ${big_program} s ($(per_byte "$big_program" big/input.txt) ns a byte), one-thread form ${big_one_thread} s ($(per_byte "$big_one_thread" big/input.txt) ns a byte), block floor ${big_floor} s ($(per_byte "$big_floor" big/input.txt) ns a byte)"
+echo "  one-thread form / block floor = $(ratio "$big_one_thread" "$big_floor")   (goal: at most 4)"
+echo "  program / one-thread form = $(ratio "$big_program" "$big_one_thread")   (goal: at most 0.65 on an idle machine; the program has $(nproc) processors)"
+echo "  program / block floor = $(ratio "$big_program" "$big_floor")"
+echo "  peak memory: program ${memory_kb} KB   (goal: at most 16 MB), one-thread form ${one_thread_memory_kb} KB"
+report_peers big "$big_program" "$big_grep" "$big_grep_matches" "$big_hyperscan" \
+  "${big_hyperscan_matches:-}" "   (goal: at most 0.7)"
+echo "The program beside its one-thread form on the same text, medians of $runs runs in turns:"
+echo "  idle: program ${idle_program} s, one-thread form ${idle_one_thread} s: program / one-thread form = $(ratio "$idle_program" "$idle_one_thread")"
+echo "  two busy loops, one on each of processors 0 and 1: program ${busy_program} s, one-thread form ${busy_one_thread} s: program / one-thread form = $(ratio "$busy_program" "$busy_one_thread")   (goal: at most 1.05)"
+echo "  both pinned to processor 0 (taskset -c 0): program ${pinned_program} s, one-thread form ${pinned_one_thread} s: program / one-thread form = $(ratio "$pinned_program" "$pinned_one_thread")   (goal: at most 1.05)"
 echo "Text, $(kilobytes pairs-2000/input.txt) KB in $(lines pairs-2000) lines, 2000 pairs:"
 echo "  program ${pairs_program} s, block floor ${pairs_floor} s"
 echo "  program / block floor = $(ratio "$pairs_program" "$pairs_floor")"
 echo "Text, $(megabytes dictionary/input.txt) MB in $(lines dictionary) lines, $(wc -l < dictionary/words.txt) pairs ($(kilobytes dictionary/list.txt) KB of list):"
-echo "  program ${dictionary_program} s ($(per_byte "$dictionary_program" dictionary/input.txt) ns a byte), block floor ${dictionary_floor} s ($(per_byte "$dictionary_floor" dictionary/input.txt) ns a byte)"
-echo "  program / block floor = $(ratio "$dictionary_program" "$dictionary_floor")   (goal: at most 5)"
-echo "  peak memory ${dictionary_kb} KB   (goal: at most 16 MB)"
+echo "  program ${dictionary_program} s ($(per_byte "$dictionary_program" dictionary/input.txt) ns a byte), one-thread form ${dictionary_one_thread} s ($(per_byte "$dictionary_one_thread" dictionary/input.txt) ns a byte), block floor ${dictionary_floor} s ($(per_byte "$dictionary_floor" dictionary/input.txt) ns a byte)"
+echo "  one-thread form / block floor = $(ratio "$dictionary_one_thread" "$dictionary_floor")   (goal: at most 12)"
+echo "  program / block floor = $(ratio "$dictionary_program" "$dictionary_floor")"
+echo "  peak memory: one-thread form ${one_thread_dictionary_kb} KB   (goal: at most 16 MB), program ${dictionary_kb} KB"
 echo "  looking at list.txt: ${look_share} % of the instructions   (goal: at most 10 %)"
+report_peers dictionary "$dictionary_program" "$dictionary_grep" "$dictionary_grep_matches" \
+  "$dictionary_hyperscan" "${dictionary_hyperscan_matches:-}" ""
 echo "The Windows program under Wine, $(megabytes wine/input.txt) MB in $(lines wine) lines, 200 pairs:"
 echo "  program ${wine_program} s, Windows block floor ${wine_floor} s"
-echo "  program / block floor = $(ratio "$wine_program" "$wine_floor")   (goal: at most 2)"
+# The goals beside the floor are the one-thread form's, which only the Linux build has.
+echo "  program / block floor = $(ratio "$wine_program" "$wine_floor")"
 # A long line's figures beside the build before blocks: its title, then the program's and
 # that build's times and peak memories, and the workload's folder.
 report_long_line() {

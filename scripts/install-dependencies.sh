@@ -12,8 +12,9 @@
 #                                       sanitizers, and the oldest g++ from 11 up that is older
 #                                       than the system's own (the default)
 #   install-dependencies.sh --benchmark the Linux build, and the benchmarks' text and tools
-#                                       (hyperfine, which times whole runs, and jq, which
-#                                       reads the figures from its JSON)
+#                                       (hyperfine, which times whole runs, jq, which reads
+#                                       the figures from its JSON, and Hyperscan, a peer,
+#                                       where the system has it)
 # Run as root, or as a user with sudo; without either it names what is missing and stops.
 set -euo pipefail
 
@@ -130,8 +131,15 @@ packages+=(libgtest-dev libbenchmark-dev tmux util-linux mount e2fsprogs fortune
 case $what in
   --windows) packages+=(g++-mingw-w64-x86-64 googletest) ;;
   --all) packages+=(g++-mingw-w64-x86-64 googletest wine wine64 clang) ;;
-  --benchmark) packages+=(time strace valgrind hyperfine jq) ;;
+  --benchmark) packages+=(time strace valgrind hyperfine jq pkg-config) ;;
 esac
+# Hyperscan, the peer the benchmark counts the list's search texts with, where the system's
+# package sources have it: Debian builds it for amd64 alone, and the benchmark says when it
+# is missing.
+if [ "$what" = --benchmark ] && debian_like; then
+  [ -n "$can_be_root" ] && ! installed libhyperscan-dev && update_package_lists_once
+  if apt-cache show libhyperscan-dev >/dev/null 2>&1; then packages+=(libhyperscan-dev); fi
+fi
 install_missing "${packages[@]}"
 
 if [ "$what" = --all ] && debian_like; then

@@ -15,6 +15,14 @@
 
 namespace {
 
+// The benchmark's one-thread form (REPLACE_BY_LIST_ONE_THREAD), timed beside the program to
+// show what the second thread gains: the machine's processors never give it one.
+#ifdef REPLACE_BY_LIST_ONE_THREAD
+constexpr bool the_machine_may_give_a_second_thread = false;
+#else
+constexpr bool the_machine_may_give_a_second_thread = true;
+#endif  // REPLACE_BY_LIST_ONE_THREAD
+
 line_end end_to_write(output_line_ends line_ends, line_end end_read, line_end previous_end) {
   if (line_ends == output_line_ends::carriage_return_line_feed)
     return line_end::carriage_return_line_feed;
@@ -224,9 +232,9 @@ class pass_over_the_lines {
         line_ends_(line_ends),
         watcher_(watcher),
         stop_(stop),
-        two_threads_(
-            threads == pass_threads::two ||
-            (threads == pass_threads::as_the_machine_allows && processors_for_this_process() > 1)),
+        two_threads_(threads == pass_threads::two ||
+                     (threads == pass_threads::as_the_machine_allows &&
+                      the_machine_may_give_a_second_thread && processors_for_this_process() > 1)),
         aside_(rewriting_bounds{longest_line, stop.requested}),
         longest_line_(longest_line) {}
 
