@@ -1,5 +1,5 @@
 // libFuzzer target: the fast rewriting against the literal rule on arbitrary bytes, one pair
-// at a time and a whole list at a time.
+// at a time, a whole list at a time, and a block of lines walked whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +8,8 @@
 #include "line_rewriting.h"
 #include "literal_rewriting.h"
 #include "replacement_pair.h"
+#include "search_text_index.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -61,14 +63,52 @@ void check_a_list(const char* bytes, std::size_t size) {
   if (fast != literal) std::abort();
 }
 
+// As check_a_list, the rest being a block of lines that one walk of the block finds the texts
+// of, as the pass reads them: each line it finds is rewritten with the texts found, the others
+// stay as they are, and every line must come out as the literal rule makes it.
+void check_a_block(const char* bytes, std::size_t size) {
+  if (size < 1) return;
+  const std::size_t list_length = static_cast<unsigned char>(bytes[0]);
+  if (size < 1 + list_length) return;
+  const std::string list_bytes(bytes + 1, list_length);
+  std::string block(bytes + 1 + list_length, size - 1 - list_length);
+  if (!block.empty() && block.back() != '\n') block += '\n';
+  const auto pairs = literally_parsed_list(list_bytes);
+
+  replacement_list list;
+  list.take_bytes(list_bytes);
+  static texts_in_lines found;
+  list.index().find_in_lines(block, found);
+  static line_rewriter rewriter;
+  std::size_t next_found = 0;
+  std::string_view rest = block;
+  std::string_view read;
+  for (std::size_t begins = 0; take_line(rest, read); begins = block.size() - rest.size()) {
+    std::string literal(read);
+    for (const auto& [search, replacement] : pairs) {
+      literal = literally_rewritten(literal, search, replacement);
+      if (literal.size() > largest_line_checked) return;
+    }
+    std::string fast(read);
+    if (next_found < found.lines.size() && found.lines[next_found].begins == begins) {
+      rewriter.rewrite_found(fast, list, {}, found.texts_of(next_found), begins);
+      ++next_found;
+    }
+    if (fast != literal) std::abort();
+  }
+  if (next_found != found.lines.size()) std::abort();
+}
+
 }  // namespace
 
-// The first byte chooses between the two.
+// The first byte chooses between the three.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > largest_input) return 0;
   const char* bytes = reinterpret_cast<const char*>(data) + 1;
-  if (data[0] & 1)
+  if (data[0] % 3 == 1)
     check_a_list(bytes, size - 1);
+  else if (data[0] % 3 == 2)
+    check_a_block(bytes, size - 1);
   else
     check_one_pair(bytes, size - 1);
   return 0;

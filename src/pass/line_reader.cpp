@@ -130,6 +130,16 @@ std::string_view line_reader::take_whole_line() {
   return std::string_view(start, kept);
 }
 
+std::string_view line_reader::take_whole_lines(std::size_t bytes) {
+  const std::string_view lines(buffer_.get() + begin_, bytes);
+  begin_ += bytes;
+  if (bytes != 0) {
+    std::size_t kept;
+    end_of_last_line_ = cut_line_end(lines.substr(0, bytes - 1), true, kept);
+  }
+  return lines;
+}
+
 bool line_reader::take_line(std::string& line) {
   if (failed_) return false;
   const char* start = buffer_.get() + begin_;

@@ -48,6 +48,10 @@ class line_reader {
   // copying it: the view is valid until the next read_block.
   std::string_view take_whole_line();
 
+  // Takes the next `bytes` bytes of whole_lines_unread(), a number of whole lines, as they
+  // are, with their ends: the view is valid until the next read_block.
+  std::string_view take_whole_lines(std::size_t bytes);
+
   // The bytes not yet taken of the block in hand.
   std::string_view unread() const;
 

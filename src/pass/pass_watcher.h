@@ -11,6 +11,7 @@
 
 #include "line_rewriting.h"
 #include "replacement_list.h"
+#include "text_lines.h"
 #include "working_file_failure.h"
 
 // How the pass ended, when it was not by a failure.
@@ -49,6 +50,17 @@ class pass_watcher {
   virtual std::span<pair_tally> tallies_by_pair() = 0;
 
   virtual void line_rewritten(const line_rewriting& rewriting) = 0;
+
+  // Whole lines that hold no search text, passed on as they were read: `lines` holds them
+  // with their ends, the first numbered `first_line_number`. Most lines of a text are such
+  // lines, and are told at once; by default each is told as read, then as rewritten unchanged.
+  virtual void lines_passed_unchanged(std::size_t first_line_number, std::string_view lines) {
+    std::string_view line;
+    for (std::size_t number = first_line_number; take_line(lines, line); ++number) {
+      line_read(number, line);
+      line_rewritten({});
+    }
+  }
 
   // The pass ended at the end of input.txt or on request, with `list` as it then was.
   // Never throws: what a watcher cannot work out for want of memory it leaves untold.

@@ -1,7 +1,15 @@
-// Failures of the pass brought about through files only POSIX systems have: a file that
-// cannot be read and a disk that is always full.
+// Failures of the pass brought about through files only POSIX systems have (a file that
+// cannot be read, a disk that is always full), and the pass on a process pinned to processors.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "pass_diagnostics.h"
 #include "replacement_pass.h"
@@ -47,3 +55,83 @@ TEST_F(replacement_pass_posix, failures_stop_the_pass_and_name_the_file) {
     EXPECT_EQ(failure->cause, row.cause);
   }
 }
+
+#ifdef CPU_COUNT
+namespace {
+
+// The program's watcher, which also counts the threads of the process now and then while
+// lines are rewritten.
+class counting_threads final : public pass_watcher {
+ public:
+  explicit counting_threads(pass_report& report) : diagnostics_(report) {}
+  std::optional<working_file_failure> text_begins(std::string_view first_bytes) override {
+    return diagnostics_.text_begins(first_bytes);
+  }
+  std::optional<working_file_failure> list_taken(const replacement_list& list) override {
+    return diagnostics_.list_taken(list);
+  }
+  void line_read(std::size_t line_number, std::string_view line) override {
+    diagnostics_.line_read(line_number, line);
+  }
+  std::span<pair_tally> tallies_by_pair() override { return diagnostics_.tallies_by_pair(); }
+  void line_rewritten(const line_rewriting& rewriting) override {
+    diagnostics_.line_rewritten(rewriting);
+    if (++lines_ % 4096 == 0)
+      most_threads = std::max<std::size_t>(
+          most_threads, static_cast<std::size_t>(
+                            std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                          std::filesystem::directory_iterator())));
+  }
+  void pass_ended(const replacement_list& list, const pass_ending& ending) override {
+    diagnostics_.pass_ended(list, ending);
+  }
+
+  std::size_t most_threads = 0;
+
+ private:
+  pass_diagnostics diagnostics_;
+  std::size_t lines_ = 0;
+};
+
+}  // namespace
+
+// A process that may run on one processor rewrites on one thread, whatever the machine has;
+// on two, the pass starts its second thread.
+TEST_F(replacement_pass_posix, starts_a_second_thread_only_where_the_process_may_run_on_two) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::vector<int> processors;
+  for (int processor = 0; processor < CPU_SETSIZE; ++processor)
+    if (CPU_ISSET(processor, &allowed)) processors.push_back(processor);
+  std::string input;
+  for (int line = 0; line < 400000; ++line) input += "a cat\n";
+  folder_.write("input.txt", input);
+  folder_.write("list.txt", "cat\ndog\n\n");
+  for (const std::size_t pinned_to : {std::size_t{1}, std::size_t{2}}) {
+    SCOPED_TRACE("pinned to " + std::to_string(pinned_to));
+    if (processors.size() < pinned_to) GTEST_SKIP() << "this process may run on one processor only";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      cpu_set_t pinned;
+      CPU_ZERO(&pinned);
+      for (std::size_t i = 0; i < pinned_to; ++i) CPU_SET(processors[i], &pinned);
+      if (sched_setaffinity(0, sizeof pinned, &pinned) != 0) _exit(255);
+      working_files files = prepare_working_files();
+      if (open_working_files(files)) _exit(254);
+      pass_report report;
+      counting_threads watcher(report);
+      current_replacement_list list(list_txt);
+      if (run_replacement_pass(files.input.file, files.output.file, list, output_line_ends::as_read,
+                               watcher))
+        _exit(253);
+      _exit(static_cast<int>(std::min<std::size_t>(watcher.most_threads, 100)));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_LT(WEXITSTATUS(status), 253) << "the child could not be pinned or run its pass";
+    EXPECT_EQ(static_cast<std::size_t>(WEXITSTATUS(status)), pinned_to);
+  }
+}
+#endif  // CPU_COUNT

@@ -67,7 +67,29 @@ class pending_output {
     ++lines_;
   }
 
+  // Adds `count` whole lines as read, with their ends: as they are, or each ended by CR LF.
+  // Throws std::bad_alloc, and then holds what it held before.
+  void add_lines(std::string_view lines, std::size_t count, output_line_ends line_ends) {
+    if (line_ends == output_line_ends::as_read) {
+      bytes_ += lines;
+    } else {
+      bytes_.reserve(bytes_.size() + lines.size() + count);
+      std::string_view line;
+      while (!lines.empty()) {
+        const std::size_t line_feed = lines.find('\n');
+        line = lines.substr(0, line_feed);
+        lines.remove_prefix(line_feed + 1);
+        bytes_ += line;
+        bytes_ += line.empty() || line.back() != '\r' ? "\r\n" : "\n";
+      }
+    }
+    lines_ += count;
+  }
+
   bool too_much_held() const { return bytes_.size() >= most_output_held; }
+  std::size_t room_left() const {
+    return most_output_held - std::min(bytes_.size(), most_output_held);
+  }
 
   // Writes what is held with one call.
   std::optional<working_file_failure> write() {
@@ -108,6 +130,17 @@ class pending_output {
   std::uint64_t written_bytes_ = 0;
 };
 
+// A block's lines are walked this many bytes at a time, at most: what the walk finds of a
+// large block, with a list of many short texts, would take a few times its size.
+constexpr std::size_t most_lines_walked_at_once = std::size_t{1} << 16;
+
+// The first lines of `lines`, up to `most` bytes or the end of the first line.
+std::size_t first_lines_within(std::string_view lines, std::size_t most) {
+  if (lines.size() <= most) return lines.size();
+  const std::size_t line_feed = lines.find('\n', most - 1);
+  return line_feed == std::string_view::npos ? lines.size() : line_feed + 1;
+}
+
 // Below this many bytes of whole lines, a block is rewritten on one thread: starting a second
 // one would cost more than it saves, and a pipe fed a line at a time never comes near it.
 constexpr std::size_t least_lines_for_two_threads = std::size_t{1} << 17;
@@ -118,11 +151,11 @@ constexpr std::size_t least_lines_for_two_threads = std::size_t{1} << 17;
 constexpr std::size_t block_size_on_two_threads = std::size_t{1} << 21;
 
 // Lines rewritten on the second thread, in order, for the pass to hand on as if it had
-// rewritten them itself: each line's rewriting and its bytes, without their ends, which the
-// pass gives them as it hands them on. The part stops
-// early (the pass then rewrites the rest itself) when its records or its output would grow
-// past their bounds, at a stop, or when memory runs out, which the pass then reports at the
-// line that needed it.
+// rewritten them itself: of each line that holds a search text, where it begins in the part,
+// its rewriting and its bytes, without their ends, which the pass gives them as it hands them
+// on; the lines between are the block's own. The part stops early (the pass then rewrites the
+// rest itself) when its records or its output would grow past their bounds, at a stop, or
+// when memory runs out, which the pass then reports at the line that needed it.
 class alignas(64) lines_rewritten_aside {
  public:
   explicit lines_rewritten_aside(const rewriting_bounds& bounds) : rewriter_(bounds) {}
@@ -137,8 +170,7 @@ class alignas(64) lines_rewritten_aside {
     list_ = &list;
     stop_ = &stop;
     rewritten_.clear();
-    rewritten_.reserve(std::min(
-        most_lines, static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'))));
+    lines_done_ = 0;
     tallies_.assign(pairs_counted, pair_tally{});
     output_.clear();
     // Room for what most lists make of the part, so that the output is not held in twice
@@ -155,12 +187,16 @@ class alignas(64) lines_rewritten_aside {
 
   // A line as the second thread left it.
   struct rewritten_line {
+    std::size_t begins;
     line_rewriting rewriting;
     std::size_t length;
   };
   std::span<const rewritten_line> lines() const { return rewritten_; }
   std::span<const pair_tally> tallies() const { return tallies_; }
   std::string_view output() const { return output_; }
+  // How many bytes of the part its lines rewritten, and the lines between them, take: the
+  // part ends there.
+  std::size_t lines_done() const { return lines_done_; }
   bool out_of_memory() const { return out_of_memory_; }
   // The pair that would have made the line after the last one too long.
   const std::optional<line_too_long>& too_long() const { return too_long_; }
@@ -175,30 +211,48 @@ class alignas(64) lines_rewritten_aside {
  private:
   void rewrite() noexcept {
     const std::size_t most_output = lines_.size() + most_output_held;
-    std::string_view rest = lines_;
-    std::string_view read;
-    while (rewritten_.size() < most_lines && output_.size() < most_output &&
-           !(stop_->requested && stop_->requested()) && take_line(rest, read)) {
-      const std::size_t output_before = output_.size();
+    while (lines_done_ < lines_.size()) {
+      const std::size_t piece_begins = lines_done_;
+      const std::string_view piece = lines_.substr(
+          piece_begins, first_lines_within(lines_.substr(piece_begins), most_lines_walked_at_once));
       try {
-        line_.assign(read);
-        const line_rewriting rewriting = rewriter_.rewrite(line_, *list_, tallies_);
-        rewriter_.give_back_more_than(usual_line_memory);
-        output_ += line_;
-        rewritten_.push_back({rewriting, line_.size()});
+        list_->index().find_in_lines(piece, found_);
       } catch (const std::bad_alloc&) {
-        output_.resize(output_before);
         out_of_memory_ = true;
         return;
-      } catch (const line_too_long& too_long) {
-        output_.resize(output_before);
-        too_long_ = too_long;
-        return;
-      } catch (const rewriting_stopped&) {
-        // The pass sees the stop too, and keeps only its own lines.
-        output_.resize(output_before);
-        return;
       }
+      for (std::size_t each = 0; each < found_.lines.size(); ++each) {
+        const std::size_t begins = found_.lines[each].begins;
+        lines_done_ = piece_begins + begins;
+        if (rewritten_.size() >= most_lines || output_.size() >= most_output ||
+            (stop_->requested && stop_->requested()))
+          return;
+        const std::size_t output_before = output_.size();
+        try {
+          std::string_view rest = piece.substr(begins);
+          std::string_view read;
+          take_line(rest, read);
+          line_.assign(read);
+          const line_rewriting rewriting =
+              rewriter_.rewrite_found(line_, *list_, tallies_, found_.texts_of(each), begins);
+          rewriter_.give_back_more_than(usual_line_memory);
+          output_ += line_;
+          rewritten_.push_back({lines_done_, rewriting, line_.size()});
+        } catch (const std::bad_alloc&) {
+          output_.resize(output_before);
+          out_of_memory_ = true;
+          return;
+        } catch (const line_too_long& too_long) {
+          output_.resize(output_before);
+          too_long_ = too_long;
+          return;
+        } catch (const rewriting_stopped&) {
+          // The pass sees the stop too, and keeps only its own lines.
+          output_.resize(output_before);
+          return;
+        }
+      }
+      lines_done_ = piece_begins + piece.size();
     }
   }
 
@@ -207,7 +261,9 @@ class alignas(64) lines_rewritten_aside {
   const pass_stop* stop_ = nullptr;
   line_rewriter rewriter_;
   std::string line_;
+  texts_in_lines found_;
   std::vector<rewritten_line> rewritten_;
+  std::size_t lines_done_ = 0;
   std::vector<pair_tally> tallies_;
   std::string output_;
   bool out_of_memory_ = false;
@@ -254,11 +310,11 @@ class pass_over_the_lines {
         if (block == line_reader::block::failed) return failure_to_read_input_txt();
         // A stop is asked between lines, so that it comes at once whatever the block and the
         // list.
-        while (!stop_requested() && input_.take_line(line_)) {
+        while (!stop_requested()) {
+          if (auto failure = rewrite_the_whole_lines_of_the_block()) return failure;
+          // A line begun in an earlier block, or the last one, without a line feed.
+          if (stop_requested() || !input_.take_line(line_)) break;
           if (auto failure = rewrite_the_line_taken()) return failure;
-          // The list is looked at by the block's first line; the rest may go two ways.
-          if (two_threads_)
-            if (auto failure = rewrite_lines_on_two_threads()) return failure;
         }
         if (stop_requested()) return stopped();
         // What is rewritten goes out before a read that may wait, so that a line that came
@@ -312,12 +368,17 @@ class pass_over_the_lines {
     return std::nullopt;
   }
 
-  std::optional<working_file_failure> rewrite_the_line_taken() {
+  // The line in line_, with its texts when a walk of its block found them.
+  std::optional<working_file_failure> rewrite_the_line_taken(
+      std::optional<std::pair<std::span<const texts_in_lines::text_found>, std::size_t>>
+          texts_found = std::nullopt) {
     line_taken(line_);
     if (!list_looked_at_)
       if (auto failure = look_at_the_list(line_number_)) return after_writing_what_is_held(failure);
     const line_rewriting rewriting =
-        rewriter_.rewrite(line_, list_.list(), watcher_.tallies_by_pair());
+        texts_found ? rewriter_.rewrite_found(line_, list_.list(), watcher_.tallies_by_pair(),
+                                              texts_found->first, texts_found->second)
+                    : rewriter_.rewrite(line_, list_.list(), watcher_.tallies_by_pair());
     // The rewriting's working space goes before the output copies a long line.
     rewriter_.give_back_more_than(usual_line_memory);
     auto failure = line_rewritten(rewriting, line_);
@@ -343,19 +404,76 @@ class pass_over_the_lines {
     return std::nullopt;
   }
 
-  // Splits the whole lines left in the block, when there are enough of them: this thread
-  // rewrites the first part while the second thread rewrites the next, whose lines are then
-  // handed on here in order, as if rewritten here (the same calls to the watcher, the same
-  // output). What the second thread leaves of its part is left to the lines after.
-  std::optional<working_file_failure> rewrite_lines_on_two_threads() {
-    if (input_.unread().size() < least_lines_for_two_threads) return std::nullopt;
-    const std::string_view lines = input_.whole_lines_unread();
-    if (lines.size() < least_lines_for_two_threads) return std::nullopt;
+  // The lines that the block in hand holds whole, after the list is looked at for the first
+  // of them: on two threads where there are enough of them.
+  std::optional<working_file_failure> rewrite_the_whole_lines_of_the_block() {
+    while (!input_.whole_lines_unread().empty() && !stop_requested()) {
+      if (!list_looked_at_)
+        if (auto failure = look_at_the_list(line_number_ + 1))
+          return after_writing_what_is_held(failure);
+      const std::string_view lines = input_.whole_lines_unread();
+      if (!two_threads_ || lines.size() < least_lines_for_two_threads)
+        return rewrite_the_lines_here(lines.size());
+      if (auto failure = rewrite_lines_on_two_threads(lines)) return failure;
+    }
+    return std::nullopt;
+  }
+
+  // Rewrites the next `bytes` bytes of whole lines: one walk over them all finds the lines
+  // that hold a search text, each then taken and rewritten on its own; the lines between
+  // go on as they are. Returns early at a stop.
+  std::optional<working_file_failure> rewrite_the_lines_here(std::size_t bytes) {
+    while (bytes != 0) {
+      const std::string_view piece = input_.unread().substr(
+          0, first_lines_within(input_.unread().substr(0, bytes), most_lines_walked_at_once));
+      list_.list().index().find_in_lines(piece, found_);
+      const std::size_t unread_before = input_.unread().size();
+      const auto taken = [&] { return unread_before - input_.unread().size(); };
+      for (std::size_t each = 0; each < found_.lines.size(); ++each) {
+        if (stop_requested()) return std::nullopt;
+        const std::size_t begins = found_.lines[each].begins;
+        if (auto failure = pass_on_unchanged(begins - taken())) return failure;
+        input_.take_line(line_);
+        if (auto failure = rewrite_the_line_taken(std::pair(found_.texts_of(each), begins)))
+          return failure;
+      }
+      if (auto failure = pass_on_unchanged(piece.size() - taken())) return failure;
+      bytes -= piece.size();
+    }
+    return std::nullopt;
+  }
+
+  // Whole lines that hold no search text, the next `bytes` bytes: told to the watcher and put
+  // in the output together, as much as the output held has room for at a time.
+  std::optional<working_file_failure> pass_on_unchanged(std::size_t bytes) {
+    while (bytes != 0) {
+      // What fills the output held up to its bound, or at least a line.
+      const std::size_t piece_size = first_lines_within(
+          input_.unread().substr(0, bytes), std::max<std::size_t>(1, output_.room_left()));
+      const std::string_view piece = input_.unread().substr(0, piece_size);
+      const std::size_t count =
+          static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+      output_.add_lines(piece, count, line_ends_);
+      input_.take_whole_lines(piece_size);
+      watcher_.lines_passed_unchanged(line_number_ + 1, piece);
+      line_number_ += count;
+      previous_end_ = end_to_write(line_ends_, input_.end_of_last_line(), previous_end_);
+      bytes -= piece_size;
+      if (output_.too_much_held())
+        if (auto failure = output_.write()) return failure;
+    }
+    return std::nullopt;
+  }
+
+  // Splits the whole lines of the block: this thread rewrites the first part while the second
+  // thread rewrites the next, whose lines are then handed on here in order, as if rewritten
+  // here (the same calls to the watcher, the same output). What the second thread leaves of
+  // its part is left to the lines after.
+  std::optional<working_file_failure> rewrite_lines_on_two_threads(std::string_view lines) {
     const std::size_t split =
         lines.find('\n', lines.size() * (share_denominator - other_share_) / share_denominator) + 1;
-    if (split >= lines.size()) return std::nullopt;
+    if (split >= lines.size()) return rewrite_the_lines_here(lines.size());
     aside_.prepare(lines.substr(split), list_.list(), watcher_.tallies_by_pair().size(), stop_);
-    const std::size_t left_after_this_part = input_.unread().size() - split;
     if (!other_thread_) other_thread_.emplace();
     other_thread_->start(&lines_rewritten_aside::rewrite_the_part, &aside_);
     bool taken_back = false;
@@ -372,19 +490,16 @@ class pass_over_the_lines {
           if (!taken_back) thread.wait();
         }
       } settles_the_other_part{*other_thread_, taken_back};
-      while (input_.unread().size() > left_after_this_part) {
-        // A stop keeps only the lines rewritten here, the start of the result: the pass ends
-        // where it looks for its next line.
-        if (stop_requested()) return std::nullopt;
-        input_.take_line(line_);
-        if (auto failure = rewrite_the_line_taken()) return failure;
-      }
+      if (auto failure = rewrite_the_lines_here(split)) return failure;
+      // A stop keeps only the lines rewritten here, the start of the result: the pass ends
+      // where it looks for its next line.
+      if (stop_requested()) return std::nullopt;
       other_done_first = other_thread_->has_done_its_work();
     }
     share_the_next_part_by(taken_back, other_done_first);
     // The other thread got no processor while this one rewrote its own part (the machine is
     // busy with other work): rather than wait for it, the pass goes on with the other part's
-    // lines itself, as they come, and offers the other thread half of what is left.
+    // lines itself, and offers the other thread a smaller share of what is left.
     if (taken_back) return std::nullopt;
     const std::span<pair_tally> tallies = watcher_.tallies_by_pair();
     const std::span<const pair_tally> tallies_aside = aside_.tallies();
@@ -393,12 +508,16 @@ class pass_over_the_lines {
       tallies[pair].lines_replaced_once_each += tallies_aside[pair].lines_replaced_once_each;
     }
     std::string_view output = aside_.output();
+    const std::size_t unread_before = input_.unread().size();
+    const auto handed_on = [&] { return unread_before - input_.unread().size(); };
     for (const lines_rewritten_aside::rewritten_line& line : aside_.lines()) {
+      if (auto failure = pass_on_unchanged(line.begins - handed_on())) return failure;
       line_taken(input_.take_whole_line());
       if (auto failure = line_rewritten(line.rewriting, output.substr(0, line.length)))
         return failure;
       output.remove_prefix(line.length);
     }
+    if (auto failure = pass_on_unchanged(aside_.lines_done() - handed_on())) return failure;
     aside_.give_back_more_than(usual_line_memory);
     // The line it had no memory for, or that grew too long, the next one, fails as it would
     // have here.
@@ -484,6 +603,8 @@ class pass_over_the_lines {
   static constexpr std::size_t most_other_share = 40;
   std::size_t other_share_ = 34;
   std::string line_;
+  // The lines of the block in hand that hold a search text, and their texts.
+  texts_in_lines found_;
   line_end previous_end_ = line_end::line_feed;
   std::size_t line_number_ = 0;
   std::uint64_t version_told_ = 0;

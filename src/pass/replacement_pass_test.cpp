@@ -188,6 +188,11 @@ TEST_F(replacement_pass, can_end_every_line_with_carriage_return_line_feed) {
       {"CR LF lines", "a\r\nb\r\n", "", "a\r\nb\r\n", crlf},
       {"a lone CR at the end", "a\r", "", "a\r\n", crlf},
       {"a CR inside a line", "a\rb\n", "", "a\rb\r\n", crlf},
+      {"two CRs before a LF", "a\r\r\nb\n", "", "a\r\r\nb\r\n", crlf},
+      // The walk of the block sees the CR of a line's end, which the line loses.
+      {"a text that ends with a CR", "xa\r\nxa\r\rb\n", "a\r\r\nY\n\n", "xa\r\nxY\rb\r\n", crlf},
+      {"a text that ends with a CR, as read", "xa\r\nxa\r\rb\n", "a\r\r\nY\n\n", "xa\r\nxY\rb\n",
+       output_line_ends::as_read},
   };
   expect_outputs(rows);
 }
@@ -371,7 +376,15 @@ TEST_F(replacement_pass, a_stop_on_two_threads_writes_the_start_of_the_result) {
   folder_.write("list.txt", list);
   const std::string whole = output_of_a_pass(output_line_ends::as_read, pass_threads::one);
   ASSERT_FALSE(failure_);
-  for (const int asked_before_the_stop : {1, 3000, 9000, 17000, 26000, 33000}) {
+  // The stop is asked before each line that holds a search text, on either thread, and
+  // between blocks: stops from the first question to two thirds of those of a whole pass.
+  std::atomic<int> asked_in_a_whole_pass{0};
+  output_of_a_pass(output_line_ends::as_read, pass_threads::two,
+                   pass_stop{[&] { return ++asked_in_a_whole_pass < 0; }});
+  const int questions = asked_in_a_whole_pass;
+  ASSERT_GT(questions, 6);
+  for (const int asked_before_the_stop :
+       {1, questions / 6, questions / 3, questions / 2, 2 * questions / 3}) {
     std::atomic<int> asked{0};
     const std::string output =
         output_of_a_pass(output_line_ends::as_read, pass_threads::two,

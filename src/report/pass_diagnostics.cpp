@@ -46,6 +46,15 @@ void pass_diagnostics::line_read(std::size_t line_number, std::string_view line)
   text_encoding_->look_at(line_number == 1 ? without_utf8_byte_order_mark(line) : line);
 }
 
+void pass_diagnostics::lines_passed_unchanged(std::size_t first_line_number,
+                                              std::string_view lines) {
+  // Unchanged lines add to no count: only the encoding may still want to see them.
+  if (report_.list_encoding == text_encoding::ascii || text_encoding_->decided()) return;
+  std::string_view line;
+  for (std::size_t number = first_line_number; take_line(lines, line); ++number)
+    line_read(number, line);
+}
+
 void pass_diagnostics::line_rewritten(const line_rewriting& rewriting) {
   report_.replacements += rewriting.replacements;
   if (rewriting.changed) ++report_.lines_changed;

@@ -27,6 +27,7 @@ class pass_diagnostics final : public pass_watcher {
   void line_read(std::size_t line_number, std::string_view line) override;
   std::span<pair_tally> tallies_by_pair() override { return tallies_; }
   void line_rewritten(const line_rewriting& rewriting) override;
+  void lines_passed_unchanged(std::size_t first_line_number, std::string_view lines) override;
   void pass_ended(const replacement_list& list, const pass_ending& ending) override;
 
  private:

@@ -25,6 +25,38 @@ text_fingerprint fingerprint_of(std::string_view text) {
   return {first * 0xFF51AFD7ED558CCDu ^ (first >> 33), second ^ (second >> 29)};
 }
 
+template <typename Found>
+void line_rewriter::find_texts_of_the_line(const replacement_list& list, std::string_view line,
+                                           Found&& found) const {
+  if (!texts_given_in_) {
+    list.index().find_in(line, found);
+    return;
+  }
+  for (const texts_in_lines::text_found& each : texts_given_) {
+    const std::size_t position = each.position - texts_given_from_;
+    // A text that takes in the carriage return of the line's end is not in the line.
+    if (position + list.facts_of(each.text).length > line.size()) continue;
+    if (!found(each.text, position)) return;
+  }
+}
+
+line_rewriting line_rewriter::rewrite_found(std::string& line, const replacement_list& list,
+                                            std::span<pair_tally> tallies,
+                                            std::span<const texts_in_lines::text_found> found,
+                                            std::size_t line_begins) {
+  texts_given_ = found;
+  texts_given_from_ = line_begins;
+  texts_given_in_ = true;
+  const struct forgets_the_texts_given {
+    line_rewriter& rewriter;
+    ~forgets_the_texts_given() {
+      rewriter.texts_given_in_ = false;
+      rewriter.texts_given_ = {};
+    }
+  } forgets{*this};
+  return rewrite(line, list, tallies);
+}
+
 line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list& list,
                                       std::span<pair_tally> tallies) {
   const search_text_index& index = list.index();
@@ -60,33 +92,11 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
     return texts_brought < index.text_count();
   };
   if (list.some_first_pair_makes_no_text() && line.size() <= longest_line_in_one_pass) {
-    // Found texts are held back, each with the pair that comes first to it, while every one
-    // of them comes first to a pair that makes no text; at the first that does not, or past
-    // as many occurrences as the line may hold bytes (nested texts, such as a, aa, aaa, on a
-    // run of one letter), the line is rewritten pair by pair after all.
-    by_place_.clear();
-    bool one_pass = true;
-    index.find_in(line, [&](std::uint32_t text, std::size_t position) {
-      if (one_pass) {
-        if (list.first_pair_makes_no_text(text) && by_place_.size() < longest_line_in_one_pass) {
-          by_place_.push_back(std::uint64_t{position} << 32 | index.pairs_of(text).front());
-          return true;
-        }
-        one_pass = false;
-        for (const std::uint64_t each : by_place_)
-          if (!bring_in(list.pairs()[each & 0xFFFFFFFF].text_in_index, each >> 32)) return false;
-      }
-      return bring_in(text, position);
-    });
-    if (one_pass) {
-      if (const auto done = rewrite_in_one_pass(line, list, tallies)) return *done;
-      // By place, as the walk found them.
-      for (const std::uint64_t each : by_place_)
-        if (!bring_in(list.pairs()[each & 0xFFFFFFFF].text_in_index, each >> 32)) break;
-    }
-  } else {
-    index.find_in(line, bring_in);
+    if (const auto done = rewrite_in_one_pass(line, list, tallies)) return *done;
+    // The one pass gave up, or would make the line too long: the walk's texts are brought in
+    // afresh, from the line's start.
   }
+  find_texts_of_the_line(list, line, bring_in);
 
   std::size_t replacements = 0;
   const std::size_t size_before = line.size();
@@ -142,7 +152,7 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
 
 namespace {
 
-// A line holds a few occurrences: sorting them by insertion costs least.
+// A run holds a few occurrences: sorting them by insertion costs least.
 void sort_few(std::vector<std::uint64_t>& keys) {
   if (keys.size() > 32) {
     std::sort(keys.begin(), keys.end());
@@ -203,58 +213,145 @@ void copy_bytes(char* to, const char* from, std::size_t count) {
 std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string& line,
                                                                  const replacement_list& list,
                                                                  std::span<pair_tally> tallies) {
-  if (by_place_.empty()) return line_rewriting{};
-  // The occurrences by place: the walk finds them almost in that order.
-  sort_few(by_place_);
-  const auto place_of = [](std::uint64_t key) { return static_cast<std::size_t>(key >> 32); };
-  const auto pair_of = [&](std::uint64_t key) -> const replacement_list::pair& {
-    return list.pairs()[key & 0xFFFFFFFF];
-  };
-  const auto end_of = [&](std::uint64_t key) {
-    return place_of(key) + pair_of(key).search_text.size();
-  };
-
+  const search_text_index& index = list.index();
+  // An occurrence that ends `reach` bytes or more before another found can overlap none still
+  // to come: those end no earlier, and are no longer than the longest text.
+  const std::size_t reach = index.longest();
+  window_.clear();
+  runs_.clear();
   replaced_.clear();
-  bool bytes_replaced_cleared = false;
-  for (std::size_t first = 0; first < by_place_.size();) {
-    // A run of occurrences each of which overlaps one before it: what happens in one run
-    // cannot touch another.
-    std::size_t run_end = end_of(by_place_[first]);
-    std::size_t last = first + 1;
-    for (; last < by_place_.size() && place_of(by_place_[last]) < run_end; ++last)
-      run_end = std::max(run_end, end_of(by_place_[last]));
-    if (last == first + 1) {
-      replaced_.push_back(by_place_[first]);
-      first = last;
-      continue;
+  std::size_t first_open = 0;
+  std::size_t last_end = 0;
+  bool one_pass = true;
+  find_texts_of_the_line(list, line, [&](std::uint32_t text, std::size_t position) {
+    const replacement_list::text_facts facts = list.facts_of(text);
+    const std::size_t end = position + facts.length;
+    // The runs are told closed by the order of ends: a walk that reported otherwise, or a
+    // text whose pair may make one, leaves the line to the pairs one by one.
+    if (end < last_end || !(facts.first_pair & replacement_list::makes_no_text)) {
+      one_pass = false;
+      return false;
     }
-    // Within a run, pair by pair in list order, each replacing its occurrences left to right
-    // that no replacement before took bytes of: a pair searches again from the start once it
-    // has replaced, so its next occurrence is the first that overlaps none of them.
-    if (!bytes_replaced_cleared) {
-      bytes_replaced_.assign(line.size() / 64 + 1, 0);
-      bytes_replaced_cleared = true;
+    last_end = end;
+    if (first_open < runs_.size() && runs_[first_open].end + reach <= end) {
+      do {
+        settle_run(runs_[first_open].first,
+                   first_open + 1 < runs_.size() ? runs_[first_open + 1].first : window_.size());
+        ++first_open;
+      } while (first_open < runs_.size() && runs_[first_open].end + reach <= end);
+      if (first_open == runs_.size()) {
+        window_.clear();
+        runs_.clear();
+        first_open = 0;
+      }
     }
-    in_list_order_.clear();
-    for (std::size_t each = first; each < last; ++each)
-      in_list_order_.push_back(by_place_[each] << 32 | by_place_[each] >> 32);
-    sort_few(in_list_order_);
-    const std::size_t run_begins = replaced_.size();
-    for (const std::uint64_t each : in_list_order_) {
-      const std::uint64_t key = each << 32 | each >> 32;
-      const std::size_t length = pair_of(key).search_text.size();
-      if (any_bit_set(bytes_replaced_, place_of(key), length)) continue;
-      set_bits(bytes_replaced_, place_of(key), length);
-      replaced_.push_back(key);
+    if (window_.size() >= longest_line_in_one_pass) {
+      // The settled runs make room; what is still open past the bound is a tangle (nested
+      // texts on a run of one letter) that the pairs one by one take apart faster.
+      const std::uint32_t settled = runs_[first_open].first;
+      window_.erase(window_.begin(), window_.begin() + settled);
+      runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(first_open));
+      for (open_run& run : runs_) run.first -= settled;
+      first_open = 0;
+      if (window_.size() >= longest_line_in_one_pass) {
+        one_pass = false;
+        return false;
+      }
     }
-    std::sort(replaced_.begin() + static_cast<std::ptrdiff_t>(run_begins), replaced_.end());
-    first = last;
-  }
+    // The occurrence overlaps each run that ends after it begins, the last ones: they join.
+    std::uint32_t first = static_cast<std::uint32_t>(window_.size());
+    while (runs_.size() > first_open && runs_.back().end > position) {
+      first = runs_.back().first;
+      runs_.pop_back();
+    }
+    runs_.push_back({first, static_cast<std::uint32_t>(end)});
+    window_.push_back({static_cast<std::uint32_t>(position), static_cast<std::uint32_t>(end),
+                       facts.first_pair & ~replacement_list::makes_no_text, false});
+    return true;
+  });
+  if (!one_pass) return std::nullopt;
+  for (; first_open < runs_.size(); ++first_open)
+    settle_run(runs_[first_open].first,
+               first_open + 1 < runs_.size() ? runs_[first_open + 1].first : window_.size());
+  if (replaced_.empty()) return line_rewriting{};
+
   std::size_t size = line.size();
-  for (const std::uint64_t each : replaced_)
-    size += pair_of(each).replacement_text.size() - pair_of(each).search_text.size();
+  for (const std::uint64_t each : replaced_) {
+    const replacement_list::pair& pair = list.pairs()[each & 0xFFFFFFFF];
+    size += pair.replacement_text.size() - pair.search_text.size();
+  }
   if (size > scratch_.longest_line()) return std::nullopt;
   return write_replaced(line, list, size, tallies);
+}
+
+void line_rewriter::settle_run(std::size_t first, std::size_t end) {
+  const auto replaced_key = [](const found_occurrence& each) {
+    return std::uint64_t{each.place} << 32 | each.pair_position;
+  };
+  const auto taken_before = [](const found_occurrence& one, const found_occurrence& other) {
+    return one.pair_position != other.pair_position ? one.pair_position < other.pair_position
+                                                    : one.place < other.place;
+  };
+  if (end - first == 1) {
+    replaced_.push_back(replaced_key(window_[first]));
+    return;
+  }
+  if (end - first == 2) {
+    // Two in a run overlap: the one its pair takes first is replaced, the other is gone.
+    const found_occurrence& one = window_[first];
+    const found_occurrence& other = window_[first + 1];
+    replaced_.push_back(replaced_key(taken_before(one, other) ? one : other));
+    return;
+  }
+  // Pair by pair in list order, each replacing its occurrences left to right that no
+  // replacement before took bytes of: a pair searches again from the start once it has
+  // replaced, so its next occurrence is the first that overlaps none of them. The occurrences
+  // of one text were found in order of place, as they end.
+  std::uint32_t run_begins = window_[first].place;
+  for (std::size_t each = first + 1; each < end; ++each)
+    run_begins = std::min(run_begins, window_[each].place);
+  const std::size_t count = end - first;
+  if (count <= 32 && window_[end - 1].end - run_begins <= 64) {
+    // A run of a word or two, the most usual: its bytes in one word, its order on the stack.
+    std::uint64_t in_list_order[32];
+    for (std::size_t each = 0; each < count; ++each) {
+      const std::uint64_t key = std::uint64_t{window_[first + each].pair_position} << 32 | each;
+      std::size_t at = each;
+      for (; at > 0 && in_list_order[at - 1] > key; --at) in_list_order[at] = in_list_order[at - 1];
+      in_list_order[at] = key;
+    }
+    std::uint64_t bytes_taken = 0;
+    std::uint32_t replaced = 0;
+    for (std::size_t taken = 0; taken < count; ++taken) {
+      const std::uint32_t each = static_cast<std::uint32_t>(in_list_order[taken]);
+      const found_occurrence& occurrence = window_[first + each];
+      const std::size_t length = occurrence.end - occurrence.place;
+      const std::uint64_t bytes =
+          (length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1)
+          << (occurrence.place - run_begins);
+      if (bytes_taken & bytes) continue;
+      bytes_taken |= bytes;
+      replaced |= std::uint32_t{1} << each;
+    }
+    // Those replaced overlap none of each other: in the order they end, they are in order of
+    // place.
+    for (; replaced != 0; replaced &= replaced - 1)
+      replaced_.push_back(replaced_key(window_[first + std::countr_zero(replaced)]));
+    return;
+  }
+  in_list_order_.clear();
+  for (std::size_t each = first; each < end; ++each)
+    in_list_order_.push_back(std::uint64_t{window_[each].pair_position} << 32 | (each - first));
+  sort_few(in_list_order_);
+  bytes_replaced_.assign((window_[end - 1].end - run_begins) / 64 + 1, 0);
+  for (const std::uint64_t key : in_list_order_) {
+    found_occurrence& each = window_[first + (key & 0xFFFFFFFF)];
+    if (any_bit_set(bytes_replaced_, each.place - run_begins, each.end - each.place)) continue;
+    set_bits(bytes_replaced_, each.place - run_begins, each.end - each.place);
+    each.replaced = true;
+  }
+  for (std::size_t each = first; each < end; ++each)
+    if (window_[each].replaced) replaced_.push_back(replaced_key(window_[each]));
 }
 
 line_rewriting line_rewriter::write_replaced(std::string& line, const replacement_list& list,

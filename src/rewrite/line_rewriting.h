@@ -58,6 +58,20 @@ class line_rewriter {
   line_rewriting rewrite(std::string& line, const replacement_list& list,
                          std::span<pair_tally> tallies = {});
 
+  // As rewrite, for a line of a block whose texts a walk of the whole block found (see
+  // search_text_index::find_in_lines): `found` holds the line's, their positions counted
+  // from `line_begins`. The line is not walked again for them.
+  line_rewriting rewrite_found(std::string& line, const replacement_list& list,
+                               std::span<pair_tally> tallies,
+                               std::span<const texts_in_lines::text_found> found,
+                               std::size_t line_begins);
+
+  // Calls found(text, position) with each text the line held before any pair applied, as
+  // search_text_index::find_in does: from the texts given, or by a walk of the line.
+  template <typename Found>
+  void find_texts_of_the_line(const replacement_list& list, std::string_view line,
+                              Found&& found) const;
+
   // Frees working space larger than `usual` bytes (see rewriting_scratch).
   void give_back_more_than(std::size_t usual);
 
@@ -66,19 +80,24 @@ class line_rewriter {
   static constexpr std::size_t longest_line_kept = std::size_t{1} << 20;
 
   // Lines up to this long whose texts all come first to pairs that can make no search text
-  // are rewritten in one pass (see rewrite_in_one_pass); longer ones, whose occurrences would
-  // all have to be held, pair by pair.
+  // are rewritten in one pass (see rewrite_in_one_pass); longer ones, and those where more
+  // occurrences than this wait to be settled at once (nested texts, such as a, aa, aaa, on a
+  // run of one letter), pair by pair.
   static constexpr std::size_t longest_line_in_one_pass = 4096;
 
  private:
   // Where no pair that applies can make a search text, the line holds no occurrence but
-  // those the walk found, and a replacement is never part of one: each pair, in list order,
+  // those the walk finds, and a replacement is never part of one: each pair, in list order,
   // replaces its occurrences left to right that no earlier replacement took bytes of, and the
-  // line is written anew once with all of them. `by_place_` holds what the walk found.
-  // Nothing, the line untouched, when the line would grow past the longest allowed: pair by
-  // pair, the pair at fault is found.
+  // line is written anew once with all of them. The walk's occurrences are settled as it
+  // goes, a run of overlapping ones at a time, and only those replaced are kept.
+  // Nothing, the line untouched, when the line holds a text whose pair may make one, or
+  // would grow past the longest allowed: pair by pair, the pair at fault is found.
   std::optional<line_rewriting> rewrite_in_one_pass(std::string& line, const replacement_list& list,
                                                     std::span<pair_tally> tallies);
+  // Decides which occurrences of one run, window_[first, end), are replaced, and adds them to
+  // replaced_.
+  void settle_run(std::size_t first, std::size_t end);
   // Writes the line anew with the occurrences of replaced_ (place, then pair position, in
   // order of place, apart), `size` bytes long.
   line_rewriting write_replaced(std::string& line, const replacement_list& list, std::size_t size,
@@ -104,6 +123,11 @@ class line_rewriter {
   // Where a text of `length` bytes may first occur in the line as the changes left it.
   std::size_t where_to_search_from(text_in_line& text, std::size_t length) const;
 
+  // The texts that a walk of the block found in the line at hand, if it was walked so.
+  std::span<const texts_in_lines::text_found> texts_given_;
+  std::size_t texts_given_from_ = 0;
+  bool texts_given_in_ = false;
+
   // The line as it was, kept only once a pair applies and only for lines up to
   // longest_line_kept: most lines are never copied.
   std::string line_before_;
@@ -120,11 +144,25 @@ class line_rewriter {
   // The pairs still to look at for this line, a heap with the first in list order on top.
   std::vector<std::uint32_t> candidates_;
   rewriting_scratch scratch_;
-  // The one pass's working space: the occurrences found (place, then the position of the
-  // pair that comes first to it), sorted by place once all are found; those of a run of
-  // overlapping ones as the pairs take them (pair position, then place); the bytes already
-  // replaced (a bit each); and the occurrences replaced, by place.
-  std::vector<std::uint64_t> by_place_;
+  // The one pass's working space. An occurrence the walk found, with the position of the pair
+  // that comes first to its text; and a run of them, each overlapping one before it, that an
+  // occurrence still to come may join: its first in window_, and where the last of it ends.
+  struct found_occurrence {
+    std::uint32_t place;
+    std::uint32_t end;
+    std::uint32_t pair_position;
+    bool replaced;
+  };
+  struct open_run {
+    std::uint32_t first;
+    std::uint32_t end;
+  };
+  // The occurrences of the runs not settled yet, in the order the walk found them (of their
+  // end); those runs; the occurrences of a run as the pairs take them (pair position, then
+  // order found); the bytes of a run already replaced (a bit each); and the occurrences
+  // replaced, by place.
+  std::vector<found_occurrence> window_;
+  std::vector<open_run> runs_;
   std::vector<std::uint64_t> in_list_order_;
   std::vector<std::uint64_t> bytes_replaced_;
   std::vector<std::uint64_t> replaced_;

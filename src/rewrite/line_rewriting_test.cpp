@@ -145,6 +145,129 @@ TEST(line_rewriter, pairs_that_can_make_no_text_agree_with_the_literal_rule_in_o
   EXPECT_TRUE(done.changed);
 }
 
+// The one pass settles each run of overlapping occurrences once no occurrence still to come
+// can reach it, and keeps only those its pairs replace: however the texts overlap, nest and
+// wait on each other, it must come to the line and the counts of the pairs one by one.
+TEST(line_rewriter, one_pass_settles_overlapping_occurrences_as_the_pairs_one_by_one_would) {
+  const auto expect_as_the_literal_rule = [](line_rewriter& rewriter, const std::string& line,
+                                             const pair_texts& pairs, const std::string& what) {
+    replacement_list list;
+    list.take_bytes(list_text(pairs));
+    ASSERT_EQ(literally_parsed_list(list_text(pairs)), pairs);
+    std::string rewritten = line;
+    std::vector<pair_tally> tallies(pairs.size());
+    const line_rewriting done = rewriter.rewrite(rewritten, list, tallies);
+    std::string literal = line;
+    std::vector<pair_tally> literal_tallies(pairs.size());
+    std::size_t literal_replacements = 0;
+    for (std::size_t position = 0; position < pairs.size(); ++position) {
+      const auto& [search, replacement] = pairs[position];
+      // A replacement that holds no byte of any text leaves each occurrence it passes behind.
+      for (std::size_t at = literal.find(search); at != std::string::npos;
+           at = literal.find(search, at + search.size()))
+        ++literal_tallies[position].replacements;
+      literal_replacements += literal_tallies[position].replacements;
+      literal = literally_rewritten(literal, search, replacement);
+    }
+    ASSERT_EQ(rewritten, literal) << what << ": line \"" << line << "\", list:\n"
+                                  << list_text(pairs);
+    ASSERT_EQ(tallies, literal_tallies) << what << ": line \"" << line << "\", list:\n"
+                                        << list_text(pairs);
+    EXPECT_EQ(done.replacements, literal_replacements) << what;
+    EXPECT_EQ(done.changed, rewritten != line) << what;
+  };
+  line_rewriter rewriter;
+
+  const struct {
+    const char* what;
+    std::string line;
+    pair_texts pairs;
+    std::string expected;
+  } cases[] = {
+      {"a text inside a later pair's text takes its bytes first",
+       "abcd",
+       {{"bc", "X"}, {"abcd", "Y"}},
+       "aXd"},
+      {"a text that an earlier pair's overlaps is gone",
+       "abc",
+       {{"ab", "X"}, {"b", "Y"}, {"bc", "Z"}},
+       "Xc"},
+      // Each text comes to a pair before the one on its left: the last found decides them all.
+      {"a chain settled from its right end",
+       "abcde",
+       {{"de", "1"}, {"cd", "2"}, {"bc", "3"}, {"ab", "4"}},
+       "a31"},
+      {"a pair's own occurrences left to right, apart", "aaaaa", {{"aa", "X"}}, "XXa"},
+      {"nested texts on a run of one letter",
+       "aaaaa",
+       {{"aa", "X"}, {"a", "Y"}, {"aaa", "Z"}},
+       "XXY"},
+      {"a longer text found after a shorter one inside it",
+       "xkotenok kot",
+       {{"kotenok", "[KOTENOK]"}, {"kot", "[KOT]"}},
+       "x[KOTENOK] [KOT]"},
+      {"a shorter text that comes first keeps the longer one out",
+       "xkotenok kot",
+       {{"kot", "[KOT]"}, {"kotenok", "[KOTENOK]"}},
+       "x[KOT]enok [KOT]"},
+      {"a run joined by a text that begins before the ones found",
+       "abcde",
+       {{"b", "1"}, {"d", "2"}, {"abcde", "3"}, {"c", "4"}},
+       "a142e"},
+  };
+  for (const auto& each : cases) {
+    replacement_list list;
+    list.take_bytes(list_text(each.pairs));
+    std::string line = each.line;
+    rewriter.rewrite(line, list);
+    EXPECT_EQ(line, each.expected) << each.what;
+    expect_as_the_literal_rule(rewriter, each.line, each.pairs, each.what);
+  }
+
+  // Random lists of one shape each: texts of the given bytes and lengths, replacements of bytes
+  // no text holds, lines of the given bytes.
+  const struct {
+    const char* what;
+    std::string text_bytes;
+    std::size_t longest_text;
+    std::size_t most_pairs;
+    std::string line_bytes;
+    std::size_t longest_line;
+  } shapes[] = {
+      {"texts overlapping over two letters", "ab", 3, 12, "ab", 40},
+      {"nested texts on runs of one letter", "a", 6, 8, "a ", 60},
+      {"words within words", "abc", 6, 40, "abc ", 80},
+      {"texts longer than the runs, which wait to be settled", "ab", 14, 10, "ab  ", 200},
+      {"lines of many runs, near the longest in one pass", "abc", 4, 30, "abc  ", 4096},
+  };
+  std::mt19937 random(20261217);
+  const auto text_of = [&](const std::string& bytes, std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += bytes[random() % bytes.size()];
+    return text;
+  };
+  for (const auto& shape : shapes) {
+    for (int round = 0; round < 300; ++round) {
+      pair_texts pairs;
+      const std::size_t pair_count = 1 + random() % shape.most_pairs;
+      for (std::size_t i = 0; i < pair_count; ++i)
+        pairs.emplace_back(text_of(shape.text_bytes, 1 + random() % shape.longest_text),
+                           text_of("XYZ[]", 1 + random() % 3));
+      for (int line_round = 0; line_round < (shape.longest_line > 1000 ? 2 : 8); ++line_round)
+        expect_as_the_literal_rule(rewriter,
+                                   text_of(shape.line_bytes, random() % (shape.longest_line + 1)),
+                                   pairs, shape.what);
+    }
+  }
+
+  // Runs that no text reaching far enough lets settle early, more of them than the one pass
+  // holds at once: the settled ones make room.
+  const pair_texts waiting = {{"aa", "X"}, {"a", "Y"}, {"aaa", "Z"}, {std::string(100, 'b'), "W"}};
+  std::string line;
+  while (line.size() < line_rewriter::longest_line_in_one_pass) line += "aaa ";
+  expect_as_the_literal_rule(rewriter, line, waiting, "many runs waiting");
+}
+
 TEST(line_rewriter, tells_the_pair_that_would_grow_the_line_too_long) {
   const struct {
     const char* what;

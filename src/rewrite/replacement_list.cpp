@@ -30,11 +30,13 @@ void replacement_list::find_pairs() {
     each.may_make_its_search_text = replacement_may_make(each.replacement_text, each.search_text);
     each.may_make_a_search_text = index_.replacement_may_make_a_text(each.replacement_text);
   }
-  first_pair_makes_no_text_.assign(index_.text_count(), 0);
+  text_facts_.resize(index_.text_count());
   some_first_pair_makes_no_text_ = false;
   for (std::uint32_t each = 0; each < index_.text_count(); ++each) {
-    if (pairs_[index_.pairs_of(each).front()].may_make_a_search_text) continue;
-    first_pair_makes_no_text_[each] = 1;
-    some_first_pair_makes_no_text_ = true;
+    const std::uint32_t first = index_.pairs_of(each).front();
+    const bool makes_none = !pairs_[first].may_make_a_search_text;
+    text_facts_[each] = {static_cast<std::uint32_t>(index_.text(each).size()),
+                         first | (makes_none ? makes_no_text : 0)};
+    some_first_pair_makes_no_text_ = some_first_pair_makes_no_text_ || makes_none;
   }
 }

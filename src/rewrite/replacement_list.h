@@ -56,10 +56,18 @@ class replacement_list {
   // The search texts of the pairs, indexed (see search_text_index.h).
   const search_text_index& index() const { return index_; }
 
-  // Whether the first pair of text `each` of index() (the one pair of that text that can apply
-  // to a line that no pair makes texts in) has a replacement that can make no search text.
+  // Of text `each` of index(): its length, and its first pair (the one pair of that text that
+  // can apply to a line that no pair makes texts in), with makes_no_text set where that pair's
+  // replacement can make no search text. What the one pass asks of every occurrence, in one
+  // place, a word or two from the next text's.
+  struct text_facts {
+    std::uint32_t length;
+    std::uint32_t first_pair;
+  };
+  static constexpr std::uint32_t makes_no_text = 0x80000000;
+  text_facts facts_of(std::uint32_t each) const { return text_facts_[each]; }
   bool first_pair_makes_no_text(std::uint32_t each) const {
-    return first_pair_makes_no_text_[each] != 0;
+    return (text_facts_[each].first_pair & makes_no_text) != 0;
   }
   // Whether any text's first pair is such a pair.
   bool some_first_pair_makes_no_text() const { return some_first_pair_makes_no_text_; }
@@ -71,7 +79,7 @@ class replacement_list {
   std::vector<pair> pairs_;
   std::uint64_t version_ = 0;
   search_text_index index_;
-  std::vector<std::uint8_t> first_pair_makes_no_text_;
+  std::vector<text_facts> text_facts_;
   bool some_first_pair_makes_no_text_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include "search_text_index.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 
 void search_text_index::build(std::span<const std::string_view> search_texts,
@@ -13,8 +15,11 @@ void search_text_index::build(std::span<const std::string_view> search_texts,
     return search_texts[a] < search_texts[b];
   });
 
+  // No more than the pairs, and not twice as many as the texts, as growing would leave.
   texts_.clear();
+  texts_.reserve(order.size());
   first_pair_of_.clear();
+  first_pair_of_.reserve(order.size() + 1);
   pairs_.assign(order.begin(), order.end());
   std::fill(text_of_each.begin(), text_of_each.end(), none);
   for (std::size_t i = 0; i < order.size(); ++i) {
@@ -42,22 +47,25 @@ void search_text_index::build(std::span<const std::string_view> search_texts,
 }
 
 void search_text_index::build_automaton(std::size_t largest_table) {
+  // Columns in byte order, so that the branches of the tree below, made in the texts' sorted
+  // order, come in the order of their columns.
   std::fill(std::begin(class_of_byte_), std::end(class_of_byte_), 0);
-  classes_ = 1;
   for (const std::string_view text : texts_)
-    for (const char byte : text) {
-      std::uint16_t& column = class_of_byte_[static_cast<unsigned char>(byte)];
-      if (column == 0) column = static_cast<std::uint16_t>(classes_++);
-    }
+    for (const char byte : text) class_of_byte_[static_cast<unsigned char>(byte)] = 1;
+  classes_ = 1;
+  for (std::uint16_t& column : class_of_byte_)
+    if (column != 0) column = static_cast<std::uint16_t>(classes_++);
 
   // The tree of prefixes. In sorted order a text shares a prefix with the one before it, and
   // its next byte is a branch after every branch made there so far: each state keeps its
-  // first and last branch, and each branch the one after it.
+  // first and last branch, and each branch the one after it. Each state counts the texts that
+  // pass through it: a walk over the texts, each from the start, comes to it as often.
   std::vector<std::uint32_t> first_branch = {none};
   std::vector<std::uint32_t> last_branch = {none};
   std::vector<std::uint32_t> next_branch = {none};
   std::vector<std::uint16_t> column_of = {0};
   std::vector<std::uint32_t> text_of = {none};
+  std::vector<std::uint32_t> texts_through = {static_cast<std::uint32_t>(texts_.size())};
   for (std::uint32_t each = 0; each < texts_.size(); ++each) {
     std::uint32_t state = 0;
     for (const char byte : texts_[each]) {
@@ -65,6 +73,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
       const std::uint32_t last = last_branch[state];
       if (last != none && column_of[last] == column) {
         state = last;
+        ++texts_through[state];
         continue;
       }
       const std::uint32_t made = static_cast<std::uint32_t>(column_of.size());
@@ -75,88 +84,198 @@ void search_text_index::build_automaton(std::size_t largest_table) {
       next_branch.push_back(none);
       column_of.push_back(column);
       text_of.push_back(none);
+      texts_through.push_back(1);
       state = made;
     }
     text_of[state] = each;
   }
   const std::size_t count = column_of.size();
+  states_ = count;
+  // What the build holds at once stays near the index's own size.
+  std::vector<std::uint32_t>().swap(last_branch);
 
-  // The states numbered shortest prefix first, so that those with rows come first.
+  // The states numbered shortest prefix first, so that a state's fallback, shorter, is made
+  // before it.
   std::vector<std::uint32_t> tree_state_of = {0};
   tree_state_of.reserve(count);
-  std::vector<std::uint32_t> number_of(count, 0);
   for (std::size_t taken = 0; taken < tree_state_of.size(); ++taken)
     for (std::uint32_t branch = first_branch[tree_state_of[taken]]; branch != none;
-         branch = next_branch[branch]) {
-      number_of[branch] = static_cast<std::uint32_t>(tree_state_of.size());
+         branch = next_branch[branch])
       tree_state_of.push_back(branch);
-    }
-  states_with_rows_ = std::clamp<std::size_t>(largest_table / classes_, 1, count);
-  const std::uint32_t with_rows = static_cast<std::uint32_t>(states_with_rows_);
-  const std::size_t rows_end = states_with_rows_ * classes_;
+
+  // The rows go to the states most texts pass through, the shorter first among equals. A
+  // state has no more texts through it than its parent, and comes after it: the parent of a
+  // state with a row has one, and the children of a state without a row have none.
+  const std::size_t row_width = classes_ + 1;
+  states_with_rows_ = std::clamp<std::size_t>(largest_table / row_width, 1, count);
+  const std::size_t rows_end = states_with_rows_ * row_width;
   // Offsets and numbers stay below ends_a_text.
   if (rows_end + count >= ends_a_text) throw std::bad_alloc();
-  const auto held = [&](std::uint32_t number) {
-    return static_cast<std::uint32_t>(number < with_rows ? number * classes_
-                                                         : rows_end + (number - with_rows));
-  };
+  std::vector<std::uint32_t> held(count, none);
+  {
+    std::vector<std::uint64_t> by_visits(count);
+    for (std::uint32_t number = 0; number < count; ++number)
+      by_visits[number] =
+          std::uint64_t{texts_.size() - texts_through[tree_state_of[number]]} << 32 | number;
+    std::nth_element(by_visits.begin(), by_visits.begin() + (states_with_rows_ - 1),
+                     by_visits.end());
+    // Rows in the order of their numbers, the start's first: the walk starts again at 0.
+    std::sort(by_visits.begin(), by_visits.begin() + states_with_rows_,
+              [](std::uint64_t a, std::uint64_t b) {
+                return static_cast<std::uint32_t>(a) < static_cast<std::uint32_t>(b);
+              });
+    for (std::size_t row = 0; row < states_with_rows_; ++row)
+      held[tree_state_of[static_cast<std::uint32_t>(by_visits[row])]] =
+          static_cast<std::uint32_t>(row * row_width);
+  }
+  std::vector<std::uint32_t>().swap(texts_through);
 
-  table_.assign(rows_end, 0);
-  first_branch_.assign(count - with_rows + 1, 0);
-  branches_.clear();
-  branches_.reserve(count - with_rows);
-  falls_back_to_.assign(count - with_rows, 0);
-  text_of_state_.assign(count, none);
-  next_state_with_a_text_.assign(count, none);
-  std::vector<std::uint32_t> fallback(count, 0);
-  // Where the walk goes from state `number` on `column`, as a number: by the row, or by the
-  // branches and, failing them, the fallbacks, which are shorter and so made already.
-  const auto step = [&](std::uint32_t number, std::uint32_t column) {
-    for (;;) {
-      if (number < with_rows) return state_number(table_[number * classes_ + column]);
-      const std::uint32_t without_row = number - with_rows;
-      for (std::uint32_t at = first_branch_[without_row]; at < first_branch_[without_row + 1]; ++at)
-        if (branches_[at].column == column) return state_number(branches_[at].to);
-      number = fallback[number];
-    }
-  };
-  for (std::uint32_t number = 0; number < count; ++number) {
-    const std::uint32_t tree_state = tree_state_of[number];
-    text_of_state_[number] = text_of[tree_state];
-    for (std::uint32_t branch = first_branch[tree_state]; branch != none;
-         branch = next_branch[branch]) {
-      const std::uint32_t to = number_of[branch];
-      const std::uint32_t falls_to = number == 0 ? 0 : step(fallback[number], column_of[branch]);
-      fallback[to] = falls_to;
-      next_state_with_a_text_[to] =
-          text_of[tree_state_of[falls_to]] != none ? falls_to : next_state_with_a_text_[falls_to];
-    }
-    if (number < with_rows) {
-      // The fallback's row, whole already, with this state's own branches over it.
-      std::uint32_t* const row = &table_[number * classes_];
-      if (number != 0) std::copy_n(&table_[fallback[number] * classes_], classes_, row);
-      for (std::uint32_t branch = first_branch[tree_state]; branch != none;
-           branch = next_branch[branch])
-        row[column_of[branch]] = held(number_of[branch]);
-    } else {
-      const std::uint32_t without_row = number - with_rows;
-      first_branch_[without_row] = static_cast<std::uint32_t>(branches_.size());
-      for (std::uint32_t branch = first_branch[tree_state]; branch != none;
-           branch = next_branch[branch])
-        branches_.push_back({column_of[branch], held(number_of[branch])});
-      first_branch_[without_row + 1] = static_cast<std::uint32_t>(branches_.size());
-      falls_back_to_[without_row] = held(fallback[number]);
+  // The records: a state's children one after another, and the children of its first child
+  // right after them, so that a walk along a long text finds the next record beside the last.
+  records_.assign(count - states_with_rows_, {0, 0, {none, 0}});
+  falls_back_to_.assign(count - states_with_rows_, 0);
+  wide_.clear();
+  {
+    std::uint32_t next_record = 0;
+    std::vector<std::uint32_t> to_lay_out;
+    const auto lay_out_children = [&](std::uint32_t state) {
+      const std::size_t first = to_lay_out.size();
+      for (std::uint32_t branch = first_branch[state]; branch != none;
+           branch = next_branch[branch]) {
+        held[branch] = static_cast<std::uint32_t>(rows_end) + next_record++;
+        to_lay_out.push_back(branch);
+      }
+      std::reverse(to_lay_out.begin() + first, to_lay_out.end());
+    };
+    for (std::size_t number = 0; number < count; ++number) {
+      const std::uint32_t state = tree_state_of[number];
+      if (held[state] >= rows_end) continue;
+      for (std::uint32_t branch = first_branch[state]; branch != none;
+           branch = next_branch[branch]) {
+        if (held[branch] != none) continue;
+        held[branch] = static_cast<std::uint32_t>(rows_end) + next_record++;
+        to_lay_out.push_back(branch);
+        while (!to_lay_out.empty()) {
+          const std::uint32_t each = to_lay_out.back();
+          to_lay_out.pop_back();
+          lay_out_children(each);
+        }
+      }
     }
   }
-  // Where a text ends, the walk is told so by the state it comes to.
-  const auto marked = [&](std::uint32_t state) {
-    const std::uint32_t number = state_number(state);
-    const bool text_ends =
-        text_of_state_[number] != none || next_state_with_a_text_[number] != none;
-    return state | (text_ends ? ends_a_text : 0);
+  for (std::uint32_t state = 0; state < count; ++state) {
+    if (held[state] < rows_end) continue;
+    state_record& record = records_[held[state] - rows_end];
+    std::uint32_t branches = 0;
+    std::uint32_t children = 0;
+    for (std::uint32_t branch = first_branch[state]; branch != none;
+         branch = next_branch[branch], ++children)
+      if (children < 3) branches |= std::uint32_t{column_of[branch]} << (10 * children);
+    if (children > 0) record.first_child = held[first_branch[state]];
+    if (children > 3) {
+      wide_record wide = {};
+      for (std::uint32_t branch = first_branch[state]; branch != none;
+           branch = next_branch[branch]) {
+        const std::uint32_t bit = column_of[branch] - 1u;
+        wide.columns[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+      }
+      for (int word = 1; word < 4; ++word)
+        wide.branches_before[word] = static_cast<std::uint8_t>(
+            wide.branches_before[word - 1] + std::popcount(wide.columns[word - 1]));
+      branches = wide_branches | static_cast<std::uint32_t>(wide_.size());
+      wide_.push_back(wide);
+    }
+    record.branches = branches;
+  }
+
+  table_.assign(rows_end, 0);
+  table_[0] = none;
+  // For each text, the longest text it ends with.
+  std::vector<std::uint32_t> shorter_of(texts_.size(), none);
+  // Until the end, a row's column 0 and a record hold the longest text that ends at the state.
+  const auto first_text_at = [&](std::uint32_t state) {
+    return state < rows_end ? table_[state] : records_[state - rows_end].first.text;
   };
-  for (std::uint32_t& entry : table_) entry = marked(entry);
-  for (branch& each : branches_) each.to = marked(each.to);
+  // Where the walk goes from a held state on `column`: by the row, or by the branches and,
+  // failing them, the fallbacks, which are shorter and so made already.
+  const auto step = [&](std::uint32_t state, std::uint32_t column) {
+    for (;;) {
+      if (state < rows_end) return table_[state + column];
+      const state_record& record = records_[state - rows_end];
+      const std::uint32_t rank = rank_of_branch(record.branches, column);
+      if (rank != none) return record.first_child + rank;
+      state = falls_back_to_[state - rows_end];
+    }
+  };
+  // The fallback of each state, held, by its place in the tree.
+  std::vector<std::uint32_t> fallback(count, 0);
+  for (std::size_t number = 0; number < count; ++number) {
+    const std::uint32_t state = tree_state_of[number];
+    const std::uint32_t falls_to = fallback[state];
+    if (held[state] < rows_end) {
+      // The fallback's steps, with this state's own branches over them.
+      std::uint32_t* const row = &table_[held[state]];
+      if (number != 0) {
+        if (falls_to < rows_end)
+          std::copy_n(&table_[falls_to + 1], classes_ - 1, row + 1);
+        else
+          for (std::uint32_t column = 1; column < classes_; ++column)
+            row[column] = step(falls_to, column);
+      }
+      for (std::uint32_t branch = first_branch[state]; branch != none; branch = next_branch[branch])
+        row[column_of[branch]] = held[branch];
+    } else {
+      falls_back_to_[held[state] - rows_end] = falls_to;
+    }
+    for (std::uint32_t branch = first_branch[state]; branch != none; branch = next_branch[branch]) {
+      const std::uint32_t branch_falls_to = number == 0 ? 0 : step(falls_to, column_of[branch]);
+      fallback[branch] = branch_falls_to;
+      // The texts the fallback ends with end here too, after this state's own.
+      const std::uint32_t shorter = first_text_at(branch_falls_to);
+      const std::uint32_t own = text_of[branch];
+      if (own != none) shorter_of[own] = shorter;
+      const std::uint32_t first_text = own != none ? own : shorter;
+      if (held[branch] < rows_end)
+        table_[held[branch]] = first_text;
+      else
+        records_[held[branch] - rows_end].first.text = first_text;
+    }
+  }
+  // Each first text with its length, and whether shorter ones end there too.
+  const auto at_state = [&](std::uint32_t text) {
+    if (text == none) return text_at_state{none, 0};
+    return text_at_state{text | (shorter_of[text] != none ? shorter_texts_too : 0),
+                         static_cast<std::uint32_t>(texts_[text].size())};
+  };
+  shorter_text_.resize(texts_.size());
+  for (std::uint32_t text = 0; text < texts_.size(); ++text)
+    shorter_text_[text] = at_state(shorter_of[text]);
+  for (std::size_t row = 0; row < rows_end; row += row_width) {
+    const text_at_state first = at_state(table_[row]);
+    table_[row] = first.text;
+    table_[row + classes_] = first.length;
+  }
+  for (state_record& record : records_)
+    if (record.first.text != none) record.first = at_state(record.first.text);
+  // Where a text ends, the walk is told so by the state it comes to.
+  const auto text_ends_at = [&](std::uint32_t state) {
+    return state < rows_end ? table_[state] != none : records_[state - rows_end].first.text != none;
+  };
+  for (std::size_t row = 0; row < rows_end; row += row_width)
+    for (std::uint32_t column = 1; column < classes_; ++column) {
+      std::uint32_t& entry = table_[row + column];
+      if (text_ends_at(entry)) entry |= ends_a_text;
+    }
+}
+
+std::uint32_t search_text_index::rank_of_wide_branch(std::uint32_t branches,
+                                                     std::uint32_t column) const {
+  const wide_record& wide = wide_[branches & ~wide_branches];
+  const std::uint32_t bit = column - 1;
+  const std::uint64_t word = wide.columns[bit >> 6];
+  if (!(word >> (bit & 63) & 1)) return none;
+  const std::uint64_t below = (std::uint64_t{1} << (bit & 63)) - 1;
+  return wide.branches_before[bit >> 6] + static_cast<std::uint32_t>(std::popcount(word & below));
 }
 
 bool search_text_index::replacement_may_make_a_text(std::string_view replacement) const {
@@ -177,4 +296,123 @@ bool search_text_index::replacement_may_make_a_text(std::string_view replacement
     return false;
   });
   return inside;
+}
+
+void search_text_index::find_in_lines(std::string_view lines, texts_in_lines& found) const {
+  found.lines.clear();
+  found.texts.clear();
+  if (texts_.empty() || lines.empty()) return;
+  const char* const text = lines.data();
+  const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(text);
+  const std::size_t size = lines.size();
+  const auto next_line = [&](std::size_t from, std::size_t end) {
+    const void* const line_feed = std::memchr(text + from, '\n', end - from);
+    return line_feed ? static_cast<std::size_t>(static_cast<const char*>(line_feed) - text) + 1
+                     : end;
+  };
+  // Three parts, each beginning at the start of a line, where a walk begins in the start state.
+  const std::size_t second = next_line(size / 3, size);
+  const std::size_t third = next_line(std::max(2 * (size / 3), second), size);
+  const std::size_t part_begins[3] = {0, second, third};
+  const std::size_t part_ends[3] = {second, third, size};
+
+  // Each walk notes where a text ends, and the state it is in there, at each byte, and goes
+  // on to the next note only where one did end: with texts every few bytes, a branch there
+  // would be foreseen wrong at every other one. A part has room for a note at each of its
+  // bytes, in one array of the block's size whose pages are touched only as notes fill them.
+  if (found.room_for_ends < size) {
+    found.ends.reset(new texts_in_lines::text_end[size]);
+    found.room_for_ends = size;
+  }
+  texts_in_lines::text_end* const ends = found.ends.get();
+  // Where each walk's next note goes.
+  std::size_t noted[3] = {0, second, third};
+
+  const std::uint32_t* const table = table_.data();
+  const std::uint32_t rows_end = static_cast<std::uint32_t>(table_.size());
+  const auto step = [&](std::uint32_t state, std::uint32_t column) -> std::uint32_t {
+    if (column == 0) return 0;
+    return state < rows_end ? table[state + column] : advance_without_a_row(state, column);
+  };
+  // A byte that no text holds takes a walk back to the start without a branch that the text
+  // would make hard to foresee: the row's own entry for it is read and masked away.
+  const auto masked = [](std::uint32_t column) {
+    return 0u - static_cast<std::uint32_t>(column != 0);
+  };
+  const auto note = [&](std::size_t& count, std::uint32_t& state, std::size_t at) {
+    ends[count] = {static_cast<std::uint32_t>(at), state & ~ends_a_text};
+    count += state >> 31;
+    state &= ~ends_a_text;
+  };
+  static_assert(ends_a_text == 0x80000000);
+
+  // The three walks side by side as long as each has bytes left, held in registers.
+  std::size_t at0 = 0, at1 = second, at2 = third;
+  std::uint32_t state0 = 0, state1 = 0, state2 = 0;
+  const std::size_t end0 = std::min({second, third - second, size - third});
+  const std::uint16_t* const class_of = class_of_byte_;
+  if (states_with_rows_ == states()) {
+    // Every state has a row.
+    for (; at0 < end0; ++at0, ++at1, ++at2) {
+      const std::uint32_t column0 = class_of[bytes[at0]];
+      const std::uint32_t column1 = class_of[bytes[at1]];
+      const std::uint32_t column2 = class_of[bytes[at2]];
+      state0 = table[state0 + column0] & masked(column0);
+      state1 = table[state1 + column1] & masked(column1);
+      state2 = table[state2 + column2] & masked(column2);
+      note(noted[0], state0, at0);
+      note(noted[1], state1, at1);
+      note(noted[2], state2, at2);
+    }
+  } else {
+    for (; at0 < end0; ++at0, ++at1, ++at2) {
+      const std::uint32_t column0 = class_of[bytes[at0]];
+      const std::uint32_t column1 = class_of[bytes[at1]];
+      const std::uint32_t column2 = class_of[bytes[at2]];
+      if (std::max({state0, state1, state2}) < rows_end) {
+        state0 = table[state0 + column0] & masked(column0);
+        state1 = table[state1 + column1] & masked(column1);
+        state2 = table[state2 + column2] & masked(column2);
+      } else {
+        state0 = step(state0, column0);
+        state1 = step(state1, column1);
+        state2 = step(state2, column2);
+      }
+      note(noted[0], state0, at0);
+      note(noted[1], state1, at1);
+      note(noted[2], state2, at2);
+    }
+  }
+  // What is left of each part, one after the other.
+  const std::size_t left_at[3] = {at0, at1, at2};
+  std::uint32_t left_in[3] = {state0, state1, state2};
+  for (std::size_t walk = 0; walk < 3; ++walk)
+    for (std::size_t at = left_at[walk]; at < part_ends[walk]; ++at) {
+      left_in[walk] = step(left_in[walk], class_of[bytes[at]]);
+      note(noted[walk], left_in[walk], at);
+    }
+
+  // The notes, part after part, in the order of the bytes: each text that ends at a note's
+  // byte is told, and with the first of a line, the line.
+  std::size_t line_ends = 0;
+  for (std::size_t walk = 0; walk < 3; ++walk)
+    for (std::size_t each = part_begins[walk]; each < noted[walk]; ++each) {
+      const std::size_t position = ends[each].position;
+      if (position >= line_ends) {
+        std::size_t begins = position;
+        while (begins > part_begins[walk] && text[begins - 1] != '\n') --begins;
+        line_ends = next_line(position, part_ends[walk]);
+        found.lines.push_back({begins, line_ends, found.texts.size()});
+      }
+      // Longest first, from the state's own match data.
+      const std::uint32_t state = ends[each].state;
+      text_at_state text = state < rows_end ? text_at_state{table[state], table[state + classes_]}
+                                            : records_[state - rows_end].first;
+      for (;;) {
+        const std::uint32_t found_text = text.text & ~shorter_texts_too;
+        found.texts.push_back({found_text, static_cast<std::uint32_t>(position + 1 - text.length)});
+        if (!(text.text & shorter_texts_too)) break;
+        text = shorter_text_[found_text];
+      }
+    }
 }

@@ -6,9 +6,46 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
+
+// The texts that a walk of a block of lines found (see search_text_index::find_in_lines), and
+// its working space, kept from block to block.
+struct texts_in_lines {
+  // A text, by its index, and where it begins in the block.
+  struct text_found {
+    std::uint32_t text;
+    std::uint32_t position;
+  };
+  // A line that holds a text: where it begins and ends (after its line feed) in the block,
+  // and where its texts begin in `texts`.
+  struct line {
+    std::size_t begins;
+    std::size_t ends;
+    std::size_t first_text;
+  };
+  // The largest block walked at once: positions are counted in 32 bits.
+  static constexpr std::size_t largest_block = std::size_t{1} << 31;
+
+  std::vector<line> lines;
+  std::vector<text_found> texts;
+
+  std::span<const text_found> texts_of(std::size_t each) const {
+    const std::size_t end = each + 1 < lines.size() ? lines[each + 1].first_text : texts.size();
+    return std::span(texts).subspan(lines[each].first_text, end - lines[each].first_text);
+  }
+
+  // Where the walks found texts to end, and the state they were in there: room for one at
+  // each byte of the largest block walked so far.
+  struct text_end {
+    std::uint32_t position;
+    std::uint32_t state;
+  };
+  std::unique_ptr<text_end[]> ends;
+  std::size_t room_for_ends = 0;
+};
 
 // The distinct search texts of a list, sorted as byte strings, and an automaton (Aho and
 // Corasick's) made of them: a state for each prefix of a text, the state being the longest
@@ -16,13 +53,17 @@
 // state to state, whatever the line holds, and a state whose prefixes end a text is marked, so
 // that only there the texts are told.
 //
-// The states nearest the start (the shortest prefixes, where a walk over text spends most of
-// its time) have a row each in a table with a column for each byte that some text holds (the
-// others share one): one lookup a byte. With a large list the table would take tens of
-// megabytes, so the states past the table's first megabyte keep only their own branches and
-// the state they fall back to, the longest shorter prefix the line ends with; a byte that is none
-// of their branches takes the walk back towards the rows, a step for each byte that took it
-// forward.
+// The states a walk comes to most (those that most texts pass through: where a walk over
+// text spends most of its time) have a row each in a table with a column for each byte that
+// some text holds (the others share one): one lookup a byte. With a large list the table
+// would take tens of megabytes, so the states past its first megabyte keep a record of
+// sixteen bytes instead: the columns of their branches, their first child (the children of
+// such a state are numbered one after another, so a branch's rank among the columns is its
+// child), and the longest text that ends there with its length; beside them, the state each
+// falls back to (the longest shorter prefix the line ends with). A byte that is none of their
+// branches takes the walk back towards the rows, a step for each byte that took it forward.
+// Both a row and a record tell the texts that end at their state without a look elsewhere,
+// but for the second and later ones.
 class search_text_index {
  public:
   // Indexes the non-empty texts among `search_texts`, pair positions being their places
@@ -36,7 +77,7 @@ class search_text_index {
 
   static constexpr std::uint32_t none = 0xFFFFFFFF;
   // A megabyte of entries of four bytes: every state of a list of a few thousand bytes of
-  // texts (200 words take 23,000 entries), and the first levels of any list.
+  // texts (200 words take 24,000 entries), and the states most texts pass through of any list.
   static constexpr std::size_t largest_table_made = std::size_t{1} << 18;
 
   // The most bytes of texts indexed, a gigabyte: a state and a pair position are numbered
@@ -47,7 +88,7 @@ class search_text_index {
 
   // How many states have a row in the table, and how many in all.
   std::size_t states_with_rows() const { return states_with_rows_; }
-  std::size_t states() const { return text_of_state_.size(); }
+  std::size_t states() const { return states_; }
 
   // Calls found(text, position) with each text (an index below text_count()) that occurs in
   // `line` at a position in [from, to), the positions of each text ascending (those of
@@ -62,6 +103,17 @@ class search_text_index {
   void find_in(std::string_view line, Found&& found) const {
     find_at_positions(line, 0, line.size(), found);
   }
+
+  // Finds every text in `lines`, whole lines each ended by a line feed as a block of a file
+  // holds them, at most texts_in_lines::largest_block bytes: `found` then holds the lines that
+  // hold one, ascending, each with its texts as find_in reports them for that line alone (by
+  // where they end, the longest first among those ending together). No text holds a line
+  // feed, so one walk over the whole block finds them all, and the lines without one need no
+  // further look. A line is taken as it is in the block: a text that ends with the carriage
+  // return of its end is found, and belongs to no line once that end is cut off. Three walks
+  // go side by side over three parts of the block, so that each one's chain of dependent
+  // loads overlaps the others'.
+  void find_in_lines(std::string_view lines, texts_in_lines& found) const;
 
   std::size_t text_count() const { return texts_.size(); }
   std::string_view text(std::uint32_t each) const { return texts_[each]; }
@@ -84,55 +136,90 @@ class search_text_index {
   void build_automaton(std::size_t largest_table);
 
   // A state as the walk holds it: for a state with a row, the offset of its row in table_;
-  // for the others, table_.size() plus their number among them. ends_a_text is set where
-  // some text ends at the state.
+  // for the others, table_.size() plus the place of their record in records_. ends_a_text is
+  // set where some text ends at the state.
   static constexpr std::uint32_t ends_a_text = 0x80000000;
   // Every state held, rows and the others, stays below the mark, and every position below none.
   static_assert(largest_table_made + largest_texts + 1 < ends_a_text);
+
+  // The longest text that ends at a state, and its length: a match is told without looking
+  // further. shorter_texts_too is set in `text` where shorter_text_[text] holds a text.
+  struct text_at_state {
+    std::uint32_t text;
+    std::uint32_t length;
+  };
+  static constexpr std::uint32_t shorter_texts_too = 0x80000000;
+
+  // A state without a row. Its branches are the columns, ascending, of up to three children
+  // in fields of ten bits (0 where there is none, since the walk never asks for column 0), or,
+  // where it has more, with wide_branches set and the place of their bitmap in wide_ below it.
+  struct state_record {
+    std::uint32_t branches;
+    // Held; the children follow it, in the order of their columns.
+    std::uint32_t first_child;
+    // The text is none where no text ends at the state.
+    text_at_state first;
+  };
+  static constexpr std::uint32_t wide_branches = 0x40000000;
+  static constexpr std::uint32_t column_field = 0x3FF;
+  // The branches of a state with more than three: a bit for each column above 0, and for each
+  // word of the bitmap how many branches the words before it hold.
+  struct wide_record {
+    std::uint64_t columns[4];
+    std::uint8_t branches_before[4];
+  };
+
+  // Which of a record's children takes `column`, counted from its first, or none.
+  std::uint32_t rank_of_branch(std::uint32_t branches, std::uint32_t column) const {
+    if (!(branches & wide_branches)) {
+      if ((branches & column_field) == column) return 0;
+      if ((branches >> 10 & column_field) == column) return 1;
+      if ((branches >> 20 & column_field) == column) return 2;
+      return none;
+    }
+    return rank_of_wide_branch(branches, column);
+  }
+  // The same for a state with more than three branches, few and away from the walk's loop.
+  std::uint32_t rank_of_wide_branch(std::uint32_t branches, std::uint32_t column) const;
 
   // The step of the walk from a state without a row (held, below the mark) on a byte of
   // `column` (not 0): the state reached, marked where a text ends.
   std::uint32_t advance_without_a_row(std::uint32_t state, std::uint32_t column) const {
     const std::uint32_t rows_end = static_cast<std::uint32_t>(table_.size());
     for (;;) {
+      const state_record& record = records_[state - rows_end];
+      const std::uint32_t rank = rank_of_branch(record.branches, column);
+      if (rank != none) {
+        // The children of a state without a row have none either.
+        const std::uint32_t child = record.first_child + rank;
+        return child | (records_[child - rows_end].first.text != none ? ends_a_text : 0);
+      }
+      state = falls_back_to_[state - rows_end];
       if (state < rows_end) return table_[state + column];
-      const std::uint32_t without_row = state - rows_end;
-      const branch* each = branches_.data() + first_branch_[without_row];
-      const branch* const branches_end = branches_.data() + first_branch_[without_row + 1];
-      while (each != branches_end && each->column != column) ++each;
-      if (each != branches_end) return each->to;
-      state = falls_back_to_[without_row];
     }
-  }
-
-  std::uint32_t state_number(std::uint32_t held) const {
-    const std::uint32_t rows_end = static_cast<std::uint32_t>(table_.size());
-    return held < rows_end ? held / classes_
-                           : static_cast<std::uint32_t>(states_with_rows_) + (held - rows_end);
   }
 
   // Sorted, distinct, non-empty.
   std::vector<std::string_view> texts_;
   std::vector<std::uint32_t> first_pair_of_;
   std::vector<std::uint32_t> pairs_;
-  // The column of each byte: 0 for the bytes that no text holds.
+  // For each text, the longest text that it ends with (none where there is none): the texts
+  // that end at a state are its first text and the chain from there.
+  std::vector<text_at_state> shorter_text_;
+  // The column of each byte: 0 for the bytes that no text holds, the others in byte order.
   std::uint16_t class_of_byte_[256] = {};
   std::uint32_t classes_ = 1;
   std::size_t states_with_rows_ = 0;
+  std::size_t states_ = 0;
+  // A row: in column 0, which the walk never reads for a step, the first text of its state
+  // (none where no text ends there, shorter_texts_too set as in text_at_state); in the columns
+  // above, the steps; in one more after them, the first text's length.
   std::vector<std::uint32_t> table_;
-  // The states without a row: each one's branches (the column of their byte, and the state
-  // reached), from first_branch_[n] to first_branch_[n + 1], and the state it falls back to.
-  struct branch {
-    std::uint32_t column;
-    std::uint32_t to;
-  };
-  std::vector<branch> branches_;
-  std::vector<std::uint32_t> first_branch_;
+  std::vector<state_record> records_;
+  // For each state without a row, by the place of its record: the state it falls back to, held,
+  // unmarked.
   std::vector<std::uint32_t> falls_back_to_;
-  // For each state by number: the text that is its prefix, if it is one, and the nearest
-  // shorter prefix the line ends with that is a text, or none.
-  std::vector<std::uint32_t> text_of_state_;
-  std::vector<std::uint32_t> next_state_with_a_text_;
+  std::vector<wide_record> wide_;
   // The bytes that some text holds after its first byte, and before its last.
   std::uint64_t bytes_after_a_first_[4] = {};
   std::uint64_t bytes_before_a_last_[4] = {};
@@ -160,14 +247,16 @@ void search_text_index::find_at_positions(std::string_view line, std::size_t fro
     state = state < rows_end ? table[state + column] : advance_without_a_row(state, column);
     if (!(state & ends_a_text)) continue;
     state &= ~ends_a_text;
-    std::uint32_t number = state_number(state);
-    if (text_of_state_[number] == none) number = next_state_with_a_text_[number];
     // Longest first: each text after begins later.
-    for (; number != none; number = next_state_with_a_text_[number]) {
-      const std::uint32_t text = text_of_state_[number];
-      const std::size_t position = at + 1 - texts_[text].size();
+    text_at_state each = state < rows_end ? text_at_state{table[state], table[state + classes_]}
+                                          : records_[state - rows_end].first;
+    for (;;) {
+      const std::size_t position = at + 1 - each.length;
       if (position >= to) break;
+      const std::uint32_t text = each.text & ~shorter_texts_too;
       if (!found(text, position)) return;
+      if (!(each.text & shorter_texts_too)) break;
+      each = shorter_text_[text];
     }
   }
 }

@@ -14,19 +14,35 @@ namespace {
 
 using occurrence = std::pair<std::string, std::size_t>;
 
+// How much of the automaton has rows: as much as the table made holds (every state of most
+// lists); only the start's, so that every other step goes by a state's own branches and
+// fallback, as the deeper states of a large list do; or some rows, so that walks cross
+// between the two, and a state with a row may fall back to one without.
+struct table_size {
+  const char* what;
+  std::size_t largest_table;
+};
+constexpr table_size table_sizes[] = {
+    {"the table made", search_text_index::largest_table_made},
+    {"only the start with a row", 0},
+    {"a few rows", 42},
+    {"a dozen rows over four bytes", 78},
+    {"two dozen rows over four bytes", 150},
+    {"a few rows over many bytes", 600},
+};
+
 // The search texts that occur in `line` at a position in [from, to), with their positions, as
 // the index reports them.
-// Every state with a row in the table, as with most lists, or only the start's, as with the
-// deeper states of a large list.
-enum class walk { by_rows, by_branches };
-
 std::vector<occurrence> reported_by_the_index(const std::vector<std::string>& texts,
                                               std::string_view line, std::size_t from,
-                                              std::size_t to, walk how = walk::by_rows) {
+                                              std::size_t to, const table_size& size) {
   const std::vector<std::string_view> views(texts.begin(), texts.end());
   search_text_index index;
-  index.build(views, {}, how == walk::by_rows ? search_text_index::largest_table_made : 0);
-  EXPECT_EQ(index.states_with_rows(), how == walk::by_rows ? index.states() : 1);
+  index.build(views, {}, size.largest_table);
+  EXPECT_LE(index.states_with_rows(), index.states());
+  if (size.largest_table == 0) {
+    EXPECT_EQ(index.states_with_rows(), 1u);
+  }
   std::vector<occurrence> reported;
   index.find_at_positions(line, from, to, [&](std::uint32_t each, std::size_t position) {
     reported.emplace_back(index.text(each), position);
@@ -89,41 +105,136 @@ TEST(search_text_index, finds_every_text_that_occurs) {
       {"an empty line", "", {"a", "ab"}, {}},
   };
   for (const case_row& row : rows)
-    for (const walk how : {walk::by_rows, walk::by_branches})
-      EXPECT_EQ(texts_of(reported_by_the_index(row.texts, row.line, 0, row.line.size(), how)),
+    for (const table_size& size : table_sizes)
+      EXPECT_EQ(texts_of(reported_by_the_index(row.texts, row.line, 0, row.line.size(), size)),
                 row.expected)
-          << row.what;
+          << row.what << ", " << size.what;
 }
 
-// Many texts over a small alphabet, so that they share prefixes in every way, looked for in
-// parts of lines.
+// Generated lists looked for in parts of generated lines. The texts share prefixes and
+// suffixes (some are cut from others, some are a stem with an ending), so that states branch
+// several ways, fall back to one another and end several texts at once; the lines are made of
+// pieces of texts and stray bytes, so that most of their bytes take a step somewhere.
 TEST(search_text_index, agrees_with_trying_each_text_on_generated_lists) {
+  struct case_row {
+    const char* what;
+    std::string alphabet;
+    std::size_t most_texts;
+    // A text in every list, or none.
+    std::string in_every_list;
+  };
+  std::string every_byte;
+  for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  std::string upper_half;
+  for (int byte = 100; byte < 256; ++byte) upper_half += static_cast<char>(byte);
+  const case_row rows[] = {
+      {"four bytes, a zero byte among them", std::string("ab\0\xFF", 4), 200, ""},
+      {"156 bytes: more columns than a word of bits holds, twice over", upper_half, 300, ""},
+      {"every byte in some text: a column for each", every_byte, 400, every_byte},
+  };
   std::mt19937 random(20261216);
-  const std::string alphabet = std::string("ab\0\xFF", 4);
+  for (const case_row& row : rows) {
+    const auto some_text = [&](std::size_t length) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i) text += row.alphabet[random() % row.alphabet.size()];
+      return text;
+    };
+    for (int round = 0; round < 150; ++round) {
+      std::vector<std::string> stems;
+      for (std::size_t i = 1 + random() % 4; i > 0; --i) stems.push_back(some_text(random() % 4));
+      std::vector<std::string> texts = {row.in_every_list};
+      const std::size_t count = 1 + random() % (round % 3 == 0 ? row.most_texts : 12);
+      while (texts.size() < count) {
+        switch (random() % 4) {
+          case 0:
+            texts.push_back(some_text(random() % 9));
+            break;
+          case 1:
+            texts.push_back(stems[random() % stems.size()] + some_text(1 + random() % 3));
+            break;
+          default:
+            if (texts.empty()) break;
+            const std::string& from = texts[random() % texts.size()];
+            const std::size_t cut = from.empty() ? 0 : random() % from.size();
+            texts.push_back(random() % 2 ? from.substr(0, cut) : from.substr(cut));
+        }
+      }
+      std::string line;
+      for (std::size_t pieces = random() % 12; pieces > 0; --pieces) {
+        const std::string& text = texts[random() % texts.size()];
+        line += random() % 3 == 0 ? some_text(1 + random() % 3)
+                                  : text.substr(random() % (text.size() + 1) / 2);
+      }
+      const std::size_t from = line.empty() ? 0 : random() % line.size();
+      const std::size_t to = from + (line.size() == from ? 0 : random() % (line.size() - from + 1));
+      const std::set<occurrence> expected = found_by_trying_each(texts, line, from, to);
+      for (const table_size& size : table_sizes) {
+        const std::vector<occurrence> reported = reported_by_the_index(texts, line, from, to, size);
+        // The rewriting takes a text's first report for its leftmost occurrence.
+        std::map<std::string, std::size_t> last_position;
+        for (const auto& [text, position] : reported) {
+          const auto [last, first_report] = last_position.try_emplace(text, position);
+          ASSERT_TRUE(first_report || last->second <= position)
+              << row.what << ", " << size.what << ", round " << round;
+          last->second = position;
+        }
+        ASSERT_EQ(std::set<occurrence>(reported.begin(), reported.end()), expected)
+            << row.what << ", " << size.what << ", round " << round;
+      }
+    }
+  }
+}
+
+// A block of lines walked whole, in three parts side by side, finds in each line what a walk
+// of that line alone finds, in the same order, and tells exactly the lines that hold a text:
+// lines of every length, empty ones, carriage returns inside and at the ends of lines (a text
+// may end with one), with every size of table.
+TEST(search_text_index, a_walk_of_a_block_finds_in_each_line_what_a_walk_of_the_line_finds) {
+  std::mt19937 random(20261217);
+  const std::string alphabet = std::string("ab\r\xFF", 4);
   const auto text_of_length = [&](std::size_t length) {
     std::string text;
     for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
     return text;
   };
-  for (int round = 0; round < 300; ++round) {
+  texts_in_lines found;
+  for (int round = 0; round < 400; ++round) {
     std::vector<std::string> texts;
-    const std::size_t count = 1 + random() % (round % 3 == 0 ? 200 : 12);
-    for (std::size_t i = 0; i < count; ++i) texts.push_back(text_of_length(random() % 11));
-    const std::string line = text_of_length(random() % 60);
-    const std::size_t from = line.empty() ? 0 : random() % line.size();
-    const std::size_t to = from + (line.size() == from ? 0 : random() % (line.size() - from + 1));
-    for (const walk how : {walk::by_rows, walk::by_branches}) {
-      const std::vector<occurrence> reported = reported_by_the_index(texts, line, from, to, how);
-      // The rewriting takes a text's first report for its leftmost occurrence.
-      std::map<std::string, std::size_t> last_position;
-      for (const auto& [text, position] : reported) {
-        const auto [last, first_report] = last_position.try_emplace(text, position);
-        ASSERT_TRUE(first_report || last->second <= position) << "round " << round;
-        last->second = position;
+    const std::size_t count = random() % (round % 4 == 0 ? 100 : 8);
+    for (std::size_t i = 0; i < count; ++i) texts.push_back(text_of_length(random() % 7));
+    std::vector<std::string> lines(random() % 40);
+    std::string block;
+    for (std::string& line : lines) {
+      line = text_of_length(random() % (round % 5 == 0 ? 3 : 30));
+      block += line + '\n';
+    }
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    for (const table_size& size : table_sizes) {
+      SCOPED_TRACE(testing::Message() << "round " << round << ", " << size.what);
+      search_text_index index;
+      index.build(views, {}, size.largest_table);
+      index.find_in_lines(block, found);
+      std::size_t told = 0;
+      std::size_t begins = 0;
+      for (const std::string& line : lines) {
+        std::vector<occurrence> expected;
+        index.find_in(line, [&](std::uint32_t each, std::size_t position) {
+          expected.emplace_back(index.text(each), begins + position);
+          return true;
+        });
+        if (!expected.empty()) {
+          ASSERT_LT(told, found.lines.size());
+          EXPECT_EQ(found.lines[told].begins, begins);
+          EXPECT_EQ(found.lines[told].ends, begins + line.size() + 1);
+          std::vector<occurrence> reported;
+          for (const texts_in_lines::text_found& each : found.texts_of(told))
+            reported.emplace_back(index.text(each.text), each.position);
+          EXPECT_EQ(reported, expected);
+          ++told;
+        }
+        begins += line.size() + 1;
       }
-      ASSERT_EQ(std::set<occurrence>(reported.begin(), reported.end()),
-                found_by_trying_each(texts, line, from, to))
-          << "round " << round << (how == walk::by_rows ? ", by rows" : ", by branches");
+      EXPECT_EQ(told, found.lines.size());
     }
   }
 }
