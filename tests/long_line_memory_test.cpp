@@ -39,6 +39,9 @@ TEST(end_to_end_linux_only, a_long_line_needs_at_most_twice_its_size) {
     std::size_t longest_line;
   };
   const std::string short_lines = repeated("ab\n", 3 * megabyte);
+  // Runs of one letter, the longest first: at each byte of a run of that letter they all end.
+  std::string nested_runs;
+  for (std::size_t run = 64; run > 0; --run) nested_runs += std::string(run, 'a') + "\nb\n\n";
   const case_row rows[] = {
       {"64 MB of one line, shrinking and growing back", repeated("abcd", 16 * megabyte) + "\n",
        "ab\nX\n\ncd\nYY\n\n", repeated("XYY", 16 * megabyte) + "\n", 64 * megabyte},
@@ -47,6 +50,8 @@ TEST(end_to_end_linux_only, a_long_line_needs_at_most_twice_its_size) {
       {"a line of 24 MB between 9 MB of short ones",
        short_lines + repeated("abcd", 6 * megabyte) + "\n" + short_lines, "cd\nY\n\n",
        short_lines + repeated("abY", 6 * megabyte) + "\n" + short_lines, 24 * megabyte},
+      {"a line of 200 KB in one block, where 64 texts end at nearly every byte",
+       std::string(200000, 'a') + "\n", nested_runs, std::string(3125, 'b') + "\n", 200001},
   };
   for (const case_row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -131,14 +131,21 @@ class pending_output {
 };
 
 // A block's lines are walked this many bytes at a time, at most: what the walk finds of a
-// large block, with a list of many short texts, would take a few times its size.
+// large block, with a list of many short texts, would take a few times its size. A line
+// longer than that is walked alone, as a line that blocks do not hold whole is.
 constexpr std::size_t most_lines_walked_at_once = std::size_t{1} << 16;
 
-// The first lines of `lines`, up to `most` bytes or the end of the first line.
+// The first lines of `lines`, whole lines each ended by a line feed, to walk at once: up to
+// `most` bytes or the end of the first line.
 std::size_t first_lines_within(std::string_view lines, std::size_t most) {
   if (lines.size() <= most) return lines.size();
   const std::size_t line_feed = lines.find('\n', most - 1);
   return line_feed == std::string_view::npos ? lines.size() : line_feed + 1;
+}
+
+// Whether the first line of `lines` is too long to walk with others.
+bool first_line_walked_alone(std::string_view lines) {
+  return lines.substr(0, most_lines_walked_at_once).find('\n') == std::string_view::npos;
 }
 
 // Below this many bytes of whole lines, a block is rewritten on one thread: starting a second
@@ -213,10 +220,17 @@ class alignas(64) lines_rewritten_aside {
     const std::size_t most_output = lines_.size() + most_output_held;
     while (lines_done_ < lines_.size()) {
       const std::size_t piece_begins = lines_done_;
-      const std::string_view piece = lines_.substr(
-          piece_begins, first_lines_within(lines_.substr(piece_begins), most_lines_walked_at_once));
+      const std::string_view rest = lines_.substr(piece_begins);
+      const bool alone = first_line_walked_alone(rest);
+      const std::string_view piece = rest.substr(
+          0, alone ? rest.find('\n') + 1 : first_lines_within(rest, most_lines_walked_at_once));
       try {
-        list_->index().find_in_lines(piece, found_);
+        found_.lines.clear();
+        found_.texts.clear();
+        if (alone)
+          found_.lines.push_back({0, piece.size(), 0, true});
+        else
+          list_->index().find_in_lines(piece, found_);
       } catch (const std::bad_alloc&) {
         out_of_memory_ = true;
         return;
@@ -234,7 +248,9 @@ class alignas(64) lines_rewritten_aside {
           take_line(rest, read);
           line_.assign(read);
           const line_rewriting rewriting =
-              rewriter_.rewrite_found(line_, *list_, tallies_, found_.texts_of(each), begins);
+              found_.lines[each].walked_alone
+                  ? rewriter_.rewrite(line_, *list_, tallies_)
+                  : rewriter_.rewrite_found(line_, *list_, tallies_, found_.texts_of(each), begins);
           rewriter_.give_back_more_than(usual_line_memory);
           output_ += line_;
           rewritten_.push_back({lines_done_, rewriting, line_.size()});
@@ -424,8 +440,17 @@ class pass_over_the_lines {
   // go on as they are. Returns early at a stop.
   std::optional<working_file_failure> rewrite_the_lines_here(std::size_t bytes) {
     while (bytes != 0) {
-      const std::string_view piece = input_.unread().substr(
-          0, first_lines_within(input_.unread().substr(0, bytes), most_lines_walked_at_once));
+      const std::string_view rest = input_.unread().substr(0, bytes);
+      if (first_line_walked_alone(rest)) {
+        const std::size_t line_size = rest.find('\n') + 1;
+        input_.take_line(line_);
+        if (auto failure = rewrite_the_line_taken()) return failure;
+        bytes -= line_size;
+        if (stop_requested()) return std::nullopt;
+        continue;
+      }
+      const std::string_view piece =
+          rest.substr(0, first_lines_within(rest, most_lines_walked_at_once));
       list_.list().index().find_in_lines(piece, found_);
       const std::size_t unread_before = input_.unread().size();
       const auto taken = [&] { return unread_before - input_.unread().size(); };
@@ -434,7 +459,10 @@ class pass_over_the_lines {
         const std::size_t begins = found_.lines[each].begins;
         if (auto failure = pass_on_unchanged(begins - taken())) return failure;
         input_.take_line(line_);
-        if (auto failure = rewrite_the_line_taken(std::pair(found_.texts_of(each), begins)))
+        if (auto failure = rewrite_the_line_taken(
+                found_.lines[each].walked_alone
+                    ? std::nullopt
+                    : std::optional(std::pair(found_.texts_of(each), begins))))
           return failure;
       }
       if (auto failure = pass_on_unchanged(piece.size() - taken())) return failure;

@@ -393,7 +393,10 @@ void search_text_index::find_in_lines(std::string_view lines, texts_in_lines& fo
     }
 
   // The notes, part after part, in the order of the bytes: each text that ends at a note's
-  // byte is told, and with the first of a line, the line.
+  // byte is told, and with the first of a line, the line. A line where more texts end than it
+  // has bytes (texts nested in one another all along a run of one letter) keeps none: it is
+  // walked alone, by a walk that stops once every text is found, and what is held for a block
+  // stays within a few times its size.
   std::size_t line_ends = 0;
   for (std::size_t walk = 0; walk < 3; ++walk)
     for (std::size_t each = part_begins[walk]; each < noted[walk]; ++each) {
@@ -404,15 +407,22 @@ void search_text_index::find_in_lines(std::string_view lines, texts_in_lines& fo
         line_ends = next_line(position, part_ends[walk]);
         found.lines.push_back({begins, line_ends, found.texts.size()});
       }
+      texts_in_lines::line& line = found.lines.back();
+      if (line.walked_alone) continue;
       // Longest first, from the state's own match data.
       const std::uint32_t state = ends[each].state;
-      text_at_state text = state < rows_end ? text_at_state{table[state], table[state + classes_]}
-                                            : records_[state - rows_end].first;
+      text_at_state ending = state < rows_end ? text_at_state{table[state], table[state + classes_]}
+                                              : records_[state - rows_end].first;
       for (;;) {
-        const std::uint32_t found_text = text.text & ~shorter_texts_too;
-        found.texts.push_back({found_text, static_cast<std::uint32_t>(position + 1 - text.length)});
-        if (!(text.text & shorter_texts_too)) break;
-        text = shorter_text_[found_text];
+        const std::uint32_t found_text = ending.text & ~shorter_texts_too;
+        found.texts.push_back(
+            {found_text, static_cast<std::uint32_t>(position + 1 - ending.length)});
+        if (!(ending.text & shorter_texts_too)) break;
+        ending = shorter_text_[found_text];
+      }
+      if (found.texts.size() - line.first_text > line.ends - line.begins) {
+        found.texts.resize(line.first_text);
+        line.walked_alone = true;
       }
     }
 }

@@ -20,11 +20,13 @@ struct texts_in_lines {
     std::uint32_t position;
   };
   // A line that holds a text: where it begins and ends (after its line feed) in the block,
-  // and where its texts begin in `texts`.
+  // and where its texts begin in `texts`; none are held for a line `walked_alone`, which is
+  // to be walked on its own.
   struct line {
     std::size_t begins;
     std::size_t ends;
     std::size_t first_text;
+    bool walked_alone = false;
   };
   // The largest block walked at once: positions are counted in 32 bits.
   static constexpr std::size_t largest_block = std::size_t{1} << 31;
@@ -109,7 +111,9 @@ class search_text_index {
   // hold one, ascending, each with its texts as find_in reports them for that line alone (by
   // where they end, the longest first among those ending together). No text holds a line
   // feed, so one walk over the whole block finds them all, and the lines without one need no
-  // further look. A line is taken as it is in the block: a text that ends with the carriage
+  // further look. A line where more texts end than it has bytes is told with none, as
+  // walked_alone: what is held stays within a few words for each byte walked. A line is
+  // taken as it is in the block: a text that ends with the carriage
   // return of its end is found, and belongs to no line once that end is cut off. Three walks
   // go side by side over three parts of the block, so that each one's chain of dependent
   // loads overlaps the others'.

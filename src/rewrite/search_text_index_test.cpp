@@ -186,7 +186,8 @@ TEST(search_text_index, agrees_with_trying_each_text_on_generated_lists) {
 }
 
 // A block of lines walked whole, in three parts side by side, finds in each line what a walk
-// of that line alone finds, in the same order, and tells exactly the lines that hold a text:
+// of that line alone finds, in the same order (or, where more texts end in it than it has
+// bytes, leaves it to a walk of its own), and tells exactly the lines that hold a text:
 // lines of every length, empty ones, carriage returns inside and at the ends of lines (a text
 // may end with one), with every size of table.
 TEST(search_text_index, a_walk_of_a_block_finds_in_each_line_what_a_walk_of_the_line_finds) {
@@ -226,10 +227,16 @@ TEST(search_text_index, a_walk_of_a_block_finds_in_each_line_what_a_walk_of_the_
           ASSERT_LT(told, found.lines.size());
           EXPECT_EQ(found.lines[told].begins, begins);
           EXPECT_EQ(found.lines[told].ends, begins + line.size() + 1);
+          // More texts than bytes (its line feed counted), and the line is left to a walk of
+          // its own.
+          EXPECT_EQ(found.lines[told].walked_alone, expected.size() > line.size() + 1);
           std::vector<occurrence> reported;
           for (const texts_in_lines::text_found& each : found.texts_of(told))
             reported.emplace_back(index.text(each.text), each.position);
-          EXPECT_EQ(reported, expected);
+          if (found.lines[told].walked_alone)
+            EXPECT_TRUE(reported.empty());
+          else
+            EXPECT_EQ(reported, expected);
           ++told;
         }
         begins += line.size() + 1;
@@ -237,6 +244,24 @@ TEST(search_text_index, a_walk_of_a_block_finds_in_each_line_what_a_walk_of_the_
       EXPECT_EQ(told, found.lines.size());
     }
   }
+}
+
+// Texts nested all along a line, more of them than its bytes: the line is told, with none.
+TEST(search_text_index, a_line_where_more_texts_end_than_it_has_bytes_is_left_to_its_own_walk) {
+  const std::vector<std::string_view> texts = {"a", "aa", "aaa", "aaaa", "b"};
+  search_text_index index;
+  index.build(texts);
+  texts_in_lines found;
+  index.find_in_lines("ab\naaaa\nb\n", found);
+  ASSERT_EQ(found.lines.size(), 3u);
+  EXPECT_FALSE(found.lines[0].walked_alone);
+  EXPECT_EQ(found.texts_of(0).size(), 2u);
+  EXPECT_TRUE(found.lines[1].walked_alone);
+  EXPECT_TRUE(found.texts_of(1).empty());
+  EXPECT_EQ(found.lines[1].begins, 3u);
+  EXPECT_FALSE(found.lines[2].walked_alone);
+  ASSERT_EQ(found.texts_of(2).size(), 1u);
+  EXPECT_EQ(found.texts_of(2)[0].position, 8u);
 }
 
 TEST(search_text_index, gives_the_pairs_of_each_text_in_list_order) {
