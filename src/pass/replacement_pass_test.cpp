@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <random>
 #include <span>
 #include <string>
 
+#include "line_rewriting.h"
 #include "literal_rewriting.h"
 #include "pass_diagnostics.h"
 #include "second_thread.h"
@@ -123,6 +125,49 @@ std::string literally_rewritten_lines(const std::string& text, const std::string
     result += literally_rewritten_by_list(line, pairs) + (crlf ? "\r\n" : "\n");
     if (line_feed == std::string::npos) break;
     at = line_feed + 1;
+  }
+  return result;
+}
+
+// What the pass must make of `text` by the rule, line by line: each line without its end (a
+// carriage return before the line feed, or before the end of the file, is not part of it)
+// rewritten literally, and ended as read (the last one, without a line feed, as the one before
+// it, a line feed when there is none), or with CR LF; and what the rewriting of each line on
+// its own counts.
+struct rewritten_by_the_rule {
+  std::string output;
+  std::size_t lines = 0;
+  std::size_t replacements = 0;
+  std::size_t lines_changed = 0;
+};
+
+rewritten_by_the_rule rewritten_line_by_line(const std::string& text, const std::string& list,
+                                             output_line_ends line_ends) {
+  const literal_pairs pairs = literally_parsed_list(list);
+  replacement_list indexed;
+  indexed.take_bytes(list);
+  line_rewriter rewriter;
+  rewritten_by_the_rule result;
+  std::string previous_end = "\n";
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t line_feed = text.find('\n', at);
+    const bool ended = line_feed != std::string::npos;
+    std::string line = text.substr(at, ended ? line_feed - at : std::string::npos);
+    const bool carriage_return = !line.empty() && line.back() == '\r';
+    if (carriage_return) line.pop_back();
+    std::string end = !ended ? previous_end : carriage_return ? "\r\n" : "\n";
+    if (line_ends == output_line_ends::carriage_return_line_feed) end = "\r\n";
+    std::string rewritten = line;
+    const line_rewriting rewriting = rewriter.rewrite(rewritten, indexed);
+    // The literal rule searches from the start again for each step: long lines would take
+    // minutes, and the rewriting of a line alone agrees with it (line_rewriting_test).
+    result.output +=
+        (line.size() <= 2000 ? literally_rewritten_by_list(line, pairs) : rewritten) + end;
+    result.replacements += rewriting.replacements;
+    result.lines_changed += rewriting.changed;
+    ++result.lines;
+    previous_end = end;
+    at = ended ? line_feed + 1 : text.size();
   }
   return result;
 }
@@ -493,6 +538,70 @@ TEST_F(replacement_pass, the_end_of_the_pass_is_told_once) {
                                   std::size_t{1} << 30, &watcher);
       EXPECT_FALSE(failure);
       EXPECT_EQ(watcher.pass_endings, 1);
+    }
+  }
+}
+
+// Generated lists and texts, small and over several blocks: texts with carriage returns at
+// either end, zero bytes and bytes of 0x80 and more; empty lines, lines ended by LF, CR LF or
+// CR CR LF, a few lines longer than a walk takes at once or than a block, and a last line
+// without an end. On one thread or two, with ends as read or CR LF, the pass writes and
+// counts what the rule gives each line on its own.
+TEST_F(replacement_pass, rewrites_generated_texts_by_the_rule_line_by_line) {
+  std::mt19937 random(20261218);
+  const std::string alphabet = std::string("ab\r\xFF\0 ", 6);
+  const auto some_text = [&](std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    return text;
+  };
+  for (int round = 0; round < 40; ++round) {
+    std::string list;
+    for (std::size_t pairs = 1 + random() % 12; pairs > 0; --pairs) {
+      std::string search = some_text(random() % 5);
+      if (random() % 4 == 0) search = "\r" + search;
+      list += search + (random() % 3 ? "\n" : "\r\n");
+      list += some_text(random() % 4) + (random() % 3 ? "\n" : "\r\n");
+      list += "\n";
+    }
+    const bool large = round % 4 == 0;
+    std::string text;
+    const std::size_t lines = large ? 8000 + random() % 8000 : random() % 30;
+    for (std::size_t line = 0; line < lines; ++line) {
+      const std::size_t kind = random() % (large ? 4000 : 100);
+      const std::size_t length = kind == 0 && large ? 60000 + random() % 300000
+                                 : kind < 10        ? 0
+                                                    : random() % 40;
+      for (std::size_t i = 0; i < length; ++i)
+        text += random() % 4 ? 'x' : alphabet[random() % alphabet.size()];
+      const std::size_t end = random() % 8;
+      text += end < 5 ? "\n" : end < 7 ? "\r\n" : "\r\r\n";
+    }
+    const std::size_t last = random() % 4;
+    if (last == 1) text += "ab";
+    if (last == 2) text += "a\r";
+    if (round % 7 == 0) text = "\xEF\xBB\xBF" + text;
+    folder_.write("input.txt", text);
+    folder_.write("list.txt", list);
+    for (const output_line_ends line_ends :
+         {output_line_ends::as_read, output_line_ends::carriage_return_line_feed}) {
+      const rewritten_by_the_rule expected = rewritten_line_by_line(text, list, line_ends);
+      for (const pass_threads threads : {pass_threads::one, pass_threads::two}) {
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << (threads == pass_threads::one ? ", one" : ", two")
+                     << " thread, "
+                     << (line_ends == output_line_ends::as_read ? "as read" : "CR LF"));
+        const std::string output = output_of_a_pass(line_ends, threads);
+        ASSERT_FALSE(failure_);
+        // The first difference, rather than megabytes of both.
+        const auto [differs, _] = std::mismatch(output.begin(), output.end(),
+                                                expected.output.begin(), expected.output.end());
+        ASSERT_TRUE(output == expected.output)
+            << "differs at byte " << (differs - output.begin()) << " of " << output.size();
+        EXPECT_EQ(report_.lines, expected.lines);
+        EXPECT_EQ(report_.replacements, expected.replacements);
+        EXPECT_EQ(report_.lines_changed, expected.lines_changed);
+      }
     }
   }
 }
