@@ -91,7 +91,10 @@ void check_a_block(const char* bytes, std::size_t size) {
     }
     std::string fast(read);
     if (next_found < found.lines.size() && found.lines[next_found].begins == begins) {
-      rewriter.rewrite_found(fast, list, {}, found.texts_of(next_found), begins);
+      if (found.lines[next_found].walked_alone)
+        rewriter.rewrite(fast, list);
+      else
+        rewriter.rewrite_found(fast, list, {}, found.texts_of(next_found), begins);
       ++next_found;
     }
     if (fast != literal) std::abort();
