@@ -14,6 +14,7 @@
 #include "pass_diagnostics.h"
 #include "replacement_pass.h"
 #include "temporary_folder.h"
+#include "watching_as_the_program_does.h"
 #include "working_files.h"
 
 using replacement_pass_posix = in_temporary_folder;
@@ -61,35 +62,21 @@ namespace {
 
 // The program's watcher, which also counts the threads of the process now and then while
 // lines are rewritten.
-class counting_threads final : public pass_watcher {
+class counting_threads final : public watching_as_the_program_does {
  public:
-  explicit counting_threads(pass_report& report) : diagnostics_(report) {}
-  std::optional<working_file_failure> text_begins(std::string_view first_bytes) override {
-    return diagnostics_.text_begins(first_bytes);
-  }
-  std::optional<working_file_failure> list_taken(const replacement_list& list) override {
-    return diagnostics_.list_taken(list);
-  }
-  void line_read(std::size_t line_number, std::string_view line) override {
-    diagnostics_.line_read(line_number, line);
-  }
-  std::span<pair_tally> tallies_by_pair() override { return diagnostics_.tallies_by_pair(); }
+  using watching_as_the_program_does::watching_as_the_program_does;
   void line_rewritten(const line_rewriting& rewriting) override {
-    diagnostics_.line_rewritten(rewriting);
+    watching_as_the_program_does::line_rewritten(rewriting);
     if (++lines_ % 4096 == 0)
       most_threads = std::max<std::size_t>(
           most_threads, static_cast<std::size_t>(
                             std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                                           std::filesystem::directory_iterator())));
   }
-  void pass_ended(const replacement_list& list, const pass_ending& ending) override {
-    diagnostics_.pass_ended(list, ending);
-  }
 
   std::size_t most_threads = 0;
 
  private:
-  pass_diagnostics diagnostics_;
   std::size_t lines_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "pass_diagnostics.h"
 #include "second_thread.h"
 #include "temporary_folder.h"
+#include "watching_as_the_program_does.h"
 #include "working_files.h"
 
 namespace {
@@ -472,35 +473,24 @@ TEST_F(replacement_pass, a_line_grown_too_long_ends_the_pass_at_its_line_and_pai
 
 // The watcher of the program, and a stop asked for once a line is read: the stop then comes
 // within that line's rewriting.
-class stop_once_a_line_is_read final : public pass_watcher {
+class stop_once_a_line_is_read final : public watching_as_the_program_does {
  public:
   stop_once_a_line_is_read(pass_report& report, std::size_t line)
-      : diagnostics_(report), line_(line) {}
+      : watching_as_the_program_does(report), line_(line) {}
   bool stop_requested() const { return stop_; }
 
-  std::optional<working_file_failure> text_begins(std::string_view first_bytes) override {
-    return diagnostics_.text_begins(first_bytes);
-  }
-  std::optional<working_file_failure> list_taken(const replacement_list& list) override {
-    return diagnostics_.list_taken(list);
-  }
   void line_read(std::size_t line_number, std::string_view line) override {
-    diagnostics_.line_read(line_number, line);
+    watching_as_the_program_does::line_read(line_number, line);
     if (line_number == line_) stop_ = true;
-  }
-  std::span<pair_tally> tallies_by_pair() override { return diagnostics_.tallies_by_pair(); }
-  void line_rewritten(const line_rewriting& rewriting) override {
-    diagnostics_.line_rewritten(rewriting);
   }
   void pass_ended(const replacement_list& list, const pass_ending& ending) override {
     ++pass_endings;
-    diagnostics_.pass_ended(list, ending);
+    watching_as_the_program_does::pass_ended(list, ending);
   }
 
   int pass_endings = 0;
 
  private:
-  pass_diagnostics diagnostics_;
   std::size_t line_;
   bool stop_ = false;
 };
