@@ -33,6 +33,30 @@ std::string_view text_of(line_end end) {
   return end == line_end::carriage_return_line_feed ? "\r\n" : "\n";
 }
 
+// Appends whole lines as read, with their ends, as output: as they are, or each ended by
+// CR LF. Throws std::bad_alloc, and then `to` is as it was.
+void append_lines_as_output(std::string& to, std::string_view lines, output_line_ends line_ends) {
+  if (line_ends == output_line_ends::as_read) {
+    to += lines;
+    return;
+  }
+  const std::size_t size_before = to.size();
+  try {
+    to.reserve(to.size() + lines.size() + lines.size() / 2);
+    std::string_view line;
+    while (!lines.empty()) {
+      const std::size_t line_feed = lines.find('\n');
+      line = lines.substr(0, line_feed);
+      lines.remove_prefix(line_feed + 1);
+      to += line;
+      to += line.empty() || line.back() != '\r' ? "\r\n" : "\n";
+    }
+  } catch (const std::bad_alloc&) {
+    to.resize(size_before);
+    throw;
+  }
+}
+
 // A line far longer than the others leaves buffers of its size behind; past this size they
 // go back to the system rather than staying for the rest of the pass.
 constexpr std::size_t usual_line_memory = std::size_t{1} << 22;
@@ -70,19 +94,7 @@ class pending_output {
   // Adds `count` whole lines as read, with their ends: as they are, or each ended by CR LF.
   // Throws std::bad_alloc, and then holds what it held before.
   void add_lines(std::string_view lines, std::size_t count, output_line_ends line_ends) {
-    if (line_ends == output_line_ends::as_read) {
-      bytes_ += lines;
-    } else {
-      bytes_.reserve(bytes_.size() + lines.size() + count);
-      std::string_view line;
-      while (!lines.empty()) {
-        const std::size_t line_feed = lines.find('\n');
-        line = lines.substr(0, line_feed);
-        lines.remove_prefix(line_feed + 1);
-        bytes_ += line;
-        bytes_ += line.empty() || line.back() != '\r' ? "\r\n" : "\n";
-      }
-    }
+    append_lines_as_output(bytes_, lines, line_ends);
     lines_ += count;
   }
 
@@ -93,36 +105,47 @@ class pending_output {
 
   // Writes what is held with one call.
   std::optional<working_file_failure> write() {
-    if (bytes_.empty()) return std::nullopt;
-    forget_last_system_failure();
-    const std::size_t written = write_to_file(file_, bytes_.data(), bytes_.size());
-    if (written < bytes_.size()) {
-      working_file_failure failure =
-          failure_of_last_call(output_txt, working_file_operation::write);
-      // The lines that made it whole stay; the torn one goes, and where it cannot (a FIFO, a
-      // file system that refuses), the user is told that it may be there.
-      const std::string_view whole(bytes_.data(), written);
-      const std::size_t end_of_whole_lines = whole.rfind('\n') + 1;  // 0 when there is none
-      if (end_of_whole_lines != written &&
-          !cut_file_back_to(file_, written_bytes_ + end_of_whole_lines))
-        failure.last_line_may_be_torn = true;
-      written_lines_ += static_cast<std::size_t>(
-          std::count(whole.begin(), whole.begin() + end_of_whole_lines, '\n'));
-      lines_ = 0;
-      bytes_.clear();
-      return failure;
-    }
-    written_bytes_ += bytes_.size();
-    written_lines_ += lines_;
+    auto failure = write_lines(bytes_, lines_);
     lines_ = 0;
     bytes_.clear();
     if (bytes_.capacity() > 2 * most_output_held) std::string().swap(bytes_);
-    return std::nullopt;
+    return failure;
+  }
+
+  // Writes what is held, then `count` whole lines of output made elsewhere, as they are,
+  // each with one call.
+  std::optional<working_file_failure> write_also(std::string_view lines, std::size_t count) {
+    if (auto failure = write()) return failure;
+    return write_lines(lines, count);
   }
 
   std::size_t lines_written() const { return written_lines_; }
 
  private:
+  std::optional<working_file_failure> write_lines(std::string_view bytes, std::size_t count) {
+    if (bytes.empty()) return std::nullopt;
+    forget_last_system_failure();
+    const std::size_t written = write_to_file(file_, bytes.data(), bytes.size());
+    if (written < bytes.size()) {
+      working_file_failure failure =
+          failure_of_last_call(output_txt, working_file_operation::write);
+      // The lines that made it whole stay; the torn one goes, and where it cannot (a FIFO, a
+      // file system that refuses), the user is told that it may be there.
+      const std::string_view whole = bytes.substr(0, written);
+      const std::size_t end_of_whole_lines = whole.rfind('\n') + 1;  // 0 when there is none
+      if (end_of_whole_lines != written &&
+          !cut_file_back_to(file_, written_bytes_ + end_of_whole_lines))
+        failure.last_line_may_be_torn = true;
+      written_bytes_ += end_of_whole_lines;
+      written_lines_ += static_cast<std::size_t>(
+          std::count(whole.begin(), whole.begin() + end_of_whole_lines, '\n'));
+      return failure;
+    }
+    written_bytes_ += bytes.size();
+    written_lines_ += count;
+    return std::nullopt;
+  }
+
   const owned_file& file_;
   std::string bytes_;
   std::size_t lines_ = 0;
@@ -158,11 +181,12 @@ constexpr std::size_t least_lines_for_two_threads = std::size_t{1} << 17;
 constexpr std::size_t block_size_on_two_threads = std::size_t{1} << 21;
 
 // Lines rewritten on the second thread, in order, for the pass to hand on as if it had
-// rewritten them itself: of each line that holds a search text, where it begins in the part,
-// its rewriting and its bytes, without their ends, which the pass gives them as it hands them
-// on; the lines between are the block's own. The part stops early (the pass then rewrites the
-// rest itself) when its records or its output would grow past their bounds, at a stop, or
-// when memory runs out, which the pass then reports at the line that needed it.
+// rewritten them itself: the output of the part's lines, whole with their ends, ready to be
+// written, and of each line that holds a search text, where it is in the part, its rewriting
+// and how many lines without one come before it; the pass tells the watcher of them all and
+// writes the output as it is. The part stops early (the pass then rewrites the rest itself)
+// when its records or its output would grow past their bounds, at a stop, or when memory
+// runs out, which the pass then reports at the line that needed it.
 class alignas(64) lines_rewritten_aside {
  public:
   explicit lines_rewritten_aside(const rewriting_bounds& bounds) : rewriter_(bounds) {}
@@ -172,8 +196,10 @@ class alignas(64) lines_rewritten_aside {
 
   // Before the thread starts: throws std::bad_alloc.
   void prepare(std::string_view lines, const replacement_list& list, std::size_t pairs_counted,
-               const pass_stop& stop) {
+               const pass_stop& stop, output_line_ends line_ends) {
     lines_ = lines;
+    line_ends_ = line_ends;
+    unchanged_since_the_last_ = 0;
     list_ = &list;
     stop_ = &stop;
     rewritten_.clear();
@@ -192,18 +218,23 @@ class alignas(64) lines_rewritten_aside {
     static_cast<lines_rewritten_aside*>(aside)->rewrite();
   }
 
-  // A line as the second thread left it.
+  // A line as the second thread left it: where it begins and ends (after its line feed) in
+  // the part, how long it is as read (without its end), and the lines without a search text
+  // between it and the line before.
   struct rewritten_line {
     std::size_t begins;
+    std::size_t ends;
+    std::size_t length_read;
     line_rewriting rewriting;
-    std::size_t length;
+    std::size_t unchanged_before;
   };
   std::span<const rewritten_line> lines() const { return rewritten_; }
   std::span<const pair_tally> tallies() const { return tallies_; }
   std::string_view output() const { return output_; }
-  // How many bytes of the part its lines rewritten, and the lines between them, take: the
-  // part ends there.
+  // How many bytes of the part the output covers: the part ends there.
   std::size_t lines_done() const { return lines_done_; }
+  // How many lines without a search text end the part, after the last line rewritten.
+  std::size_t unchanged_after() const { return unchanged_since_the_last_; }
   bool out_of_memory() const { return out_of_memory_; }
   // The pair that would have made the line after the last one too long.
   const std::optional<line_too_long>& too_long() const { return too_long_; }
@@ -218,61 +249,76 @@ class alignas(64) lines_rewritten_aside {
  private:
   void rewrite() noexcept {
     const std::size_t most_output = lines_.size() + most_output_held;
-    while (lines_done_ < lines_.size()) {
-      const std::size_t piece_begins = lines_done_;
-      const std::string_view rest = lines_.substr(piece_begins);
-      const bool alone = first_line_walked_alone(rest);
-      const std::string_view piece = rest.substr(
-          0, alone ? rest.find('\n') + 1 : first_lines_within(rest, most_lines_walked_at_once));
-      try {
+    try {
+      while (lines_done_ < lines_.size()) {
+        const std::size_t piece_begins = lines_done_;
+        const std::string_view rest = lines_.substr(piece_begins);
+        const bool alone = first_line_walked_alone(rest);
+        const std::string_view piece = rest.substr(
+            0, alone ? rest.find('\n') + 1 : first_lines_within(rest, most_lines_walked_at_once));
         found_.lines.clear();
         found_.texts.clear();
         if (alone)
           found_.lines.push_back({0, piece.size(), 0, true});
         else
           list_->index().find_in_lines(piece, found_);
-      } catch (const std::bad_alloc&) {
-        out_of_memory_ = true;
-        return;
-      }
-      for (std::size_t each = 0; each < found_.lines.size(); ++each) {
-        const std::size_t begins = found_.lines[each].begins;
-        lines_done_ = piece_begins + begins;
-        if (rewritten_.size() >= most_lines || output_.size() >= most_output ||
-            (stop_->requested && stop_->requested()))
-          return;
-        const std::size_t output_before = output_.size();
-        try {
-          std::string_view rest = piece.substr(begins);
+        for (std::size_t each = 0; each < found_.lines.size(); ++each) {
+          const texts_in_lines::line& found = found_.lines[each];
+          if (rewritten_.size() >= most_lines || output_.size() >= most_output ||
+              (stop_->requested && stop_->requested()))
+            return;
+          pass_on_unchanged_up_to(piece_begins + found.begins);
+          std::string_view line_rest = piece.substr(found.begins);
           std::string_view read;
-          take_line(rest, read);
+          take_line(line_rest, read);
           line_.assign(read);
-          const line_rewriting rewriting =
-              found_.lines[each].walked_alone
-                  ? rewriter_.rewrite(line_, *list_, tallies_)
-                  : rewriter_.rewrite_found(line_, *list_, tallies_, found_.texts_of(each), begins);
-          rewriter_.give_back_more_than(usual_line_memory);
-          output_ += line_;
-          rewritten_.push_back({lines_done_, rewriting, line_.size()});
-        } catch (const std::bad_alloc&) {
-          output_.resize(output_before);
-          out_of_memory_ = true;
-          return;
-        } catch (const line_too_long& too_long) {
-          output_.resize(output_before);
-          too_long_ = too_long;
-          return;
-        } catch (const rewriting_stopped&) {
-          // The pass sees the stop too, and keeps only its own lines.
-          output_.resize(output_before);
-          return;
+          try {
+            const line_rewriting rewriting =
+                found.walked_alone ? rewriter_.rewrite(line_, *list_, tallies_)
+                                   : rewriter_.rewrite_found(line_, *list_, tallies_,
+                                                             found_.texts_of(each), found.begins);
+            rewriter_.give_back_more_than(usual_line_memory);
+            const bool read_with_cr =
+                found.ends - found.begins >= 2 && piece[found.ends - 2] == '\r';
+            const std::string_view end =
+                line_ends_ == output_line_ends::carriage_return_line_feed || read_with_cr ? "\r\n"
+                                                                                          : "\n";
+            output_.reserve(output_.size() + line_.size() + end.size());
+            rewritten_.push_back({piece_begins + found.begins, piece_begins + found.ends,
+                                  read.size(), rewriting, unchanged_since_the_last_});
+            output_ += line_;
+            output_ += end;
+          } catch (const line_too_long& too_long) {
+            too_long_ = too_long;
+            return;
+          } catch (const rewriting_stopped&) {
+            // The pass sees the stop too, and keeps only its own lines.
+            return;
+          }
+          unchanged_since_the_last_ = 0;
+          lines_done_ = piece_begins + found.ends;
         }
+        pass_on_unchanged_up_to(piece_begins + piece.size());
       }
-      lines_done_ = piece_begins + piece.size();
+    } catch (const std::bad_alloc&) {
+      out_of_memory_ = true;
     }
   }
 
+  // The lines from where the output ends up to `offset`, which hold no search text, go to
+  // the output as they are. Throws std::bad_alloc, and then holds what it held.
+  void pass_on_unchanged_up_to(std::size_t offset) {
+    if (offset == lines_done_) return;
+    const std::string_view unchanged = lines_.substr(lines_done_, offset - lines_done_);
+    append_lines_as_output(output_, unchanged, line_ends_);
+    unchanged_since_the_last_ +=
+        static_cast<std::size_t>(std::count(unchanged.begin(), unchanged.end(), '\n'));
+    lines_done_ = offset;
+  }
+
   std::string_view lines_;
+  output_line_ends line_ends_ = output_line_ends::as_read;
+  std::size_t unchanged_since_the_last_ = 0;
   const replacement_list* list_ = nullptr;
   const pass_stop* stop_ = nullptr;
   line_rewriter rewriter_;
@@ -501,7 +547,8 @@ class pass_over_the_lines {
     const std::size_t split =
         lines.find('\n', lines.size() * (share_denominator - other_share_) / share_denominator) + 1;
     if (split >= lines.size()) return rewrite_the_lines_here(lines.size());
-    aside_.prepare(lines.substr(split), list_.list(), watcher_.tallies_by_pair().size(), stop_);
+    aside_.prepare(lines.substr(split), list_.list(), watcher_.tallies_by_pair().size(), stop_,
+                   line_ends_);
     if (!other_thread_) other_thread_.emplace();
     other_thread_->start(&lines_rewritten_aside::rewrite_the_part, &aside_);
     bool taken_back = false;
@@ -535,17 +582,30 @@ class pass_over_the_lines {
       tallies[pair].replacements += tallies_aside[pair].replacements;
       tallies[pair].lines_replaced_once_each += tallies_aside[pair].lines_replaced_once_each;
     }
-    std::string_view output = aside_.output();
-    const std::size_t unread_before = input_.unread().size();
-    const auto handed_on = [&] { return unread_before - input_.unread().size(); };
+    // Its lines are told to the watcher as if rewritten here, and its output, whole lines
+    // ready as they are, goes out after what this thread's lines made.
+    const std::string_view part = input_.unread().substr(0, aside_.lines_done());
+    std::size_t told = 0;
+    std::size_t lines_handed_on = 0;
+    const auto tell_unchanged = [&](std::size_t up_to, std::size_t count) {
+      if (up_to == told) return;
+      watcher_.lines_passed_unchanged(line_number_ + 1, part.substr(told, up_to - told));
+      line_number_ += count;
+      lines_handed_on += count;
+    };
     for (const lines_rewritten_aside::rewritten_line& line : aside_.lines()) {
-      if (auto failure = pass_on_unchanged(line.begins - handed_on())) return failure;
-      line_taken(input_.take_whole_line());
-      if (auto failure = line_rewritten(line.rewriting, output.substr(0, line.length)))
-        return failure;
-      output.remove_prefix(line.length);
+      tell_unchanged(line.begins, line.unchanged_before);
+      line_taken(part.substr(line.begins, line.length_read));
+      watcher_.line_rewritten(line.rewriting);
+      line_in_hand_ = false;
+      told = line.ends;
+      ++lines_handed_on;
     }
-    if (auto failure = pass_on_unchanged(aside_.lines_done() - handed_on())) return failure;
+    tell_unchanged(part.size(), aside_.unchanged_after());
+    input_.take_whole_lines(part.size());
+    if (!part.empty())
+      previous_end_ = end_to_write(line_ends_, input_.end_of_last_line(), previous_end_);
+    if (auto failure = output_.write_also(aside_.output(), lines_handed_on)) return failure;
     aside_.give_back_more_than(usual_line_memory);
     // The line it had no memory for, or that grew too long, the next one, fails as it would
     // have here.
