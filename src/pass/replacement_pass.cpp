@@ -485,14 +485,14 @@ class pass_over_the_lines {
   // that hold a search text, each then taken and rewritten on its own; the lines between
   // go on as they are. Returns early at a stop.
   std::optional<working_file_failure> rewrite_the_lines_here(std::size_t bytes) {
-    while (bytes != 0) {
+    // A stop is asked before each piece walked, and before each line that holds a text.
+    while (bytes != 0 && !stop_requested()) {
       const std::string_view rest = input_.unread().substr(0, bytes);
       if (first_line_walked_alone(rest)) {
         const std::size_t line_size = rest.find('\n') + 1;
         input_.take_line(line_);
         if (auto failure = rewrite_the_line_taken()) return failure;
         bytes -= line_size;
-        if (stop_requested()) return std::nullopt;
         continue;
       }
       const std::string_view piece =

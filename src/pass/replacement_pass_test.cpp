@@ -512,6 +512,28 @@ TEST_F(replacement_pass, a_stop_ends_the_pass_within_a_long_rewriting) {
   EXPECT_EQ(folder_.read("output.txt"), "x\n");
 }
 
+// Lines that hold no search text go on many at a time, but a stop still comes within a block:
+// after the piece of lines walked at once, not at the block's end.
+TEST_F(replacement_pass, a_stop_comes_within_a_block_of_lines_without_a_search_text) {
+  std::string input;
+  for (int line = 0; line < 200000; ++line) input += "x\n";
+  folder_.write("input.txt", input);
+  folder_.write("list.txt", "cat\ndog\n\n");
+  stop_once_a_line_is_read watcher(report_, 10);
+  working_files files = prepare_working_files();
+  const auto failure = run_on(files, output_line_ends::as_read, {},
+                              pass_stop{[&] { return watcher.stop_requested(); }},
+                              pass_threads::one, std::size_t{1} << 30, &watcher);
+  EXPECT_FALSE(failure);
+  EXPECT_TRUE(report_.interrupted);
+  // The first block holds 128 Ki of these lines, a piece walked at once 32 Ki.
+  EXPECT_GE(report_.lines, 10u);
+  EXPECT_LE(report_.lines, 32768u);
+  const std::string output = folder_.read("output.txt");
+  EXPECT_EQ(output, input.substr(0, output.size()));
+  EXPECT_EQ(output.size(), 2 * report_.lines);
+}
+
 // However the pass ends, on one thread or two, its watcher is told so once.
 TEST_F(replacement_pass, the_end_of_the_pass_is_told_once) {
   folder_.write("input.txt", lines_of_words());
