@@ -120,16 +120,6 @@ std::string_view line_reader::whole_lines_unread() const {
   return bytes.substr(0, bytes.size() - after_last_line_feed_);
 }
 
-std::string_view line_reader::take_whole_line() {
-  const char* start = buffer_.get() + begin_;
-  const std::size_t length = static_cast<std::size_t>(
-      static_cast<const char*>(std::memchr(start, '\n', end_ - begin_)) - start);
-  begin_ += length + 1;
-  std::size_t kept;
-  end_of_last_line_ = cut_line_end(std::string_view(start, length), true, kept);
-  return std::string_view(start, kept);
-}
-
 std::string_view line_reader::take_whole_lines(std::size_t bytes) {
   const std::string_view lines(buffer_.get() + begin_, bytes);
   begin_ += bytes;

@@ -44,10 +44,6 @@ class line_reader {
   // cut_line_end), or at the end of the file what is left. False when there is none.
   bool take_line(std::string& line);
 
-  // Takes the next line as take_line does, where whole_lines_unread() holds it, without
-  // copying it: the view is valid until the next read_block.
-  std::string_view take_whole_line();
-
   // Takes the next `bytes` bytes of whole_lines_unread(), a number of whole lines, as they
   // are, with their ends: the view is valid until the next read_block.
   std::string_view take_whole_lines(std::size_t bytes);

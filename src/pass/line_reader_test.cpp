@@ -40,7 +40,7 @@ struct read_line {
 
 // All the lines of a file holding `bytes`, taken as the pass takes them: every line that a
 // block completes, then the next block; with `whole_lines_as_views`, the block's whole lines
-// after its first taken as the second thread's are, without copying.
+// after its first taken all at once, without copying, as the walk of a block takes them.
 std::vector<read_line> all_lines(const std::string& bytes, std::size_t block_size,
                                  bool whole_lines_as_views = false) {
   temporary_folder folder;
@@ -58,13 +58,18 @@ std::vector<read_line> all_lines(const std::string& bytes, std::size_t block_siz
       if (whole.empty()) continue;
       EXPECT_EQ(whole.back(), '\n');
       EXPECT_EQ(whole.data(), reader.unread().data());
-      std::size_t taken = 0;
-      while (taken < whole.size()) {
-        const std::string_view view = reader.take_whole_line();
-        lines.push_back({std::string(view), reader.end_of_last_line()});
-        taken = static_cast<std::size_t>(reader.unread().data() - whole.data());
+      const std::string_view taken = reader.take_whole_lines(whole.size());
+      EXPECT_EQ(taken.data(), whole.data());
+      EXPECT_EQ(reader.unread().data(), whole.data() + whole.size());
+      // Each line by the rule of a text held whole; the last one's end as the reader tells it.
+      std::string_view rest = taken;
+      std::string_view view;
+      while (take_line(rest, view)) {
+        const bool cr = view.data()[view.size()] == '\r';
+        lines.push_back({std::string(view), rest.empty() ? reader.end_of_last_line()
+                                            : cr         ? line_end::carriage_return_line_feed
+                                                         : line_end::line_feed});
       }
-      EXPECT_EQ(taken, whole.size());
     }
     if (block == line_reader::block::end_of_file) break;
     EXPECT_EQ(block, line_reader::block::read);

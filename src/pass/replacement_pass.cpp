@@ -166,9 +166,20 @@ std::size_t first_lines_within(std::string_view lines, std::size_t most) {
   return line_feed == std::string_view::npos ? lines.size() : line_feed + 1;
 }
 
-// Whether the first line of `lines` is too long to walk with others.
-bool first_line_walked_alone(std::string_view lines) {
-  return lines.substr(0, most_lines_walked_at_once).find('\n') == std::string_view::npos;
+// Finds the texts of the next lines of `lines` (whole lines, each ended by a line feed) that
+// are walked at once: up to most_lines_walked_at_once bytes of them, or a first line longer
+// than that, told as walked alone. Returns how many bytes those lines take.
+std::size_t find_in_the_next_lines(const search_text_index& index, std::string_view lines,
+                                   texts_in_lines& found) {
+  const std::size_t first_line_feed = lines.find('\n');
+  if (first_line_feed >= most_lines_walked_at_once) {
+    found.texts.clear();
+    found.lines.assign(1, {0, first_line_feed + 1, 0, true});
+    return first_line_feed + 1;
+  }
+  const std::size_t size = first_lines_within(lines, most_lines_walked_at_once);
+  index.find_in_lines(lines.substr(0, size), found);
+  return size;
 }
 
 // Below this many bytes of whole lines, a block is rewritten on one thread: starting a second
@@ -252,40 +263,29 @@ class alignas(64) lines_rewritten_aside {
     try {
       while (lines_done_ < lines_.size()) {
         const std::size_t piece_begins = lines_done_;
-        const std::string_view rest = lines_.substr(piece_begins);
-        const bool alone = first_line_walked_alone(rest);
-        const std::string_view piece = rest.substr(
-            0, alone ? rest.find('\n') + 1 : first_lines_within(rest, most_lines_walked_at_once));
-        found_.lines.clear();
-        found_.texts.clear();
-        if (alone)
-          found_.lines.push_back({0, piece.size(), 0, true});
-        else
-          list_->index().find_in_lines(piece, found_);
+        const std::string_view piece = lines_.substr(
+            piece_begins,
+            find_in_the_next_lines(list_->index(), lines_.substr(piece_begins), found_));
         for (std::size_t each = 0; each < found_.lines.size(); ++each) {
           const texts_in_lines::line& found = found_.lines[each];
           if (rewritten_.size() >= most_lines || output_.size() >= most_output ||
               (stop_->requested && stop_->requested()))
             return;
           pass_on_unchanged_up_to(piece_begins + found.begins);
-          std::string_view line_rest = piece.substr(found.begins);
-          std::string_view read;
-          take_line(line_rest, read);
-          line_.assign(read);
+          std::size_t length_read;
+          const line_end end_read = cut_line_end(
+              piece.substr(found.begins, found.ends - 1 - found.begins), true, length_read);
+          line_.assign(piece.substr(found.begins, length_read));
           try {
             const line_rewriting rewriting =
                 found.walked_alone ? rewriter_.rewrite(line_, *list_, tallies_)
                                    : rewriter_.rewrite_found(line_, *list_, tallies_,
                                                              found_.texts_of(each), found.begins);
             rewriter_.give_back_more_than(usual_line_memory);
-            const bool read_with_cr =
-                found.ends - found.begins >= 2 && piece[found.ends - 2] == '\r';
-            const std::string_view end =
-                line_ends_ == output_line_ends::carriage_return_line_feed || read_with_cr ? "\r\n"
-                                                                                          : "\n";
+            const std::string_view end = text_of(end_to_write(line_ends_, end_read, end_read));
             output_.reserve(output_.size() + line_.size() + end.size());
             rewritten_.push_back({piece_begins + found.begins, piece_begins + found.ends,
-                                  read.size(), rewriting, unchanged_since_the_last_});
+                                  length_read, rewriting, unchanged_since_the_last_});
             output_ += line_;
             output_ += end;
           } catch (const line_too_long& too_long) {
@@ -487,17 +487,8 @@ class pass_over_the_lines {
   std::optional<working_file_failure> rewrite_the_lines_here(std::size_t bytes) {
     // A stop is asked before each piece walked, and before each line that holds a text.
     while (bytes != 0 && !stop_requested()) {
-      const std::string_view rest = input_.unread().substr(0, bytes);
-      if (first_line_walked_alone(rest)) {
-        const std::size_t line_size = rest.find('\n') + 1;
-        input_.take_line(line_);
-        if (auto failure = rewrite_the_line_taken()) return failure;
-        bytes -= line_size;
-        continue;
-      }
-      const std::string_view piece =
-          rest.substr(0, first_lines_within(rest, most_lines_walked_at_once));
-      list_.list().index().find_in_lines(piece, found_);
+      const std::size_t piece =
+          find_in_the_next_lines(list_.list().index(), input_.unread().substr(0, bytes), found_);
       const std::size_t unread_before = input_.unread().size();
       const auto taken = [&] { return unread_before - input_.unread().size(); };
       for (std::size_t each = 0; each < found_.lines.size(); ++each) {
@@ -511,8 +502,8 @@ class pass_over_the_lines {
                     : std::optional(std::pair(found_.texts_of(each), begins))))
           return failure;
       }
-      if (auto failure = pass_on_unchanged(piece.size() - taken())) return failure;
-      bytes -= piece.size();
+      if (auto failure = pass_on_unchanged(piece - taken())) return failure;
+      bytes -= piece;
     }
     return std::nullopt;
   }

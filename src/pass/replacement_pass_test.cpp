@@ -83,6 +83,14 @@ class replacement_pass : public in_temporary_folder {
     return folder_.read("output.txt");
   }
 
+  // A pass with the program's watcher that asks for a stop once line `line` is read, the
+  // longest line a gibibyte; its failure, and how often its end was told.
+  struct stopped_pass {
+    std::optional<working_file_failure> failure;
+    int pass_endings;
+  };
+  stopped_pass run_stopped_once_a_line_is_read(std::size_t line, pass_threads threads);
+
   std::optional<working_file_failure> failure_;
   pass_report report_;
   std::string many_blocks_;
@@ -495,18 +503,23 @@ class stop_once_a_line_is_read final : public watching_as_the_program_does {
   bool stop_ = false;
 };
 
+replacement_pass::stopped_pass replacement_pass::run_stopped_once_a_line_is_read(
+    std::size_t line, pass_threads threads) {
+  stop_once_a_line_is_read watcher(report_, line);
+  working_files files = prepare_working_files();
+  const auto failure = run_on(files, output_line_ends::as_read, {},
+                              pass_stop{[&] { return watcher.stop_requested(); }}, threads,
+                              std::size_t{1} << 30, &watcher);
+  return {failure, watcher.pass_endings};
+}
+
 TEST_F(replacement_pass, a_stop_ends_the_pass_within_a_long_rewriting) {
   folder_.write("input.txt", "x\na\ny\n");
   std::string list;
   for (int pair = 0; pair < 30; ++pair) list += "a\naa\n\n";
   folder_.write("list.txt", list);
-  stop_once_a_line_is_read watcher(report_, 2);
-  working_files files = prepare_working_files();
   // Past a gibibyte the line would end the pass as too long instead.
-  const auto failure = run_on(files, output_line_ends::as_read, {},
-                              pass_stop{[&] { return watcher.stop_requested(); }},
-                              pass_threads::one, std::size_t{1} << 30, &watcher);
-  EXPECT_FALSE(failure);
+  EXPECT_FALSE(run_stopped_once_a_line_is_read(2, pass_threads::one).failure);
   EXPECT_TRUE(report_.interrupted);
   EXPECT_EQ(report_.lines, 1u);
   EXPECT_EQ(folder_.read("output.txt"), "x\n");
@@ -519,12 +532,7 @@ TEST_F(replacement_pass, a_stop_comes_within_a_block_of_lines_without_a_search_t
   for (int line = 0; line < 200000; ++line) input += "x\n";
   folder_.write("input.txt", input);
   folder_.write("list.txt", "cat\ndog\n\n");
-  stop_once_a_line_is_read watcher(report_, 10);
-  working_files files = prepare_working_files();
-  const auto failure = run_on(files, output_line_ends::as_read, {},
-                              pass_stop{[&] { return watcher.stop_requested(); }},
-                              pass_threads::one, std::size_t{1} << 30, &watcher);
-  EXPECT_FALSE(failure);
+  EXPECT_FALSE(run_stopped_once_a_line_is_read(10, pass_threads::one).failure);
   EXPECT_TRUE(report_.interrupted);
   // The first block holds 128 Ki of these lines, a piece walked at once 32 Ki.
   EXPECT_GE(report_.lines, 10u);
@@ -543,13 +551,9 @@ TEST_F(replacement_pass, the_end_of_the_pass_is_told_once) {
     // one of that part, and none.
     for (const std::size_t line : {1, 100, 20000, 1000000}) {
       SCOPED_TRACE(line);
-      stop_once_a_line_is_read watcher(report_, line);
-      working_files files = prepare_working_files();
-      const auto failure = run_on(files, output_line_ends::as_read, {},
-                                  pass_stop{[&] { return watcher.stop_requested(); }}, threads,
-                                  std::size_t{1} << 30, &watcher);
-      EXPECT_FALSE(failure);
-      EXPECT_EQ(watcher.pass_endings, 1);
+      const stopped_pass pass = run_stopped_once_a_line_is_read(line, threads);
+      EXPECT_FALSE(pass.failure);
+      EXPECT_EQ(pass.pass_endings, 1);
     }
   }
 }

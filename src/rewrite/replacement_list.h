@@ -66,9 +66,6 @@ class replacement_list {
   };
   static constexpr std::uint32_t makes_no_text = 0x80000000;
   text_facts facts_of(std::uint32_t each) const { return text_facts_[each]; }
-  bool first_pair_makes_no_text(std::uint32_t each) const {
-    return (text_facts_[each].first_pair & makes_no_text) != 0;
-  }
   // Whether any text's first pair is such a pair.
   bool some_first_pair_makes_no_text() const { return some_first_pair_makes_no_text_; }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 void search_text_index::build(std::span<const std::string_view> search_texts,
                               std::span<std::uint32_t> text_of_each, std::size_t largest_table) {
@@ -346,30 +347,18 @@ void search_text_index::find_in_lines(std::string_view lines, texts_in_lines& fo
   };
   static_assert(ends_a_text == 0x80000000);
 
-  // The three walks side by side as long as each has bytes left, held in registers.
+  // The three walks side by side as long as each has bytes left, held in registers; where
+  // every state has a row, with no look at whether one has left the rows.
   std::size_t at0 = 0, at1 = second, at2 = third;
   std::uint32_t state0 = 0, state1 = 0, state2 = 0;
   const std::size_t end0 = std::min({second, third - second, size - third});
   const std::uint16_t* const class_of = class_of_byte_;
-  if (states_with_rows_ == states()) {
-    // Every state has a row.
+  const auto walk_side_by_side = [&](auto every_state_has_a_row) {
     for (; at0 < end0; ++at0, ++at1, ++at2) {
       const std::uint32_t column0 = class_of[bytes[at0]];
       const std::uint32_t column1 = class_of[bytes[at1]];
       const std::uint32_t column2 = class_of[bytes[at2]];
-      state0 = table[state0 + column0] & masked(column0);
-      state1 = table[state1 + column1] & masked(column1);
-      state2 = table[state2 + column2] & masked(column2);
-      note(noted[0], state0, at0);
-      note(noted[1], state1, at1);
-      note(noted[2], state2, at2);
-    }
-  } else {
-    for (; at0 < end0; ++at0, ++at1, ++at2) {
-      const std::uint32_t column0 = class_of[bytes[at0]];
-      const std::uint32_t column1 = class_of[bytes[at1]];
-      const std::uint32_t column2 = class_of[bytes[at2]];
-      if (std::max({state0, state1, state2}) < rows_end) {
+      if (every_state_has_a_row || std::max({state0, state1, state2}) < rows_end) {
         state0 = table[state0 + column0] & masked(column0);
         state1 = table[state1 + column1] & masked(column1);
         state2 = table[state2 + column2] & masked(column2);
@@ -382,7 +371,11 @@ void search_text_index::find_in_lines(std::string_view lines, texts_in_lines& fo
       note(noted[1], state1, at1);
       note(noted[2], state2, at2);
     }
-  }
+  };
+  if (states_with_rows_ == states())
+    walk_side_by_side(std::true_type{});
+  else
+    walk_side_by_side(std::false_type{});
   // What is left of each part, one after the other.
   const std::size_t left_at[3] = {at0, at1, at2};
   std::uint32_t left_in[3] = {state0, state1, state2};
