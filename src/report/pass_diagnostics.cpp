@@ -50,9 +50,7 @@ void pass_diagnostics::lines_passed_unchanged(std::size_t first_line_number,
                                               std::string_view lines) {
   // Unchanged lines add to no count: only the encoding may still want to see them.
   if (report_.list_encoding == text_encoding::ascii || text_encoding_->decided()) return;
-  std::string_view line;
-  for (std::size_t number = first_line_number; take_line(lines, line); ++number)
-    line_read(number, line);
+  pass_watcher::lines_passed_unchanged(first_line_number, lines);
 }
 
 void pass_diagnostics::line_rewritten(const line_rewriting& rewriting) {
