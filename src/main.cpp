@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
   const bool in_a_terminal = standard_output_is_a_terminal();
   pass_report report;
   report.files_held_for_a_while = std::move(files.held_for_a_while);
+  report.input_created = files.input_created;
+  report.list_created = files.list_created;
   if (!failure) failure = run_the_pass(files, list, report, in_a_terminal, title);
   failure = close_output_txt(files, failure);
   if (failure) {

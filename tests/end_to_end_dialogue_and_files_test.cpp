@@ -19,18 +19,28 @@
 
 namespace {
 
+// The first run in a new folder says what it made and what to do next; a second run with
+// the files still empty says that they are empty, with the same next step.
 TEST(end_to_end, fresh_folder_gets_three_empty_files_and_all_fifteen_messages) {
+  const std::string fill_both =
+      " Вставьте в \"input.txt\" ваш текст, а в \"list.txt\" впишите пары замен, как сказано "
+      "выше. Сохраните оба файла и запустите программу ещё раз.";
   temporary_folder folder;
   const program_result result = run_program(folder.path());
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.standard_output, on_console(whole_dialogue));
   EXPECT_EQ(result.standard_error,
-            on_console("\n\nВнимание: файл \"list.txt\" пуст, заменять нечего.\nВнимание: файл "
-                       "\"input.txt\" пуст, обрабатывать нечего."));
+            warnings_on_screen({"Программа создала в этой папке пустые файлы \"input.txt\" и "
+                                "\"list.txt\"." +
+                                fill_both}));
   for (const char* name : {"input.txt", "output.txt", "list.txt"}) {
     ASSERT_TRUE(folder.exists(name)) << name;
     EXPECT_EQ(folder.read(name), "") << name;
   }
+  const program_result again = run_program(folder.path());
+  EXPECT_EQ(
+      again.standard_error,
+      warnings_on_screen({"Внимание: файлы \"input.txt\" и \"list.txt\" пусты." + fill_both}));
 }
 
 // input.txt and list.txt are opened for reading only: ones that may be read are processed
@@ -247,7 +257,9 @@ TEST(end_to_end_windows_only, redirected_messages_of_a_run_are_all_in_one_code_p
       {"English Windows, an error", true, "", true, "cat\ndog\n\n", 1,
        with_carriage_returns(instructions_on_screen),
        with_carriage_returns("\n\nОшибка: не удалось открыть файл \"input.txt\": под этим "
-                             "именем папка, а не файл."),
+                             "именем папка, а не файл. Переименуйте эту папку или перенесите её "
+                             "в другое место и запустите программу снова.\nНажмите ENTER, чтобы "
+                             "закрыть программу."),
        ""},
       {"Russian Windows, a warning", false, "x\n", false, list_quoting, 0,
        on_console(whole_dialogue), warnings_on_screen({warning}), "x\r\n"},
@@ -385,12 +397,12 @@ std::vector<std::pair<std::string, std::string>> contents_of(const temporary_fol
 }
 
 std::string help_on_screen() {
-  return on_console(
+  return on_console_as_written(
       std::string("Замена текста по списку (replace-by-list " PROGRAM_VERSION ").\n"
                   "\n"
                   "Программа переписывает текст из файла \"input.txt\" в файл \"output.txt\",\n"
                   "заменяя в нём слова и фразы по списку замен из файла \"list.txt\".\n"
-                  "Все три файла она ищет в текущей папке - в той, из которой её запустили.\n"
+                  "Все три файла она ищет в текущей папке — в той, из которой её запустили.\n"
                   "Если \"input.txt\" или \"list.txt\" там нет, она создаёт его пустым;\n"
                   "\"output.txt\" создаётся заново при каждом запуске.\n"
                   "\n"

@@ -44,7 +44,7 @@ TEST(end_to_end, working_file_failures_stop_the_pass_with_an_error_and_status_1)
          mkdir(f.path_of("output.txt").c_str(), 0777);
        },
        false,
-       "не удалось открыть для записи файл \"output.txt\": под этим именем папка, а не файл."},
+       "не удалось открыть файл \"output.txt\" для записи: под этим именем папка, а не файл."},
       {"list.txt is a dangling link",
        [](const temporary_folder& f) {
          unlink(f.path_of("list.txt").c_str());
@@ -59,7 +59,7 @@ TEST(end_to_end, working_file_failures_stop_the_pass_with_an_error_and_status_1)
        "не удалось открыть файл \"input.txt\": нет доступа."},
       {"output.txt may only be read",
        [](const temporary_folder& f) { chmod(f.path_of("output.txt").c_str(), 0444); }, true,
-       "не удалось открыть для записи файл \"output.txt\": нет доступа."},
+       "не удалось открыть файл \"output.txt\" для записи: нет доступа."},
       {"the disk is full",
        [](const temporary_folder& f) {
          unlink(f.path_of("output.txt").c_str());
@@ -139,8 +139,9 @@ TEST(end_to_end, a_file_in_utf16_is_refused_and_the_last_result_is_kept) {
       EXPECT_EQ(result.standard_output, on_console(instructions_on_screen));
       EXPECT_EQ(result.standard_error,
                 error_on_screen("не удалось прочитать файл \"" + std::string(name) +
-                                "\": он в кодировке UTF-16 (\"Юникод\" в списке кодировок "
-                                "Блокнота), сохраните его в кодировке UTF-8 или ANSI."));
+                                "\": он сохранён в кодировке UTF-16 (в Блокноте она "
+                                "называется «Юникод» или «UTF-16 LE»), а программа её не "
+                                "читает."));
       EXPECT_EQ(folder.read("output.txt"), "the result of an earlier run\n");
       EXPECT_EQ(folder.read("input.txt"), input);
       EXPECT_EQ(folder.read("list.txt"), list);
@@ -162,7 +163,7 @@ TEST(end_to_end, a_list_too_large_is_refused_and_the_last_result_is_kept) {
   EXPECT_EQ(result.standard_output, on_console(instructions_on_screen));
   EXPECT_EQ(result.standard_error,
             error_on_screen("не удалось прочитать файл \"list.txt\": список замен слишком "
-                            "большой, программа берёт списки не больше 1 ГБ."));
+                            "большой: программа берёт списки не больше 1 ГБ."));
   EXPECT_EQ(folder.read("output.txt"), "the result of an earlier run\n");
 }
 
@@ -187,9 +188,9 @@ TEST(end_to_end_linux_only, a_text_in_utf16_through_a_fifo_is_refused_as_it_come
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.standard_output, instructions_on_screen);
   EXPECT_EQ(result.standard_error,
-            error_on_screen("не удалось прочитать файл \"input.txt\": он в кодировке UTF-16 "
-                            "(\"Юникод\" в списке кодировок Блокнота), сохраните его в "
-                            "кодировке UTF-8 или ANSI."));
+            error_on_screen("не удалось прочитать файл \"input.txt\": он сохранён в кодировке "
+                            "UTF-16 (в Блокноте она называется «Юникод» или «UTF-16 LE»), а "
+                            "программа её не читает."));
   EXPECT_EQ(folder.read("output.txt"), "");
 }
 
@@ -226,7 +227,7 @@ TEST(end_to_end, an_output_txt_that_is_input_txt_or_list_txt_is_left_alone) {
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.standard_output, on_console(instructions_on_screen));
     EXPECT_EQ(result.standard_error,
-              error_on_screen("не удалось открыть для записи файл \"output.txt\": это тот же файл, "
+              error_on_screen("не удалось открыть файл \"output.txt\" для записи: это тот же файл, "
                               "что и \"" +
                               std::string(row.other) + "\"."));
     EXPECT_EQ(folder.read("input.txt"), expected_input);
@@ -245,9 +246,9 @@ TEST(end_to_end_windows_only, a_file_held_by_another_program_is_named_as_busy) {
   };
   const case_row rows[] = {
       {"output.txt",
-       "не удалось открыть для записи файл \"output.txt\": файл занят другой программой."},
-      {"input.txt", "не удалось открыть файл \"input.txt\": файл занят другой программой."},
-      {"list.txt", "не удалось открыть файл \"list.txt\": файл занят другой программой."},
+       "не удалось открыть файл \"output.txt\" для записи: файл открыт в другой программе."},
+      {"input.txt", "не удалось открыть файл \"input.txt\": файл открыт в другой программе."},
+      {"list.txt", "не удалось открыть файл \"list.txt\": файл открыт в другой программе."},
   };
   for (const case_row& row : rows) {
     SCOPED_TRACE(row.file);
@@ -328,7 +329,7 @@ TEST(end_to_end_linux_only, a_write_that_fails_half_way_keeps_the_whole_lines_wr
   // Lines of 11 bytes: the limit of 5000 comes in the middle of the 455th.
   for (int line = 0; line < 1000; ++line) input += "line " + std::to_string(10000 + line) + "\n";
   const std::string too_large =
-      "не удалось записать файл \"output.txt\": файл стал слишком большим.";
+      "не удалось записать файл \"output.txt\": файл стал слишком большим для этого диска.";
   for (const bool cut_back_fails : {false, true}) {
     SCOPED_TRACE(cut_back_fails ? "the cut-back fails" : "the cut-back works");
     temporary_folder folder;
@@ -379,8 +380,8 @@ TEST(end_to_end_linux_only, running_out_of_memory_is_reported_with_the_lines_bef
        "не удалось обработать строку 3 файла \"input.txt\": не хватает памяти.",
        "first ba\nsecond ba\n"},
       {"a list larger than the memory", "first ab\n", "ab\nba\n\n", 0, 5 * limit,
-       "не удалось прочитать файл \"list.txt\": не хватает памяти (на строке 1 файла "
-       "\"input.txt\").",
+       "не удалось прочитать файл \"list.txt\": не хватает памяти при обработке строки 1 "
+       "файла \"input.txt\".",
        ""},
       // Each replacement makes the line longer and puts a new occurrence in: it would grow
       // until the work bound, to several times the memory allowed.
@@ -517,7 +518,7 @@ TEST(end_to_end_linux_only, an_output_txt_fifo_gets_the_result_or_the_cause) {
        1, instructions_on_screen,
        error_on_screen("не удалось записать файл \"output.txt\": " + nobody_reads), ""},
       {"nobody reads", reader::never_comes, 1, instructions_on_screen,
-       error_on_screen("не удалось открыть для записи файл \"output.txt\": " + nobody_reads), ""},
+       error_on_screen("не удалось открыть файл \"output.txt\" для записи: " + nobody_reads), ""},
   };
   for (const case_row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -31,8 +31,8 @@ std::string on_console(const std::string& utf8_text) {
 std::string on_console_as_written(const std::string& utf8_text) {
   if (!testing_a_windows_program()) return utf8_text;
   const std::pair<std::string, std::string> plain_equivalents[] = {
-      {"«", "\""},  {"»", "\""}, {"„", "\""}, {"“", "\""},
-      {"…", "..."}, {"—", "-"},  {"–", "-"},  {"€", "EUR"}};
+      {"«", "\""}, {"»", "\""}, {"„", "\""},  {"“", "\""}, {"…", "..."},
+      {"—", "-"},  {"–", "-"},  {"€", "EUR"}, {"→", "->"}};
   std::string text = utf8_text;
   for (const auto& [character, plain] : plain_equivalents)
     for (std::size_t at; (at = text.find(character)) != std::string::npos;)
@@ -44,8 +44,64 @@ std::string as_written(const std::string& text) {
   return testing_a_windows_program() ? with_carriage_returns(text) : text;
 }
 
+std::string next_step_after(const std::string& what) {
+  const std::string again = " и запустите программу снова.";
+  const std::pair<std::string, std::string> steps[] = {
+      {"такого файла нет.",
+       "Проверьте, что файл лежит в папке с программой, и запустите её снова."},
+      {"нет доступа.",
+       "Скопируйте папку с программой туда, где у вас есть права на запись, например в "
+       "«Документы», и запустите программу там."},
+      {"под этим именем папка, а не файл.",
+       "Переименуйте эту папку или перенесите её в другое место" + again},
+      {"на диске не осталось места.", "Освободите место на диске" + again},
+      {"ошибка чтения или записи на диске.",
+       "Возможно, диск или флешка неисправны: скопируйте папку с программой на другой диск и "
+       "запустите программу там."},
+      {"файл стал слишком большим для этого диска.",
+       "Разделите текст на несколько частей и обработайте их по очереди."},
+      {"файл открыт в другой программе.",
+       "Закройте его в той программе (например, в Word или Excel) и запустите эту программу "
+       "снова."},
+      {"не хватает памяти.", "Закройте другие программы и запустите эту снова."},
+      {"\"list.txt\".", "Удалите \"output.txt\" (программа создаст его заново)" + again},
+      {"\"input.txt\".", "Удалите \"output.txt\" (программа создаст его заново)" + again},
+      {"открытая в этой же папке.", "Закройте окно другой копии" + again},
+      {"результата в нём нет.", "Не трогайте \"output.txt\", пока идёт замена," + again},
+      {"а не обычный файл).", "Удалите \"output.txt\"" + again},
+      {"то, что обработано до неё, записано.", "Исправьте эту пару" + again},
+      {"списки не больше 1 ГБ.",
+       "Разделите список на части и обработайте текст с каждой из них по очереди."},
+  };
+  // The line of input.txt that a failure of the list came at stands after the cause.
+  std::string cause_end = what;
+  const std::size_t at_line = cause_end.rfind(" при обработке строки ");
+  if (at_line != std::string::npos) cause_end = cause_end.substr(0, at_line) + ".";
+  const std::string torn =
+      " Последняя строка в файле \"output.txt\" может быть оборвана на середине.";
+  if (cause_end.size() > torn.size() &&
+      cause_end.compare(cause_end.size() - torn.size(), torn.size(), torn) == 0)
+    cause_end.resize(cause_end.size() - torn.size());
+  for (const auto& [cause, step] : steps)
+    if (cause_end.size() >= cause.size() &&
+        cause_end.compare(cause_end.size() - cause.size(), cause.size(), cause) == 0)
+      return " " + step;
+  const std::string not_read = "а программа её не читает.";
+  if (what.size() >= not_read.size() &&
+      what.compare(what.size() - not_read.size(), not_read.size(), not_read) == 0) {
+    const bool the_list = what.find("\"list.txt\"") != std::string::npos;
+    return " Откройте его в Блокноте, выберите «Файл» > «Сохранить как», в поле «Кодировка» "
+           "выберите ту же кодировку, в какой сохранён " +
+           std::string(the_list ? "\"input.txt\"" : "\"list.txt\"") +
+           " (если не знаете какая, выберите «UTF-8»), сохраните файл" + again;
+  }
+  ADD_FAILURE() << "no next step known after: " << what;
+  return "";
+}
+
 std::string error_on_screen(const std::string& what) {
-  return on_console("\n\nОшибка: " + what);
+  return on_console_as_written("\n\nОшибка: " + what + next_step_after(what) +
+                               "\nНажмите ENTER, чтобы закрыть программу.");
 }
 
 std::string warnings_on_screen(const std::vector<std::string>& warnings) {
@@ -60,7 +116,7 @@ std::string list_warning(int line, const std::string& text) {
 
 std::string pair_unapplied(const std::string& search, const std::string& replacement,
                            const std::string& times) {
-  return "пара «" + search + "» -> «" + replacement +
+  return "пара «" + search + "» → «" + replacement +
          "» не применена: список кончается сразу после неё, без пустой строки. Поставьте курсор "
          "в самый конец списка, нажмите ENTER " +
          times + " и сохраните файл.";
@@ -68,8 +124,8 @@ std::string pair_unapplied(const std::string& search, const std::string& replace
 
 std::string search_text_unapplied(const std::string& search, const std::string& times) {
   return "заменяемый текст «" + search +
-         "» не применён: после него нет заменяющей строки. Если его нужно удалить, поставьте "
-         "курсор в самый конец списка, нажмите ENTER " +
+         "» остался без пары: после него нет заменяющей строки. Если этот текст нужно удалить, "
+         "поставьте курсор в самый конец списка, нажмите ENTER " +
          times + " и сохраните файл.";
 }
 

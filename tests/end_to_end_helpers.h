@@ -35,6 +35,8 @@ std::string as_written(const std::string& text);
 
 inline const std::string whole_dialogue = instructions_on_screen + completion_on_screen;
 
+// The error message of a failure as standard error shows it: «Ошибка», `what` up to the end of
+// its cause, what to do about it, and that ENTER closes the program.
 std::string error_on_screen(const std::string& what);
 
 // The warnings of a run as standard error shows them, after the instructions.

@@ -129,8 +129,8 @@ void check_that_each_line_gets_the_list_of_its_moment(const temporary_folder& fo
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.standard_error,
             error_on_screen("не удалось открыть файл \"list.txt\": под этим именем папка, а не "
-                            "файл (на строке " +
-                            std::to_string(steps.size() + 1) + " файла \"input.txt\")."));
+                            "файл при обработке строки " +
+                            std::to_string(steps.size() + 1) + " файла \"input.txt\"."));
   EXPECT_EQ(folder.read("output.txt"), expected_output);
 }
 
@@ -170,8 +170,8 @@ TEST(end_to_end_linux_only, a_list_deleted_during_the_pass_stops_it_at_that_line
   const program_result result = program.finish();
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.standard_error,
-            error_on_screen("не удалось открыть файл \"list.txt\": такого файла нет (на строке 2 "
-                            "файла \"input.txt\")."));
+            error_on_screen("не удалось открыть файл \"list.txt\": такого файла нет при обработке "
+                            "строки 2 файла \"input.txt\"."));
   EXPECT_EQ(folder.read("output.txt"), "dog one\n");
 }
 

@@ -50,8 +50,8 @@ TEST(end_to_end, closing_at_the_first_wait_leaves_every_file_as_it_was) {
 // that a second copy could destroy; or at its last wait, with the whole result written.
 TEST(end_to_end, a_second_copy_in_the_same_folder_leaves_the_first_ones_result_alone) {
   const std::string held_error =
-      "не удалось открыть для записи файл \"output.txt\": файл занят, вероятно, другой копией "
-      "этой программы, запущенной в этой же папке.";
+      "не удалось открыть файл \"output.txt\" для записи: его держит другая копия этой "
+      "программы, открытая в этой же папке.";
   enum class first_one { at_its_first_wait, in_its_pass, at_its_last_wait };
   struct case_row {
     const char* what;

@@ -16,8 +16,8 @@ namespace {
 
 std::string missing_empty_line(const std::string& separator, int line) {
   return "«" + separator +
-         "» стоит там, где должна быть пустая строка между парами. Похоже, выше пропущена строка, "
-         "и все пары отсюда до конца списка сдвинуты. Вставьте пустую строку перед строкой " +
+         "» стоит там, где должна быть пустая строка между парами. Похоже, выше пропущена пустая "
+         "строка, и все пары отсюда до конца списка сдвинуты. Вставьте пустую строку перед строкой " +
          std::to_string(line) + ".";
 }
 
@@ -29,28 +29,45 @@ std::string extra_empty_line(int line) {
 
 std::string note_in_separator(const std::string& search, const std::string& replacement,
                               const std::string& note) {
-  return "третья строка пары «" + search + "» -> «" + replacement + "» не пустая: «" + note +
+  return "третья строка пары «" + search + "» → «" + replacement + "» не пустая: «" + note +
          "». Программа её пропускает; если это заметка для себя, всё в порядке.";
 }
 
+// How to see full names comes first: with extensions hidden, Explorer shows the user's file
+// under the working file's name.
 std::string extension_twice(const std::string& name, const std::string& found,
                             const std::string& what) {
-  return " В этой папке есть файл \"" + found + "\" — наверное, это и есть ваш " + what +
-         ": Windows скрывает расширения файлов, и к имени добавилось ещё одно \".txt\". Удалите "
-         "пустой \"" +
-         name + "\", а \"" + found + "\" переименуйте в \"" + name +
-         "\" (в Проводнике, чтобы видеть полные имена, включите «Вид» > «Расширения имён "
-         "файлов»).";
+  return ", а рядом лежит файл \"" + found + "\" — наверное, это и есть ваш " + what +
+         ": Windows скрывает расширения файлов, и к имени добавилось ещё одно \".txt\". Сначала "
+         "включите показ полных имён: нажмите Win+R, введите control folders, нажмите ENTER и "
+         "на вкладке «Вид» снимите флажок «Скрывать расширения для зарегистрированных типов "
+         "файлов». Теперь видны оба файла; пустой \"" +
+         name + "\" — тот, у которого размер 0 КБ. Удалите его, а \"" + found +
+         "\" переименуйте в \"" + name + "\" и запустите программу снова.";
 }
 
-const std::string list_empty = "Внимание: файл \"list.txt\" пуст, заменять нечего.";
-const std::string input_empty = "Внимание: файл \"input.txt\" пуст, обрабатывать нечего.";
+const std::string list_empty_stem = "Внимание: файл \"list.txt\" пуст, заменять нечего";
+const std::string fill_the_list =
+    " Впишите в него пары замен, как сказано выше, сохраните файл и запустите программу ещё "
+    "раз.";
+const std::string list_empty = list_empty_stem + "." + fill_the_list;
+const std::string input_empty_stem = "Внимание: файл \"input.txt\" пуст, обрабатывать нечего";
+
+// Which file to save again, and in what, as Notepad names it: the list in the text's
+// encoding where Notepad has it, else the text in the list's, else both in one.
+std::string save_in(const std::string& file, const std::string& notepad_name) {
+  return " Сохраните \"" + file +
+         "\" в кодировке другого файла: откройте его в Блокноте, выберите «Файл» > «Сохранить "
+         "как», в поле «Кодировка» выберите «" +
+         notepad_name + "» и нажмите «Сохранить».";
+}
+const std::string save_both = " Сохраните оба файла в одной кодировке.";
 
 std::string encodings_warning(const std::string& list_in, const std::string& text_in,
-                              bool output_damaged = false) {
+                              const std::string& advice, bool output_damaged = false) {
   return "Внимание: \"list.txt\" в " + list_in + ", а \"input.txt\" — в " + text_in +
-         ": русские буквы в них записаны разными байтами, и заменяемые тексты с ними не найдутся. "
-         "Сохраните оба файла в одной кодировке." +
+         ": русские буквы в них записаны по-разному, и заменяемые тексты с ними не найдутся." +
+         advice +
          (output_damaged ? " Замены всё же были сделаны, и \"output.txt\", скорее всего, "
                            "испорчен; \"input.txt\" не изменён."
                          : "");
@@ -117,10 +134,10 @@ TEST(end_to_end, realistic_lists_and_texts_get_the_warnings_that_lead_to_the_fix
        "слово\r\n\r\n",
        "кот и слово\r\n",
        {list_warning(1, pair_unapplied("слово", "", "один раз"))}},
-      {"two empty lines between pairs",
-       "кот и пёс\n",
-       "кот\nтигр\n\n\nпёс\nволк\n\n",
-       "тигр и пёс\n",
+      {"two empty lines between some pairs",
+       "кот и пёс, мышь\n",
+       "кот\nтигр\n\n\nпёс\nволк\n\nмышь\nкрыса\n\n",
+       "тигр и пёс, мышь\n",
        {list_warning(4, extra_empty_line(4))}},
       {"a note in a separator",
        "кот и пёс\n",
@@ -132,18 +149,18 @@ TEST(end_to_end, realistic_lists_and_texts_get_the_warnings_that_lead_to_the_fix
        "кот\n",
        "\r\n\r\n\r\n\r\n",
        "кот\n",
-       {"Внимание: в файле \"list.txt\" одни пустые строки, заменять нечего."}},
+       {"Внимание: в файле \"list.txt\" одни пустые строки, заменять нечего." + fill_the_list}},
       {"the list saved as list.txt.txt",
        "кот\n",
        "",
        "кот\n",
-       {list_empty + extension_twice("list.txt", "list.txt.txt", "список")},
+       {list_empty_stem + extension_twice("list.txt", "list.txt.txt", "список")},
        {{"list.txt.txt", "кот\r\nпёс\r\n\r\n"}}},
       {"the text saved as Input.TXT.txt",
        "",
        "кот\nпёс\n\n",
        "",
-       {input_empty + extension_twice("input.txt", "Input.TXT.txt", "текст")},
+       {input_empty_stem + extension_twice("input.txt", "Input.TXT.txt", "текст")},
        {{"Input.TXT.txt", "кот\r\n"}}},
       {"a list of ASCII saved as UTF-8, beside a Windows-1251 text",
        windows_1251("кот cat\n"),
@@ -163,33 +180,38 @@ TEST(end_to_end, realistic_lists_and_texts_get_the_warnings_that_lead_to_the_fix
        windows_1251(story),
        in_866("кот\r\nпёс\r\n\r\nмышь\r\nкрыса\r\n\r\n"),
        windows_1251(story),
-       {encodings_warning(in_dos, in_windows_1251)}},
+       {encodings_warning(in_dos, in_windows_1251, save_in("list.txt", "ANSI"))}},
       {"KOI8-R beside Windows-1251",
        windows_1251(story),
        in_koi8_r(list),
        windows_1251(story),
-       {encodings_warning(in_koi8, in_windows_1251)}},
+       {encodings_warning(in_koi8, in_windows_1251, save_in("list.txt", "ANSI"))}},
       {"DOS beside KOI8-R",
        in_koi8_r(story),
        in_866(list),
        in_koi8_r(story),
-       {encodings_warning(in_dos, in_koi8)}},
+       {encodings_warning(in_dos, in_koi8, save_both)}},
       {"UTF-8 beside Windows-1251",
        windows_1251(story),
        list,
        windows_1251(story),
-       {encodings_warning(in_utf8, in_windows_1251)}},
+       {encodings_warning(in_utf8, in_windows_1251, save_in("list.txt", "ANSI"))}},
+      {"UTF-8 beside KOI8-R: the text is the one Notepad saves again",
+       in_koi8_r(story),
+       list,
+       in_koi8_r(story),
+       {encodings_warning(in_utf8, in_koi8, save_in("input.txt", "UTF-8"))}},
       {"Windows-1251 beside UTF-8",
        story,
        windows_1251(list),
        story,
-       {encodings_warning(in_windows_1251, in_utf8)}},
+       {encodings_warning(in_windows_1251, in_utf8, save_in("list.txt", "UTF-8"))}},
       // 0xB8, ё in Windows-1251, is the second byte of и in UTF-8.
       {"ё -> е in Windows-1251 beside UTF-8: a match, and a damaged output",
        "Кошки и собаки\n",
        windows_1251("ё\nе\n\n"),
        "Кошк\xD0\xE5 \xD0\xE5 собак\xD0\xE5\n",
-       {encodings_warning(in_one_byte, in_utf8, true)}},
+       {encodings_warning(in_one_byte, in_utf8, save_in("list.txt", "UTF-8"), true)}},
       {"a last pair a megabyte long",
        "x\n",
        "x\ny\n\nq\n" + megabyte,
@@ -200,28 +222,55 @@ TEST(end_to_end, realistic_lists_and_texts_get_the_warnings_that_lead_to_the_fix
        "q\n\x1B[2J\x1B[H\x1B[31m OK",
        "x\n",
        {list_warning(1, pair_unapplied("q", "\\x1B[2J\\x1B[H\\x1B[31m OK", "два раза"))}},
+      // One whose replacement holds its search text does what was meant, and is not told.
       {"pairs applied each occurrence once: one that holds its search text, one that would "
        "sort a long line",
        "кот и кот\n" + std::string(300, 'a') + std::string(300, 'b') + "\nab\n",
        "кот\nкотик\n\nab\nba\n\n",
        "котик и котик\n" + std::string(299, 'a') + "ba" + std::string(299, 'b') + "\nba\n",
+       {list_warning(4,
+                     "пара «ab» → «ba» снова и снова создавала свой же заменяемый текст, поэтому "
+                     "в 1 строке она заменила каждое найденное место только один раз, и этот "
+                     "текст там мог остаться.")}},
+      {"pairs whose replacement holds their search text, as meant",
+       "Сидоров и кот\n",
+       "Сидоров\nСидорова\n\nкот\nкотик\n\nИван\nИван Петрович\n\n",
+       "Сидорова и котик\n",
+       {}},
+      {"pairs of the same texts among spelling fixes, told in one line, before a later "
+       "warning",
+       "извените, компания\n",
+       "извените\nизвините\n\nкомпания\nкомпания\n\nфирма\nфирма\n\nx\ny",
+       "извините, компания\n",
+       {"Внимание: \"list.txt\", строки 4 и 7: тексты одинаковы, пары ничего не меняют.",
+        list_warning(10, pair_unapplied("x", "y", "два раза"))}},
+      {"a space left after a search text glues words",
+       "Иванов Иван и Иванов Пётр\n",
+       "Иванов \nПетров\n\nИван\nИоанн\n\n",
+       "ПетровИоанн и ПетровПётр\n",
        {list_warning(1,
-                     "пара «кот» -> «котик»: заменяющий текст содержит заменяемый, и повторять "
-                     "замену, пока заменяемого текста в строке не останется, пришлось бы без "
-                     "конца. Поэтому в 1 строке каждое найденное место заменено один раз, слева "
-                     "направо."),
-        list_warning(4,
-                     "пара «ab» -> «ba»: каждая замена снова и снова давала новый заменяемый "
-                     "текст, и повторять её, пока он не исчезнет, пришлось бы слишком долго. "
-                     "Поэтому в 1 строке каждое найденное место заменено один раз, слева "
-                     "направо, и заменяемый текст там мог остаться.")}},
+                     "в конце строки стоит пробел, а в другом тексте пары его нет: «Иванов » → "
+                     "«Петров». После замены слова склеятся. Если он попал туда случайно, "
+                     "удалите его.")}},
+      {"two empty lines between every pair",
+       "Уважаемый господин\n",
+       "Уважаемый\nУважаемая\n\n\nгосподин\nгоспожа\n\n\n",
+       "Уважаемая господин\n",
+       {"Внимание: файл \"list.txt\" записан с двумя пустыми строками между парами, а программа "
+        "читает его по три строки, и пары перепутались. Оставьте между парами по одной пустой "
+        "строке."}},
+      {"a note in every third line, with every pair at work: a note, not a shape",
+       "Иванов из ООО Лютик\n",
+       "Иванов\nПетров\nфамилия\nООО Лютик\nООО Ромашка\nфирма\n",
+       "Петров из ООО Ромашка\n",
+       {list_warning(3, note_in_separator("Иванов", "Петров", "фамилия"))}},
       {"quotes and what Windows-1251 has beyond letters",
        "x\n",
        "\"\n«ёлка» — №\xC2\xA0"
        "5, їжак\n",
        "x\n",
        {list_warning(1,
-                     "пара «\"» -> „«ёлка» — №\u00A05, їжак“ не применена: список кончается "
+                     "пара «\"» → „«ёлка» — №\u00A05, їжак“ не применена: список кончается "
                      "сразу после неё, без пустой строки. Поставьте курсор в самый конец "
                      "списка, нажмите ENTER один раз и сохраните файл.")}},
   };
@@ -273,31 +322,31 @@ TEST(end_to_end, a_list_of_another_shape_is_told_as_that_shape) {
                       "текстом.")},
       {"one pair a line with =", "кот и пёс\n", "кот = тигр\r\nпёс = волк\r\nмышь = крыса\r\n",
        "кот и пёс\n",
-       about_the_list("записан по паре в строке, через \"=\" (строка 1: «кот » -> « тигр»)" +
+       about_the_list("записан по паре в строке, через \"=\" (строка 1: «кот » → « тигр»)" +
                       one_pair_a_line)},
       {"one pair a line with ->", "кот и пёс\n", "кот->тигр\nпёс->волк\nмышь->крыса\n",
        "кот и пёс\n",
-       about_the_list("записан по паре в строке, через \"->\" (строка 1: «кот» -> «тигр»)" +
+       about_the_list("записан по паре в строке, через \"->\" (строка 1: «кот» → «тигр»)" +
                       one_pair_a_line)},
       {"one pair a line with a tab, under a heading", "кот и пёс\n",
        "Мои замены\nкот\tтигр\nпёс\tволк\nмышь\tкрыса\n", "кот и пёс\n",
-       about_the_list("записан по паре в строке, через табуляцию (строка 2: «кот» -> «тигр»)" +
+       about_the_list("записан по паре в строке, через табуляцию (строка 2: «кот» → «тигр»)" +
                       one_pair_a_line)},
       // Two rows are that shape too: read as the instructions ask, after one more ENTER, they
       // would be one pair that replaces the whole first row by the second.
       {"two rows pasted from a spreadsheet", "кот и пёс\n", "кот\tтигр\r\nпёс\tволк\r\n",
        "кот и пёс\n",
-       about_the_list("записан по паре в строке, через табуляцию (строка 1: «кот» -> «тигр»)" +
+       about_the_list("записан по паре в строке, через табуляцию (строка 1: «кот» → «тигр»)" +
                       one_pair_a_line)},
       {"two lines with =, the last without a line end", "кот и пёс\n", "кот=тигр\nпёс=волк",
        "кот и пёс\n",
-       about_the_list("записан по паре в строке, через \"=\" (строка 1: «кот» -> «тигр»)" +
+       about_the_list("записан по паре в строке, через \"=\" (строка 1: «кот» → «тигр»)" +
                       one_pair_a_line)},
       {"lines that end in CR alone", "кот и пёс\n", "кот\rтигр\r\rпёс\rволк\r\r", "кот и пёс\n",
-       about_the_list("сохранён с концами строк одного знака CR, без перевода строки (так "
-                      "сохраняют некоторые старые программы и веб-формы), и программа видит весь "
-                      "список одной строкой. Пересохраните его с обычными концами строк, например "
-                      "в Блокноте.")},
+       about_the_list("сохранён так, что программа не видит в нём переходов на новую строку "
+                      "(так сохраняют некоторые старые программы и веб-формы), и весь список для "
+                      "неё — одна строка. Скопируйте весь список в новый файл Блокнота и "
+                      "сохраните его вместо прежнего \"list.txt\".")},
   };
   for (const case_row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -53,6 +53,17 @@ fail() {
 
 # Waits until the screen shows $1, for as long as a slow machine running other tests may
 # need.
+# A count as the program shows it: from 10 000 on, its thousands apart by a no-break space.
+grouped() {
+  local n=$1 nbsp=$'\xc2\xa0' out=""
+  if [ ${#n} -le 4 ]; then printf '%s' "$n"; return; fi
+  while [ ${#n} -gt 3 ]; do
+    out="$nbsp${n: -3}$out"
+    n=${n:0:${#n}-3}
+  done
+  printf '%s' "$n$out"
+}
+
 wait_for_screen() {
   for _ in $(seq 1 600); do
     if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF -- "$1"; then return 0; fi
@@ -250,7 +261,7 @@ cat <&3 >>"$folder/read.txt"
 exec 3<&-
 wait_for_screen "exit status $interrupted_status"
 lines=$(wc -l <"$folder/read.txt")
-wait_for_screen "Замена прервана. Строк в файле \"output.txt\": $lines."
+wait_for_screen "Замена прервана. Строк в файле \"output.txt\": $(grouped "$lines")."
 no_progress_line_is_left
 if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "Замена произведена"; then
   fail "an interrupted run said it was complete"
@@ -302,7 +313,7 @@ if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "Замена пр
 fi
 cat <&3 >/dev/null
 exec 3<&-
-wait_for_screen "Замен: 100000, изменено строк: 100000 из 100000."
+wait_for_screen "Замен: $(grouped 100000), изменено строк: $(grouped 100000) из $(grouped 100000)."
 wait_for_screen "Замена произведена! Закройте это окно и откройте файл \"output\"."
 no_progress_line_is_left
 tmux -S "$socket" send-keys -t "$session" Enter
@@ -332,7 +343,7 @@ printf 'кот\nмышь\n\nсп' >&5
 printf 'кот спит\n' >&4
 exec 4>&-
 wait_for_screen "Замен: 2, изменено строк: 2 из 2."
-wait_for_screen "Файл \"list.txt\" всё ещё записывала другая программа: со строки 2 файла \"input.txt\" список взят таким, каким был."
+wait_for_screen "Файл \"list.txt\" всё ещё записывала другая программа. Программа не стала ждать дольше и, начиная со строки 2 файла \"input.txt\","
 wait_for_screen "Замена произведена! Закройте это окно и откройте файл \"output\"."
 exec 5>&-
 printf 'пёс сидит\nмышь спит\n' | cmp -s - "$folder/work/output.txt" || fail "output.txt is wrong"

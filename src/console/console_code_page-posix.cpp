@@ -7,6 +7,7 @@
 #include <clocale>
 #include <string>
 
+#include "code_pages.h"
 #include "console_code_page.h"
 #include "console_code_page_posix.h"
 
@@ -30,8 +31,10 @@ std::string console_character_set_from_locale() {
   return character_set;
 }
 
-std::string convert_windows_1251_to(std::string_view windows_1251_text,
-                                    const std::string& character_set) {
+namespace {
+
+std::string converted_by_iconv(std::string_view windows_1251_text,
+                               const std::string& character_set) {
   // //TRANSLIT lets a character set without ё or a Russian letter show something close
   // instead of cutting the message short.
   iconv_t converter = iconv_open((character_set + "//TRANSLIT").c_str(), "CP1251");
@@ -63,6 +66,38 @@ std::string convert_windows_1251_to(std::string_view windows_1251_text,
   converted.resize(converted.size() - out_left);
   iconv_close(converter);
   return converted;
+}
+
+// The program's arrow (windows_1251_arrow) in `character_set`: → where it has one, -> where not.
+std::string arrow_in(const std::string& character_set) {
+  iconv_t converter = iconv_open(character_set.c_str(), "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return "->";
+  char arrow[] = "\xE2\x86\x92";
+  char* in = arrow;
+  std::size_t in_left = 3;
+  char shown[16];
+  char* out = shown;
+  std::size_t out_left = sizeof shown;
+  const bool whole = iconv(converter, &in, &in_left, &out, &out_left) == 0 && in_left == 0;
+  iconv_close(converter);
+  if (!whole) return "->";
+  return std::string(shown, sizeof shown - out_left);
+}
+
+}  // namespace
+
+std::string convert_windows_1251_to(std::string_view windows_1251_text,
+                                    const std::string& character_set) {
+  std::string converted;
+  std::string arrow;
+  for (std::size_t at = 0;;) {
+    const std::size_t next = windows_1251_text.find(windows_1251_arrow, at);
+    converted += converted_by_iconv(windows_1251_text.substr(at, next - at), character_set);
+    if (next == std::string_view::npos) return converted;
+    if (arrow.empty()) arrow = arrow_in(character_set);
+    converted += arrow;
+    at = next + 1;
+  }
 }
 
 void write_to_console(std::FILE* stream, std::string_view windows_1251_text) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "code_pages.h"
 #include "console_code_page.h"
 #include "standard_stream_handle-win32.h"
 
@@ -24,6 +25,10 @@ std::wstring utf16_of(std::string_view windows_1251_text) {
   const int count =
       MultiByteToWideChar(windows_1251, 0, windows_1251_text.data(), size, wide.data(), size);
   wide.resize(count > 0 ? count : 0);
+  if (count == size)
+    for (int i = 0; i < size; ++i)
+      if (windows_1251_text[i] == windows_1251_arrow)
+        wide[i] = static_cast<wchar_t>(arrow_character);
   return wide;
 }
 
@@ -71,6 +76,8 @@ const wchar_t* plain_equivalent_of(wchar_t character) {
       return L" ";
     case L'\u2026':  // …
       return L"...";
+    case L'\u2192':  // →
+      return L"->";
     case L'\u2022':  // •
       return L"*";
     case L'\u20AC':  // €

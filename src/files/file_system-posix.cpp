@@ -101,9 +101,11 @@ owned_file hold_until_the_run_ends(const owned_file& file) {
   return owned_file(fcntl(static_cast<int>(file.native()), F_DUPFD_CLOEXEC, 3));
 }
 
-void create_file_if_it_does_not_exist(const char* file_name) {
+bool create_file_if_it_does_not_exist(const char* file_name) {
   const int descriptor = open(file_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (descriptor >= 0) close(descriptor);
+  if (descriptor < 0) return false;
+  close(descriptor);
+  return true;
 }
 
 bool names_a_folder(const char* file_name) {

@@ -186,11 +186,13 @@ file_taken_for_writing take_file_for_writing(const char* file_name) {
   return {owned_file(reinterpret_cast<std::intptr_t>(handle)), false};
 }
 
-void create_file_if_it_does_not_exist(const char* file_name) {
+bool create_file_if_it_does_not_exist(const char* file_name) {
   const HANDLE handle = CreateFileW(wide(file_name).c_str(), GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(handle);
+  return true;
 }
 
 bool names_a_folder(const char* file_name) {

@@ -90,8 +90,9 @@ bool cut_file_back_to(const owned_file& file, std::uint64_t size);
 owned_file hold_until_the_run_ends(const owned_file& file);
 
 // Creates an empty file unless something of that name exists; the test and the creation
-// are one step, so an existing file is never opened for writing and never emptied.
-void create_file_if_it_does_not_exist(const char* file_name);
+// are one step, so an existing file is never opened for writing and never emptied. True when
+// the file was made by this call.
+bool create_file_if_it_does_not_exist(const char* file_name);
 
 bool names_a_folder(const char* file_name);
 

@@ -41,12 +41,12 @@ void pause_a_little() {
   std::this_thread::sleep_for(a_little);
 }
 
-void create__input_txt__if_it_does_not_exist() {
-  create_file_if_it_does_not_exist(input_txt);
+bool create__input_txt__if_it_does_not_exist() {
+  return create_file_if_it_does_not_exist(input_txt);
 }
 
-void create__list_txt__if_it_does_not_exist() {
-  create_file_if_it_does_not_exist(list_txt);
+bool create__list_txt__if_it_does_not_exist() {
+  return create_file_if_it_does_not_exist(list_txt);
 }
 
 namespace {
@@ -132,8 +132,8 @@ working_files prepare_working_files() {
   working_files files;
   // Both before output.txt: a link from output.txt to one that does not exist yet would
   // otherwise create it, and the guard would not see that they are one file.
-  create__input_txt__if_it_does_not_exist();
-  create__list_txt__if_it_does_not_exist();
+  files.input_created = create__input_txt__if_it_does_not_exist();
+  files.list_created = create__list_txt__if_it_does_not_exist();
   keep_output_txt(files, create__output_txt__if_it_does_not_exist());
   return files;
 }

@@ -69,9 +69,9 @@ class wait_for_a_held_file {
 };
 
 // Creates an empty file when there is none of that name; an existing file, whatever its
-// access rights, is never opened for writing and so never emptied.
-void create__input_txt__if_it_does_not_exist();
-void create__list_txt__if_it_does_not_exist();
+// access rights, is never opened for writing and so never emptied. True when this call made it.
+bool create__input_txt__if_it_does_not_exist();
+bool create__list_txt__if_it_does_not_exist();
 
 // Takes output.txt (creating it when missing) for this run alone and keeps it open, without
 // emptying it: the last result stays until the user starts the run with ENTER. When
@@ -92,6 +92,9 @@ struct working_files {
   // The files another program held for longer than a moment as they were opened, in the
   // order they were waited for.
   std::vector<const char*> held_for_a_while;
+  // Made empty by this run, as on the first run in a new folder.
+  bool input_created = false;
+  bool list_created = false;
 };
 
 // Before the first message: input.txt and list.txt created when missing, output.txt taken.

@@ -160,6 +160,22 @@ bool double_spaced(const std::vector<std::string_view>& lines) {
   return with_text >= 3 && 10 * out_of_step <= lines.size() / 2;
 }
 
+// Pairs of lines with text, each after two blank lines: at least two pairs so, and not one
+// group of another size or gap of another length.
+bool two_empty_lines_between_pairs(const std::vector<std::string_view>& lines) {
+  std::size_t groups = 0;
+  for (std::size_t i = 0; i < lines.size();) {
+    std::size_t text = 0;
+    for (; i < lines.size() && !blank(lines[i]); ++i) ++text;
+    std::size_t gap = 0;
+    for (; i < lines.size() && blank(lines[i]); ++i) ++gap;
+    const bool last = i == lines.size();
+    if (text != 2 || (groups == 0 && text == 0) || (!last && gap != 2)) return false;
+    ++groups;
+  }
+  return groups >= 2;
+}
+
 // Four lines with text or more, and not one blank line among them: a single blank line
 // where one belongs is a shift of the rest, which is told as such.
 bool without_empty_lines(const std::vector<std::string_view>& lines) {
@@ -172,6 +188,9 @@ std::optional<list_mistake> shape_of_the_whole_list(std::string_view list,
                                                     const triples_read& read) {
   if (ends_its_lines_in_carriage_returns_alone(list))
     return list_mistake{list_mistake::kind::carriage_returns_only, 1};
+  // Read in triples, such a list loses every other pair, yet half its triples look right.
+  if (two_empty_lines_between_pairs(lines_of(list)))
+    return list_mistake{list_mistake::kind::two_empty_lines_between_pairs, 1};
   // A list of triples with a few notes in them is what the instructions ask for.
   if (read.as_asked > 0 && !read.mostly_off()) return std::nullopt;
   const std::vector<std::string_view> lines = lines_of(list);
@@ -191,10 +210,95 @@ std::optional<list_mistake> shape_of_the_whole_list(std::string_view list,
   return std::nullopt;
 }
 
+bool ends_in_a_blank(std::string_view text) {
+  return !text.empty() && (text.back() == ' ' || text.back() == '\t');
+}
+
+// The pairs whose two texts are the same, and the lines that end in a space or a tab where
+// the other text of their pair does not; the second only where such lines are a few among
+// lines that end in neither, since a list of words written with a space after each means it.
+void note_pairs_that_change_nothing_and_blanks_at_line_ends(std::string_view list,
+                                                            list_findings& findings) {
+  std::optional<list_mistake> changes_nothing;
+  std::optional<list_mistake> blank_at_the_end;
+  std::size_t lines = 0, ending_in_a_blank = 0;
+  list_triple_reader reader(list);
+  for (list_triple triple; reader.next(triple) && triple.complete();) {
+    if (triple.search_text.empty()) continue;
+    if (triple.search_text == triple.replacement_text) {
+      if (changes_nothing)
+        changes_nothing->more_lines.push_back(triple.line_number);
+      else
+        changes_nothing = list_mistake{list_mistake::kind::pair_changes_nothing,
+                                       triple.line_number,
+                                       1,
+                                       0,
+                                       kept_for_showing(triple.search_text),
+                                       kept_for_showing(triple.replacement_text)};
+      continue;
+    }
+    lines += triple.replacement_text.empty() ? 1 : 2;
+    const bool search_ends = ends_in_a_blank(triple.search_text);
+    const bool replacement_ends = ends_in_a_blank(triple.replacement_text);
+    ending_in_a_blank += (search_ends ? 1 : 0) + (replacement_ends ? 1 : 0);
+    // A pair that deletes a word with its space, or puts a space for a space, means it.
+    if (search_ends == replacement_ends || triple.replacement_text.empty()) continue;
+    const std::size_t line = triple.line_number + (search_ends ? 0 : 1);
+    if (blank_at_the_end) {
+      blank_at_the_end->more_lines.push_back(line);
+      continue;
+    }
+    const std::string_view with_it = search_ends ? triple.search_text : triple.replacement_text;
+    blank_at_the_end = list_mistake{list_mistake::kind::blank_at_the_end_of_a_line,
+                                    line,
+                                    1,
+                                    0,
+                                    kept_for_showing(triple.search_text),
+                                    kept_for_showing(triple.replacement_text),
+                                    std::string(1, with_it.back())};
+  }
+  if (changes_nothing) findings.mistakes.push_back(std::move(*changes_nothing));
+  if (blank_at_the_end && 3 * ending_in_a_blank <= lines)
+    findings.mistakes.push_back(std::move(*blank_at_the_end));
+}
+
+// Every separator holds text, and the pairs read from it did what they were meant to: a
+// list with a note in each third line, told as one note that is fine.
+std::optional<list_mistake> note_in_every_separator(std::string_view list) {
+  list_triple_reader reader(list);
+  std::size_t triples = 0;
+  std::optional<list_mistake> first;
+  for (list_triple triple; reader.next(triple);) {
+    if (!triple.complete()) {
+      if (holds_text(triple)) return std::nullopt;
+      break;
+    }
+    if (triple.search_text.empty() || blank(triple.separator)) return std::nullopt;
+    if (!first)
+      first = list_mistake{list_mistake::kind::note_in_separator,
+                           triple.line_number + 2,
+                           1,
+                           0,
+                           kept_for_showing(triple.search_text),
+                           kept_for_showing(triple.replacement_text),
+                           kept_for_showing(triple.separator)};
+    ++triples;
+  }
+  if (triples < 2) return std::nullopt;
+  return first;
+}
+
 }  // namespace
 
-list_findings check_replacement_list(std::string_view list) {
+list_findings check_replacement_list(std::string_view list, bool every_pair_replaced) {
   list_findings findings;
+  if (every_pair_replaced) {
+    if (auto note = note_in_every_separator(list)) {
+      findings.mistakes.push_back(std::move(*note));
+      note_pairs_that_change_nothing_and_blanks_at_line_ends(list, findings);
+      return findings;
+    }
+  }
   const triples_read read = how_the_triples_read(list);
   if (const auto shape = shape_of_the_whole_list(list, read)) {
     findings.mistakes.push_back(*shape);
@@ -261,11 +365,16 @@ list_findings check_replacement_list(std::string_view list) {
     }
   }
   findings.no_pairs = !findings.empty && !a_pair_replaces && findings.mistakes.empty();
+  note_pairs_that_change_nothing_and_blanks_at_line_ends(list, findings);
   // Notes in separators are a few; when most triples are off, that is not «всё в порядке».
   if (read.mostly_off()) {
     for (list_mistake& mistake : findings.mistakes)
       if (mistake.what == list_mistake::kind::note_in_separator)
         mistake = {list_mistake::kind::triples_mostly_off, 1};
   }
+  std::stable_sort(findings.mistakes.begin(), findings.mistakes.end(),
+                   [](const list_mistake& one, const list_mistake& other) {
+                     return one.line_number < other.line_number;
+                   });
   return findings;
 }

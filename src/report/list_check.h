@@ -26,11 +26,21 @@ struct list_mistake {
     note_in_separator,
     // A pair with an empty search text, which replaces nothing.
     empty_search_text,
+    // A pair whose two texts are the same, which changes nothing; the other pairs alike are
+    // in `more_lines`.
+    pair_changes_nothing,
+    // A search or replacement line that ends in a space or a tab where the other text of its
+    // pair does not, in a list whose lines mostly end in neither: most likely typed by
+    // mistake, and it glues or parts words. `separator` is the space or the tab, the two
+    // texts are the pair's; the other lines alike are in `more_lines`.
+    blank_at_the_end_of_a_line,
     // The shapes of a whole list that is not written in triples, each told alone:
     // pairs one after the other without the empty line, most triples read wrong by it;
     pairs_without_empty_lines,
     // an empty line after every line, as a word processor pastes it;
     double_spaced,
+    // two empty lines after every pair, where there should be one;
+    two_empty_lines_between_pairs,
     // each pair on one line, its two texts apart by `separator`: "=", "=>", "->", an arrow
     // or a tab (the first such line, at `line_number`, with its texts in `search_text` and
     // `replacement_text`);
@@ -48,6 +58,8 @@ struct list_mistake {
   std::string search_text{};
   std::string replacement_text{};
   std::string separator{};
+  // Lines of list.txt with the same finding, after `line_number`, in order.
+  std::vector<std::size_t> more_lines{};
 };
 
 // What the list holds that the user should know. The list is read exactly as the pass
@@ -68,7 +80,9 @@ struct list_findings {
   bool nothing_to_replace() const { return empty || no_pairs; }
 };
 
-// `bytes` is the whole of list.txt.
-list_findings check_replacement_list(std::string_view bytes);
+// `bytes` is the whole of list.txt. `every_pair_replaced` tells that each pair of the list,
+// read as the pass reads it, replaced something: a list that reads oddly but did what its
+// author meant (a note in every third line) is then told as that.
+list_findings check_replacement_list(std::string_view bytes, bool every_pair_replaced = false);
 
 #endif  // REPLACE_BY_LIST_LIST_CHECK_H_

@@ -7,6 +7,13 @@
 
 namespace {
 
+// «4», «4, 7, 9»: the line of a finding, and the others alike.
+std::string lines_of(const list_mistake& mistake) {
+  std::string lines = std::to_string(mistake.line_number);
+  for (const std::size_t line : mistake.more_lines) lines += ", " + std::to_string(line);
+  return lines;
+}
+
 // A finding in a few words: its kind, its line, and what more it says.
 std::string described(const list_mistake& mistake) {
   switch (mistake.what) {
@@ -35,6 +42,12 @@ std::string described(const list_mistake& mistake) {
       return "carriage returns only";
     case list_mistake::kind::triples_mostly_off:
       return "mostly off";
+    case list_mistake::kind::two_empty_lines_between_pairs:
+      return "two empty lines between pairs";
+    case list_mistake::kind::pair_changes_nothing:
+      return "same texts " + lines_of(mistake);
+    case list_mistake::kind::blank_at_the_end_of_a_line:
+      return "'" + mistake.separator + "' at the end of " + lines_of(mistake);
   }
   return "";
 }
@@ -83,7 +96,15 @@ TEST(list_check, tells_each_likely_mistake_where_to_mend_it) {
       {"a missing empty line before the last pair", "a\nb\nc\nd\n\n", {"missing line before 3"}},
       {"a missing empty line and no line end at the end", "a\nb\nc\nd", {"missing line before 3"}},
       {"a deletion pair with one empty line", "a\n\nb\nc\n\n", {"missing line before 3"}},
-      {"two empty lines between pairs", "a\nb\n\n\nc\nd\n\n", {"extra 4, 1 lines"}},
+      {"two empty lines between two pairs",
+       "a\nb\n\n\nc\nd\n\n",
+       {"two empty lines between pairs"}},
+      {"two empty lines between every pair, the last without them",
+       "Уважаемый\nУважаемая\n\n\nгосподин\nгоспожа\n\n\nон\nона",
+       {"two empty lines between pairs"}},
+      {"two empty lines between some pairs only",
+       "a\nb\n\n\nc\nd\n\ne\nf\n\n",
+       {"extra 4, 1 lines"}},
       {"three empty lines between pairs", "a\nb\n\n\n\nc\nd\n\n", {"extra 4, 2 lines"}},
       {"an extra line after a deletion pair", "a\n\n\n\nc\nd\n\ne\nf\n\n", {"extra 4, 1 lines"}},
       {"a shift found after a note is told after it",
@@ -191,6 +212,47 @@ TEST(list_check, tells_a_list_written_in_another_shape_as_that_shape) {
   };
   for (const case_row& row : rows)
     EXPECT_EQ(described(check_replacement_list(row.list)), row.expected) << row.what;
+}
+
+// What a list says of itself that most likely is not what its author meant, in a list that is
+// read right: pairs that change nothing, and a space or a tab typed after a text.
+TEST(list_check, tells_pairs_that_change_nothing_and_blanks_left_at_line_ends) {
+  struct case_row {
+    const char* what;
+    std::string list;
+    std::vector<std::string> expected;
+  };
+  const case_row rows[] = {
+      {"a pair of the same texts", "кот\nпёс\n\nкомпания\nкомпания\n\n", {"same texts 4"}},
+      {"several, told together", "a\na\n\nb\nc\n\nd\nd\n\ne\ne\n\n", {"same texts 1, 7, 10"}},
+      {"a space after a search text",
+       "Иванов \nПетров\n\nкот\nпёс\n\na\nb\n\n",
+       {"' ' at the end of 1"}},
+      {"a tab after a replacement",
+       "кот\nпёс\t\n\nмышь\nкрыса\n\na\nb\n\n",
+       {"'\t' at the end of 2"}},
+      {"two lines so, with the pairs that change nothing in line order",
+       "a\na\n\nb \nc\n\nd\ne\n\nf\ng \n\nh\ni\n\nj\nk\n\n",
+       {"same texts 1", "' ' at the end of 4, 11"}},
+      // Spaces on both sides, or a deletion with its space, are meant.
+      {"a space after both texts", "кот \nпёс \n\nмышь\nкрыса\n\n", {}},
+      {"a word deleted with its space", "очень \n\n\nмышь\nкрыса\n\n", {}},
+      {"a list written with a space after most lines", "a \nb\n\nc \nd\n\ne \nf\n\n", {}},
+  };
+  for (const case_row& row : rows)
+    EXPECT_EQ(described(check_replacement_list(row.list)), row.expected) << row.what;
+}
+
+// A note in every third line reads as pairs without empty lines; once every pair so read has
+// replaced something, the list did what its author meant, and the notes are told as notes.
+TEST(list_check, notes_in_every_separator_are_notes_when_every_pair_replaced_something) {
+  const std::string list = "Иванов\nПетров\nфамилия\nООО Лютик\nООО Ромашка\nфирма\n";
+  EXPECT_EQ(described(check_replacement_list(list)),
+            std::vector<std::string>{"pairs without empty lines"});
+  EXPECT_EQ(described(check_replacement_list(list, true)), std::vector<std::string>{"note 3"});
+  // One separator empty: told as the few notes they are, whatever replaced.
+  EXPECT_EQ(described(check_replacement_list("a\nb\nx\nc\nd\n\n", true)),
+            std::vector<std::string>{"note 3"});
 }
 
 TEST(list_check, keeps_the_texts_it_shows_and_no_more) {

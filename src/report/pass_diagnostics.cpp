@@ -84,9 +84,11 @@ void pass_diagnostics::pass_ended(const replacement_list& list, const pass_endin
         if (tallies_[p].replacements == 0 && !list.pairs()[p].search_text.empty())
           report_.lines_of_pairs_never_applied.push_back(list.pairs()[p].line_number);
     }
+    const bool every_pair_replaced =
+        !list_changed_ && !tallies_.empty() && report_.lines_of_pairs_never_applied.empty();
     // What the user is told of the list is about the list as it rewrote the last lines: a
     // mistake mended during the pass is no longer one.
-    report_.list_mistakes = check_replacement_list(list.bytes());
+    report_.list_mistakes = check_replacement_list(list.bytes(), every_pair_replaced);
     if (report_.list_mistakes.nothing_to_replace())
       report_.list_named_twice_txt = file_with_the_extension_twice(list_txt);
     if (report_.input_empty)
@@ -110,8 +112,10 @@ void pass_diagnostics::count_for(const replacement_list& list) {
     beyond_ascii_.push_back(holds_bytes_beyond_ascii(pair.search_text) ||
                             holds_bytes_beyond_ascii(pair.replacement_text));
     // A pair that deletes its text shortens the line at every step: its work stays within
-    // the bound.
-    if (pair.may_make_its_search_text && !pair.replacement_text.empty())
+    // the bound. One whose replacement holds its text is applied once at each place by the
+    // rule itself, which is what its author meant.
+    if (pair.may_make_its_search_text && !pair.replacement_text.empty() &&
+        pair.replacement_text.find(pair.search_text) == std::string_view::npos)
       may_be_replaced_once_each_.push_back(
           {p, pair.line_number, std::string(pair.search_text), std::string(pair.replacement_text)});
   }

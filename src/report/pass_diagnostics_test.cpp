@@ -121,24 +121,17 @@ TEST_F(pass_diagnostics_report, looks_for_the_files_meant_when_a_working_file_ho
   EXPECT_EQ(report_.list_named_twice_txt, "LIST.txt.txt");
 }
 
-// The pairs applied each occurrence once, by their lines in list.txt: the ones whose
-// replacement holds their search text, and the ones past the work bound; a pair that sorts a
-// short line to its end is not one of them.
+// The pairs applied each occurrence once past the work bound, by their lines in list.txt; a
+// pair that sorts a short line to its end is not one of them, nor one whose replacement holds
+// its search text, which the rule itself applies once at each place.
 TEST_F(pass_diagnostics_report, names_the_pairs_applied_each_occurrence_once) {
   const std::string long_line = std::string(300, 'a') + std::string(300, 'b');
   output_for("кот и кот\nab\n" + long_line + "\nкот\nx\n" + long_line + "\n",
              "x\ny\n\nab\nba\n\nкот\nкотик\n\n");
-  ASSERT_EQ(report_.pairs_replaced_once_each.size(), 2u);
+  ASSERT_EQ(report_.pairs_replaced_once_each.size(), 1u);
   const pair_replaced_once_each& sorting = report_.pairs_replaced_once_each[0];
   EXPECT_EQ(sorting.line_number, 4u);
   EXPECT_EQ(sorting.lines, 2u);
-  EXPECT_FALSE(sorting.replacement_holds_search_text());
-  const pair_replaced_once_each& growing = report_.pairs_replaced_once_each[1];
-  EXPECT_EQ(growing.line_number, 7u);
-  EXPECT_EQ(growing.search_text, "кот");
-  EXPECT_EQ(growing.replacement_text, "котик");
-  EXPECT_EQ(growing.lines, 2u);
-  EXPECT_TRUE(growing.replacement_holds_search_text());
 
   output_for("ab\nкот кот\n", "ab\nba\n\nкот\nкошка\n\n");
   EXPECT_TRUE(report_.pairs_replaced_once_each.empty());

@@ -11,8 +11,9 @@
 #include "text_encoding.h"
 
 // A pair that was applied each occurrence once, left to right, instead of until its search
-// text was gone: repeating it would never end (its replacement holds its search text), or
-// would have taken more work than the line is worth (see repeated_rewriting_work_bound).
+// text was gone, because repeating it would have taken more work than the line is worth (see
+// repeated_rewriting_work_bound): its search text may be left in the line. A pair whose
+// replacement holds its search text is always so applied, by the rule, and is not one.
 struct pair_replaced_once_each {
   // Where it begins in list.txt, as the list was when it last did so.
   std::size_t line_number = 0;
@@ -20,9 +21,6 @@ struct pair_replaced_once_each {
   std::string replacement_text;
   // Lines of input.txt it was so applied to.
   std::size_t lines = 0;
-  bool replacement_holds_search_text() const {
-    return replacement_text.find(search_text) != std::string::npos;
-  }
 };
 
 struct pass_report {
@@ -40,6 +38,9 @@ struct pass_report {
   text_encoding text_encoding_seen = text_encoding::ascii;
   // input.txt held no byte at all.
   bool input_empty = false;
+  // Made empty by this run, as on the first run in a new folder.
+  bool input_created = false;
+  bool list_created = false;
   // When the list holds no pair, or input.txt nothing: a file beside it named the same with
   // ".txt" once more, most likely the one the user meant (see doubled_extension.h).
   std::optional<std::string> list_named_twice_txt;

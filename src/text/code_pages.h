@@ -59,9 +59,18 @@ constexpr char32_t character_in(code_page page, unsigned char byte) {
   return characters[byte - 0x80];
 }
 
-// The Windows-1251 byte of `character`, or -1 when Windows-1251 has none.
+// The arrow between the two texts of a pair (→), which Windows-1251 lacks, held in the one
+// byte that stands for nothing there. The program's texts carry it; the console's conversion
+// shows it as → where the console can, and as -> where it cannot. It is never read from a
+// working file as an arrow.
+inline constexpr char windows_1251_arrow = '\x98';
+inline constexpr char32_t arrow_character = 0x2192;
+
+// The Windows-1251 byte of `character`, or -1 when Windows-1251 has none; the arrow's byte
+// for the arrow.
 constexpr int windows_1251_byte_of(char32_t character) {
   if (character < 0x80) return static_cast<int>(character);
+  if (character == arrow_character) return static_cast<unsigned char>(windows_1251_arrow);
   for (std::size_t i = 0; i < windows_1251_characters.size(); ++i)
     if (windows_1251_characters[i] == character) return static_cast<int>(0x80 + i);
   return -1;

@@ -50,6 +50,8 @@ TEST(code_pages, every_windows_1251_character_has_its_byte_back) {
   }
   EXPECT_EQ(windows_1251_byte_of(U'☺'), -1);
   EXPECT_EQ(windows_1251_byte_of(U'╕'), -1);
+  // The program's arrow has the byte that stands for nothing, which no file reads as it.
+  EXPECT_EQ(windows_1251_byte_of(U'→'), 0x98);
 }
 
 TEST(code_pages, the_program_s_literals_are_converted_by_the_table) {
