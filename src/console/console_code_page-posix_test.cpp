@@ -25,6 +25,17 @@ TEST(console_code_page_posix, converts_to_the_named_character_set) {
     EXPECT_EQ(convert_windows_1251_to(text, row.character_set), row.expected) << row.character_set;
 }
 
+// The arrow between a pair's texts is the program's own byte: → where the character set has
+// one, -> where not.
+TEST(console_code_page_posix, the_arrow_of_a_pair_is_shown_as_the_character_set_can) {
+  constexpr auto pair = windows_1251(u8"«кот» → «пёс»");
+  EXPECT_EQ(convert_windows_1251_to(pair, "UTF-8"), "«кот» → «пёс»");
+  // iconv's transliteration shows the guillemets that 866 lacks as << and >>.
+  EXPECT_EQ(convert_windows_1251_to(pair, "CP866"), "<<\xAA\xAE\xE2>> -> <<\xAF\xF1\xE1>>");
+  EXPECT_EQ(convert_windows_1251_to(pair, "KOI8-R").substr(7, 4), " -> ");
+  EXPECT_EQ(convert_windows_1251_to(windows_1251(u8"→→"), "UTF-8"), "→→");
+}
+
 TEST(console_code_page_posix, ascii_keeps_what_it_can_show) {
   const std::string shown = convert_windows_1251_to(windows_1251(u8"ENTER ж"), "ASCII");
   EXPECT_EQ(shown.substr(0, 6), "ENTER ");

@@ -42,6 +42,8 @@ TEST(console_code_page_win32, a_console_gets_utf16_with_every_line_end_as_cr_lf)
       {"", L""},
       // Whatever else code page 1251 holds reaches a console as it is.
       {"\xAB\x88\xBB", L"\u00AB\u20AC\u00BB"},
+      // And the program's own arrow between a pair's texts, in the byte 1251 leaves unused.
+      {"a \x98 b", L"a \u2192 b"},
   };
   for (const case_row& row : rows) EXPECT_EQ(text_for_console(row.text), row.expected) << row.text;
 }
@@ -94,6 +96,8 @@ TEST(console_code_page_win32, redirected_output_is_all_in_one_code_page_for_a_ru
       {"Russian Windows with its ANSI code page as the OEM one", 1251,
        "\xAB\xC7\xE0\xEC\xE5\xED\xE0\xBB \x88", "\xAB\xC7\xE0\xEC\xE5\xED\xE0\xBB \x88"},
       {"a system whose OEM code page is UTF-8", utf8, replacement, "Замена ёЁ ENTER\n"},
+      {"the arrow of a pair on Russian Windows", 866, "a \x98 b", "a -> b"},
+      {"the arrow of a pair on English Windows", 437, "a \x98 b", "a → b"},
       {"nothing to write", 866, "", ""},
   };
   for (const case_row& row : rows) {
