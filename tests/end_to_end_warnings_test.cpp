@@ -77,7 +77,7 @@ const std::string in_windows_1251 = "кодировке Windows-1251 (ANSI)";
 const std::string in_dos = "кодировке DOS (866)";
 const std::string in_koi8 = "кодировке KOI8-R";
 const std::string in_utf8 = "кодировке UTF-8";
-const std::string in_one_byte = "однобайтовой кодировке (Windows-1251, DOS или KOI8-R)";
+const std::string in_one_byte = "одной из кодировок Windows-1251, DOS или KOI8-R";
 
 std::string in_866(const std::string& utf8) {
   return converted(utf8, "UTF-8", "CP866");

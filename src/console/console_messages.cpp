@@ -105,13 +105,13 @@ static_assert(next_steps.size() == failure_causes.size());
 // The encodings a warning names. ASCII and an undecided text are never named
 // (encodings_differ says nothing of them); they read as any one-byte encoding.
 constexpr auto encoding_names = windows_1251_table<text_encoding>(
-    u8"однобайтовой кодировке (Windows-1251, DOS или KOI8-R)",  // ascii
+    u8"одной из кодировок Windows-1251, DOS или KOI8-R",  // ascii
     u8"кодировке UTF-8",                                        // utf8
     u8"кодировке Windows-1251 (ANSI)",                          // windows_1251
     u8"кодировке DOS (866)",                                    // dos_866
     u8"кодировке KOI8-R",                                       // koi8_r
-    u8"однобайтовой кодировке (Windows-1251, DOS или KOI8-R)",  // one_byte
-    u8"однобайтовой кодировке (Windows-1251, DOS или KOI8-R)"); // undecided
+    u8"одной из кодировок Windows-1251, DOS или KOI8-R",  // one_byte
+    u8"одной из кодировок Windows-1251, DOS или KOI8-R"); // undecided
 static_assert(encoding_names.size() == static_cast<std::size_t>(text_encoding::undecided) + 1);
 
 // clang-format on
