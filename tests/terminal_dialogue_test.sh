@@ -130,6 +130,53 @@ tmux -S "$socket" send-keys -t "$session" Enter
 wait_for_screen "exit status 0"
 echo "the dialogue in a terminal went as a user expects (${wine_home:+Wine, }$language)"
 
+# The messages the program adds are broken at spaces to the width of the window, never inside
+# a word: the same run in a window of 200 columns and in one of 80 shows the same words, and
+# no row wider than the program breaks at (the width on Linux; on Windows one column less,
+# since a console's cursor leaves a full row at once). What the terminal broke itself
+# (message 14, which stays as it is) is joined again by tmux's -J, so a row the program left
+# too long shows as one longer than the window (Wine's console, which places every row
+# itself, shows it as two, and the words tell). $1: the columns; the rows between message 14
+# and message 15, as the window shows them, go into the file $2.
+rows_of_the_added_messages() {
+  use_a_new_tmux_server
+  tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x "$1" -y 50 \
+    "cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
+  wait_for_screen "Нажмите ENTER, чтобы начать замену"
+  tmux -S "$socket" send-keys -t "$session" Enter
+  wait_for_screen "Замена произведена!"
+  # From the empty row after message 14, however many rows it took.
+  tmux -S "$socket" capture-pane -p -J -t "$session" | sed 's/ *$//' |
+    awk '/Нажмите ENTER, чтобы начать замену/ { at = 1; next }
+         at == 1 && /^$/ { at = 2 }
+         at == 2 && /^Замена произведена!/ { exit }
+         at == 2' >"$2"
+  tmux -S "$socket" send-keys -t "$session" Enter
+  wait_for_screen "exit status 0"
+}
+characters_in() { printf '%s' "$1" | LC_ALL=C.UTF-8 wc -m; }
+# A pair not applied and one applied once in each place: two warnings of three lines or more
+# at 80 columns, then the summary.
+printf 'кот сидит\n' > "$folder/work/input.txt"
+printf 'кот\nкотик\n\nпёс\nсобака' > "$folder/work/list.txt"
+rows_of_the_added_messages 200 "$folder/wide.txt"
+rows_of_the_added_messages 80 "$folder/narrow.txt"
+wide=$(cat "$folder/wide.txt")
+narrow=$(cat "$folder/narrow.txt")
+widest_row=80
+[ -z "$wine_home" ] || widest_row=79
+while IFS= read -r row; do
+  [ "$(characters_in "$row")" -le "$widest_row" ] ||
+    fail "a row wider than $widest_row columns: $row"
+done <<<"$narrow"
+[ "$(wc -l <<<"$narrow")" -gt "$(wc -l <<<"$wide")" ] || fail "nothing was broken at 80 columns"
+words_of() { tr -s '\n' ' ' <<<"$1"; }
+[ "$(words_of "$narrow")" = "$(words_of "$wide")" ] ||
+  fail "at 80 columns the words differ from those at 200:
+$narrow"
+echo "the added messages were broken at spaces to the window's width"
+printf 'кот\nпёс\n\nмышь\nкрыса\n\n' > "$folder/work/list.txt"
+
 # A long run, held by the test: input.txt of 100,000 lines, output.txt a FIFO that the test
 # reads on descriptor 3, so that the pass cannot end before the test lets it, however fast
 # the machine; the size of input.txt is known, so a percentage means something. $1 goes
