@@ -177,6 +177,83 @@ $narrow"
 echo "the added messages were broken at spaces to the window's width"
 printf 'кот\nпёс\n\nмышь\nкрыса\n\n' > "$folder/work/list.txt"
 
+# Another program holds output.txt: once the run has waited longer than a moment, one line
+# says so while it waits; it is taken away when the file is let go, and stays above the error
+# when the wait is given up. The test holds the file until it has seen the line. On Linux
+# output.txt is a program that runs (the system lets nobody write a file it runs); on Windows
+# the test's helper holds it without sharing, as a spreadsheet does.
+if [ -n "$wine_home" ]; then
+  hold_output_txt() {
+    rm -f "$folder/let-go" "$folder/holder.txt"
+    mkfifo "$folder/let-go"
+    (cd "$folder/work" && exec env -i HOME="$wine_home" WINEPREFIX="$wine_home/prefix" \
+      WINEDEBUG=-all LANG="$language" PATH=/usr/bin:/bin "$wine" \
+      "$(dirname "$program")/windows-file-helper.exe" hold output.txt \
+      <"$folder/let-go" >"$folder/holder.txt") &
+    holder=$!
+    exec 6>"$folder/let-go"
+    for _ in $(seq 1 600); do
+      grep -q held "$folder/holder.txt" 2>/dev/null && return 0
+      sleep 0.1
+    done
+    fail "the helper never held output.txt"
+  }
+  let_go_of_output_txt() {
+    echo >&6
+    exec 6>&-
+    wait "$holder" || true
+  }
+else
+  hold_output_txt() {
+    cp "$(command -v sleep)" "$folder/work/output.txt"
+    chmod +x "$folder/work/output.txt"
+    "$folder/work/output.txt" 600 &
+    holder=$!
+    for _ in $(seq 1 600); do
+      [ "$(readlink "/proc/$holder/exe")" = "$folder/work/output.txt" ] && return 0
+      sleep 0.1
+    done
+    fail "output.txt never ran"
+  }
+  let_go_of_output_txt() {
+    kill "$holder"
+    wait "$holder" 2>/dev/null || true
+  }
+fi
+wait_line='Файл "output.txt" занят другой программой. Закройте его там, программа ждёт…'
+printf 'кот сидит\n' > "$folder/work/input.txt"
+printf 'кот\nпёс\n\n' > "$folder/work/list.txt"
+for lets_go in yes no; do
+  rm -f "$folder/work/output.txt"
+  hold_output_txt
+  use_a_new_tmux_server
+  tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 80 -y 50 \
+    "cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
+  wait_for_screen "Нажмите ENTER, чтобы начать замену"
+  tmux -S "$socket" send-keys -t "$session" Enter
+  wait_for_screen "$wait_line"
+  if [ "$lets_go" = yes ]; then
+    let_go_of_output_txt
+    wait_for_screen "Замена произведена!"
+    if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "программа ждёт"; then
+      fail "the line of the wait was left when output.txt was let go"
+    fi
+    tmux -S "$socket" send-keys -t "$session" Enter
+    wait_for_screen "exit status 0"
+  else
+    wait_for_screen "Ошибка: "
+    tmux -S "$socket" capture-pane -p -t "$session" | sed 's/ *$//' |
+      awk -v line="$wait_line" '$0 == line { seen = 1 } seen && /^Ошибка: .*"output\.txt"/ { found = 1 }
+                                END { exit !found }' ||
+      fail "the line of the wait did not stay above the error"
+    tmux -S "$socket" send-keys -t "$session" Enter
+    wait_for_screen "exit status 1"
+    let_go_of_output_txt
+  fi
+done
+rm -f "$folder/work/output.txt"
+echo "a wait for output.txt held by another program was told while it lasted"
+
 # A long run, held by the test: input.txt of 100,000 lines, output.txt a FIFO that the test
 # reads on descriptor 3, so that the pass cannot end before the test lets it, however fast
 # the machine; the size of input.txt is known, so a percentage means something. $1 goes
