@@ -48,8 +48,8 @@ inline constexpr int pauses_in_the_longest_wait =
     static_cast<int>(longest_wait_for_another_program / a_little);
 
 // Told of a wait for a file that another program holds, so that a wait long enough to notice
-// is shown while it lasts: nothing below the console prints, and what is shown is its own
-// business (see held_file_line).
+// is shown while it lasts: nothing below the console prints, and what is shown, and where, is
+// the console's business.
 class held_file_watcher {
  public:
   virtual ~held_file_watcher() = default;
@@ -67,9 +67,8 @@ class held_file_watcher {
 // longest wait.
 class wait_for_a_held_file {
  public:
-  wait_for_a_held_file() = default;
-  // `watcher` is told of the wait for `file_name`, named as the user knows it, once it lasts
-  // longer than a moment, and again when it is over, as this object goes.
+  // `watcher`, when not null, is told of the wait for `file_name`, named as the user knows it,
+  // once it lasts longer than a moment, and again when it is over, as this object goes.
   wait_for_a_held_file(const char* file_name, held_file_watcher* watcher)
       : file_name_(file_name), watcher_(watcher) {}
   ~wait_for_a_held_file() {
