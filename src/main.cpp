@@ -5,6 +5,7 @@
 #include "console_title.h"
 #include "current_replacement_list.h"
 #include "file_system.h"
+#include "held_file_line.h"
 #include "pass_diagnostics.h"
 #include "pass_interruption.h"
 #include "program_arguments.h"
@@ -24,6 +25,13 @@ std::optional<working_file_failure> run_the_pass(working_files& files,
                                                  const program_title_in_the_console& title) {
   progress_line progress(in_a_terminal, progress_line::clock::now(),
                          {show_progress, clear_progress});
+  // A wait for list.txt held by another program takes the progress line's row while it lasts.
+  held_file_line waits(in_a_terminal, {[&](const char* file_name) {
+                                         progress.clear();
+                                         return show_wait_for_a_held_file(file_name);
+                                       },
+                                       clear_wait_for_a_held_file, end_wait_for_a_held_file});
+  list.tell_waits_to(&waits);
   pass_interruption interruption;
   pass_diagnostics diagnostics(report);
   const std::optional<working_file_failure> failure = run_replacement_pass(
@@ -32,6 +40,7 @@ std::optional<working_file_failure> run_the_pass(working_files& files,
         progress.update(done, in_all, progress_line::clock::now());
       },
       pass_stop{[&] { return interruption.requested(); }, &interruption.wake_up()});
+  list.tell_waits_to(nullptr);
   progress.clear();
   // A stop asked for after the last look, as the pass ended, still ends the program.
   if (report.interrupted || interruption.requested()) {
@@ -59,9 +68,11 @@ int main(int argc, char** argv) {
   for (const std::string_view message : instruction_messages) oem(message);
   wait_for_enter();
 
-  std::optional<working_file_failure> failure = open_working_files(files);
   // What is said beyond the dialogue in a terminal only: redirected, it stays the dialogue.
   const bool in_a_terminal = standard_output_is_a_terminal();
+  held_file_line waits(in_a_terminal, {show_wait_for_a_held_file, clear_wait_for_a_held_file,
+                                       end_wait_for_a_held_file});
+  std::optional<working_file_failure> failure = open_working_files(files, &waits);
   pass_report report;
   report.files_held_for_a_while = std::move(files.held_for_a_while);
   report.input_created = files.input_created;

@@ -141,6 +141,130 @@ tmux -S "$socket" send-keys -t "$session" Enter
 wait_for_screen "exit status 0"
 echo "the dialogue in a terminal went as a user expects (${wine_home:+Wine, }$language)"
 
+# The messages the program adds are broken at spaces to the width of the window, never inside
+# a word: the same run in a window of 200 columns and in one of 80 shows the same words, and
+# no row wider than the program breaks at (the width on Linux; on Windows one column less,
+# since a console's cursor leaves a full row at once). What the terminal broke itself
+# (message 14, which stays as it is) is joined again by tmux's -J, so a row the program left
+# too long shows as one longer than the window (Wine's console, which places every row
+# itself, shows it as two, and the words tell). $1: the columns; the rows between message 14
+# and message 15, as the window shows them, go into the file $2.
+rows_of_the_added_messages() {
+  use_a_new_tmux_server
+  tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x "$1" -y 50 \
+    "cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
+  wait_for_screen "Нажмите ENTER, чтобы начать замену"
+  tmux -S "$socket" send-keys -t "$session" Enter
+  wait_for_screen "Замена произведена!"
+  # From the empty row after message 14, however many rows it took.
+  tmux -S "$socket" capture-pane -p -J -t "$session" | sed 's/ *$//' |
+    awk '/Нажмите ENTER, чтобы начать замену/ { at = 1; next }
+         at == 1 && /^$/ { at = 2 }
+         at == 2 && /^Замена произведена!/ { exit }
+         at == 2' >"$2"
+  tmux -S "$socket" send-keys -t "$session" Enter
+  wait_for_screen "exit status 0"
+}
+characters_in() { printf '%s' "$1" | LC_ALL=C.UTF-8 wc -m; }
+# A pair not applied and one applied once in each place: two warnings of three lines or more
+# at 80 columns, then the summary.
+printf 'кот сидит\n' > "$folder/work/input.txt"
+printf 'кот\nкотик\n\nпёс\nсобака' > "$folder/work/list.txt"
+rows_of_the_added_messages 200 "$folder/wide.txt"
+rows_of_the_added_messages 80 "$folder/narrow.txt"
+wide=$(cat "$folder/wide.txt")
+narrow=$(cat "$folder/narrow.txt")
+widest_row=80
+[ -z "$wine_home" ] || widest_row=79
+while IFS= read -r row; do
+  [ "$(characters_in "$row")" -le "$widest_row" ] ||
+    fail "a row wider than $widest_row columns: $row"
+done <<<"$narrow"
+[ "$(wc -l <<<"$narrow")" -gt "$(wc -l <<<"$wide")" ] || fail "nothing was broken at 80 columns"
+words_of() { tr -s '\n' ' ' <<<"$1"; }
+[ "$(words_of "$narrow")" = "$(words_of "$wide")" ] ||
+  fail "at 80 columns the words differ from those at 200:
+$narrow"
+echo "the added messages were broken at spaces to the window's width"
+printf 'кот\nпёс\n\nмышь\nкрыса\n\n' > "$folder/work/list.txt"
+
+# Another program holds output.txt: once the run has waited longer than a moment, one line
+# says so while it waits; it is taken away when the file is let go, and stays above the error
+# when the wait is given up. The test holds the file until it has seen the line. On Linux
+# output.txt is a program that runs (the system lets nobody write a file it runs); on Windows
+# the test's helper holds it without sharing, as a spreadsheet does.
+if [ -n "$wine_home" ]; then
+  hold_output_txt() {
+    rm -f "$folder/let-go" "$folder/holder.txt"
+    mkfifo "$folder/let-go"
+    (cd "$folder/work" && exec env -i HOME="$wine_home" WINEPREFIX="$wine_home/prefix" \
+      WINEDEBUG=-all LANG="$language" PATH=/usr/bin:/bin "$wine" \
+      "$(dirname "$program")/windows-file-helper.exe" hold output.txt \
+      <"$folder/let-go" >"$folder/holder.txt") &
+    holder=$!
+    exec 6>"$folder/let-go"
+    for _ in $(seq 1 600); do
+      grep -q held "$folder/holder.txt" 2>/dev/null && return 0
+      sleep 0.1
+    done
+    fail "the helper never held output.txt"
+  }
+  let_go_of_output_txt() {
+    echo >&6
+    exec 6>&-
+    wait "$holder" || true
+  }
+else
+  hold_output_txt() {
+    cp "$(command -v sleep)" "$folder/work/output.txt"
+    chmod +x "$folder/work/output.txt"
+    "$folder/work/output.txt" 600 &
+    holder=$!
+    for _ in $(seq 1 600); do
+      [ "$(readlink "/proc/$holder/exe")" = "$folder/work/output.txt" ] && return 0
+      sleep 0.1
+    done
+    fail "output.txt never ran"
+  }
+  let_go_of_output_txt() {
+    kill "$holder"
+    wait "$holder" 2>/dev/null || true
+  }
+fi
+wait_line='Файл "output.txt" занят другой программой. Закройте его там, программа ждёт…'
+printf 'кот сидит\n' > "$folder/work/input.txt"
+printf 'кот\nпёс\n\n' > "$folder/work/list.txt"
+for lets_go in yes no; do
+  rm -f "$folder/work/output.txt"
+  hold_output_txt
+  use_a_new_tmux_server
+  tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 80 -y 50 \
+    "cd '$folder/work' && $command; echo \"exit status \$?\"; sleep 60"
+  wait_for_screen "Нажмите ENTER, чтобы начать замену"
+  tmux -S "$socket" send-keys -t "$session" Enter
+  wait_for_screen "$wait_line"
+  if [ "$lets_go" = yes ]; then
+    let_go_of_output_txt
+    wait_for_screen "Замена произведена!"
+    if tmux -S "$socket" capture-pane -p -t "$session" | grep -qF "программа ждёт"; then
+      fail "the line of the wait was left when output.txt was let go"
+    fi
+    tmux -S "$socket" send-keys -t "$session" Enter
+    wait_for_screen "exit status 0"
+  else
+    wait_for_screen "Ошибка: "
+    tmux -S "$socket" capture-pane -p -t "$session" | sed 's/ *$//' |
+      awk -v line="$wait_line" '$0 == line { seen = 1 } seen && /^Ошибка: .*"output\.txt"/ { found = 1 }
+                                END { exit !found }' ||
+      fail "the line of the wait did not stay above the error"
+    tmux -S "$socket" send-keys -t "$session" Enter
+    wait_for_screen "exit status 1"
+    let_go_of_output_txt
+  fi
+done
+rm -f "$folder/work/output.txt"
+echo "a wait for output.txt held by another program was told while it lasted"
+
 # A long run, held by the test: input.txt of 100,000 lines, output.txt a FIFO that the test
 # reads on descriptor 3, so that the pass cannot end before the test lets it, however fast
 # the machine; the size of input.txt is known, so a percentage means something. $1 goes

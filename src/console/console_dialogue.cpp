@@ -5,9 +5,16 @@
 
 #include "console_code_page.h"
 #include "console_messages.h"
+#include "console_width.h"
+#include "wrapped_text.h"
 
 void oem(std::string_view text) {
   write_to_console(stdout, text);
+}
+
+void write_added_message(std::FILE* stream, std::string_view windows_1251_text) {
+  // Broken before the conversion, while every character is one byte.
+  write_to_console(stream, wrapped_text(windows_1251_text, columns_to_wrap_at(stream)));
 }
 
 void wait_for_enter() {
@@ -19,7 +26,7 @@ void wait_for_enter() {
 
 void report_working_file_failure(const working_file_failure& failure) {
   std::fflush(stdout);
-  write_to_console(stderr, describe_working_file_failure(failure));
+  write_added_message(stderr, describe_working_file_failure(failure));
   std::fflush(stderr);
 }
 
@@ -27,17 +34,17 @@ void tell_what_the_user_should_know(const pass_report& report) {
   const std::string warnings = describe_what_the_user_should_know(report);
   if (warnings.empty()) return;
   std::fflush(stdout);
-  write_to_console(stderr, warnings);
+  write_added_message(stderr, warnings);
   std::fflush(stderr);
 }
 
 void show_summary(const pass_report& report) {
-  write_to_console(stdout, describe_summary(report) + describe_pairs_never_applied(report) +
-                               describe_list_still_being_written(report) +
-                               describe_files_held_for_a_while(report));
+  write_added_message(stdout, describe_summary(report) + describe_pairs_never_applied(report) +
+                                  describe_list_still_being_written(report) +
+                                  describe_files_held_for_a_while(report));
 }
 
 void tell_that_the_pass_was_interrupted(const pass_report& report) {
-  write_to_console(stdout, describe_interruption(report));
+  write_added_message(stdout, describe_interruption(report));
   std::fflush(stdout);
 }

@@ -3,6 +3,7 @@
 #ifndef REPLACE_BY_LIST_CONSOLE_DIALOGUE_H_
 #define REPLACE_BY_LIST_CONSOLE_DIALOGUE_H_
 
+#include <cstdio>
 #include <string_view>
 
 #include "pass_report.h"
@@ -12,6 +13,12 @@
 // shows (see write_to_console): UTF-16 in a Windows console, its code page elsewhere. The
 // name is the one the dialogue's routine has always had.
 void oem(std::string_view text);
+
+// Writes a message the program adds to the fifteen of the dialogue (an error, a warning, the
+// summary, the answer to arguments) on `stream`, as write_to_console does, broken at spaces to
+// the console's width (see wrapped_text) so that the console breaks no word; to a file or a
+// pipe as it is. The fifteen are shown as they are, through `oem`.
+void write_added_message(std::FILE* stream, std::string_view windows_1251_text);
 
 // Waits until the user presses ENTER: takes the typed line from standard input, up to and
 // including its line feed, after flushing what was printed so that a prompt without a line

@@ -703,3 +703,10 @@ std::string unknown_argument_text(std::string_view argument_in_windows_1251) {
   return std::string(unknown) + named + std::string(no_arguments) + std::string(program_name) +
          " --help\n";
 }
+
+std::string describe_wait_for_a_held_file(const char* file_name) {
+  static constexpr auto file = windows_1251(u8"Файл \"");
+  static constexpr auto held =
+      windows_1251(u8"\" занят другой программой. Закройте его там, программа ждёт…");
+  return std::string(file) + file_name + std::string(held);
+}

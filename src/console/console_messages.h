@@ -100,4 +100,9 @@ std::string describe_files_held_for_a_while(const pass_report& report);
 // end: the pass was stopped, and this is what output.txt holds.
 std::string describe_interruption(const pass_report& report);
 
+// The line shown while the run waits for a working file that another program holds, for
+// longer than a moment: «Файл "input.txt" занят другой программой. Закройте его там,
+// программа ждёт…», without a line end, short enough for a row of 80 columns.
+std::string describe_wait_for_a_held_file(const char* file_name);
+
 #endif  // REPLACE_BY_LIST_CONSOLE_MESSAGES_H_

@@ -215,3 +215,14 @@ TEST(console_messages, files_held_by_another_program_for_a_while_are_named_in_on
         << row.held.size();
   }
 }
+
+// The line is taken away by returning to the start of its row: it must hold one row of a
+// console of 80 columns, which breaks at 79, for every working file.
+TEST(console_messages, the_wait_for_a_held_file_fits_on_one_row) {
+  for (const char* file : {"input.txt", "list.txt", "output.txt"}) {
+    const std::string line = describe_wait_for_a_held_file(file);
+    EXPECT_LE(line.size(), 79u) << file;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << file;
+    EXPECT_NE(line.find(std::string("\"") + file + '"'), std::string::npos) << file;
+  }
+}

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "console_code_page.h"
+#include "console_dialogue.h"
 #include "console_messages.h"
 
 namespace {
@@ -35,7 +35,7 @@ std::optional<int> answer_the_arguments(int argc, char** argv) {
   const auto answer = answer_to(arguments, slash_question_mark_asks_for_help_here());
   if (!answer) return std::nullopt;
   std::FILE* const stream = answer->on_standard_error ? stderr : stdout;
-  write_to_console(stream, answer->windows_1251_text);
+  write_added_message(stream, answer->windows_1251_text);
   std::fflush(stream);
   return answer->exit_status;
 }

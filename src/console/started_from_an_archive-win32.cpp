@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console_code_page.h"
+#include "console_dialogue.h"
 #include "console_messages.h"
 #include "started_from_an_archive.h"
 
@@ -77,6 +77,6 @@ void warn_when_started_from_inside_an_archive() {
   if (!folder_lies_within(full_long_path_of(current_folder()), full_long_path_of(temporary)))
     return;
   std::fflush(stdout);
-  write_to_console(stderr, started_from_an_archive_warning);
+  write_added_message(stderr, started_from_an_archive_warning);
   std::fflush(stderr);
 }

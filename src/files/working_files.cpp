@@ -71,12 +71,13 @@ bool may_pass(const opened_working_file& stream) {
 
 // Opens `file_name` again after a pause while another program holds it (up to the longest
 // wait) or, for a FIFO, while its reader may still be coming (a moment); a wait that was
-// noticeable is noted in `held_for_a_while`.
+// noticeable is told to `waits` while it lasts, and noted in `held_for_a_while`.
 template <typename opening>
 opened_working_file waiting_out_what_may_pass(const opening& open, const char* file_name,
-                                              std::vector<const char*>& held_for_a_while) {
+                                              std::vector<const char*>& held_for_a_while,
+                                              held_file_watcher* waits) {
   opened_working_file stream = open();
-  wait_for_a_held_file held;
+  wait_for_a_held_file held(file_name, waits);
   for (int pauses_for_a_reader = 0;; stream = open()) {
     if (failed_for(stream, failure_cause::busy)) {
       if (!held.pause_once_more(pause_a_little)) break;
@@ -140,7 +141,8 @@ working_files prepare_working_files() {
 
 namespace {
 
-void empty_output_txt(working_files& files, const opened_working_file& list) {
+void empty_output_txt(working_files& files, const opened_working_file& list,
+                      held_file_watcher* waits) {
   const opened_working_file& output = files.output;
   // Renamed away or deleted while the program waited (the last result kept under another
   // name, or made the new text): that file is no longer output.txt, and is never emptied.
@@ -149,7 +151,7 @@ void empty_output_txt(working_files& files, const opened_working_file& list) {
   // Let go of above, or held at the start by another program or with nobody reading it.
   if (!output.file.is_open() && (!output.failure || may_pass(output)))
     keep_output_txt(files, waiting_out_what_may_pass(create__output_txt__if_it_does_not_exist,
-                                                     output_txt, files.held_for_a_while));
+                                                     output_txt, files.held_for_a_while, waits));
   if (!output.file.is_open()) return;
   // Made one of the files read meanwhile, by a link: emptying it would destroy that file.
   const std::optional<file_identity> taken = identity_of_open_file(output.file);
@@ -200,18 +202,20 @@ std::optional<working_file_failure> refusal_of_a_list_too_large(const owned_file
 
 }  // namespace
 
-std::optional<working_file_failure> open_working_files(working_files& files) {
+std::optional<working_file_failure> open_working_files(working_files& files,
+                                                       held_file_watcher* waits) {
   files.input = waiting_out_what_may_pass([] { return open_working_file_for_reading(input_txt); },
-                                          input_txt, files.held_for_a_while);
-  const opened_working_file list = waiting_out_what_may_pass(
-      [] { return open_working_file_for_reading(list_txt); }, list_txt, files.held_for_a_while);
+                                          input_txt, files.held_for_a_while, waits);
+  const opened_working_file list =
+      waiting_out_what_may_pass([] { return open_working_file_for_reading(list_txt); }, list_txt,
+                                files.held_for_a_while, waits);
   // A run that cannot read its text or its list leaves the last result as it was.
   std::optional<working_file_failure> refused;
   if (!files.input.failure && !list.failure) {
     refused = refusal_of_a_file_in_utf16(files.input.file, input_txt);
     if (!refused) refused = refusal_of_a_file_in_utf16(list.file, list_txt);
     if (!refused) refused = refusal_of_a_list_too_large(list.file);
-    if (!refused) empty_output_txt(files, list);
+    if (!refused) empty_output_txt(files, list, waits);
   }
   if (files.output.failure) return files.output.failure;
   if (files.input.failure) return files.input.failure;

@@ -47,14 +47,44 @@ inline constexpr std::chrono::milliseconds longest_wait_for_another_program =
 inline constexpr int pauses_in_the_longest_wait =
     static_cast<int>(longest_wait_for_another_program / a_little);
 
+// Told of a wait for a file that another program holds, so that a wait long enough to notice
+// is shown while it lasts: nothing below the console prints, and what is shown, and where, is
+// the console's business.
+class held_file_watcher {
+ public:
+  virtual ~held_file_watcher() = default;
+
+  // The wait for `file_name` has lasted longer than a moment, and goes on.
+  virtual void waiting_longer(const char* file_name) = 0;
+
+  // That wait is over: the file was let go, or, when `gave_up`, the longest wait passed and the
+  // file's failure follows.
+  virtual void wait_over(bool gave_up) = 0;
+};
+
 // The wait for a file another program holds without sharing it (an antivirus scan, a sync
-// client, a backup): the opening is tried again after each pause, up to the longest wait.
+// client, a backup, a spreadsheet): the opening is tried again after each pause, up to the
+// longest wait.
 class wait_for_a_held_file {
  public:
+  // `watcher`, when not null, is told of the wait for `file_name`, named as the user knows it,
+  // once it lasts longer than a moment, and again when it is over, as this object goes.
+  wait_for_a_held_file(const char* file_name, held_file_watcher* watcher)
+      : file_name_(file_name), watcher_(watcher) {}
+  ~wait_for_a_held_file() {
+    if (watcher_ != nullptr && noticeable()) watcher_->wait_over(gave_up_);
+  }
+  wait_for_a_held_file(const wait_for_a_held_file&) = delete;
+  wait_for_a_held_file& operator=(const wait_for_a_held_file&) = delete;
+
   // Makes one pause more and returns true, or returns false when the longest wait is over.
   template <typename pause_type>
   bool pause_once_more(const pause_type& pause) {
-    if (pauses_ >= pauses_in_the_longest_wait) return false;
+    if (pauses_ >= pauses_in_the_longest_wait) {
+      gave_up_ = true;
+      return false;
+    }
+    if (pauses_ == pauses_in_a_moment && watcher_ != nullptr) watcher_->waiting_longer(file_name_);
     pause();
     ++pauses_;
     return true;
@@ -65,7 +95,10 @@ class wait_for_a_held_file {
   bool noticeable() const { return pauses_ > pauses_in_a_moment; }
 
  private:
+  const char* file_name_ = nullptr;
+  held_file_watcher* watcher_ = nullptr;
   int pauses_ = 0;
+  bool gave_up_ = false;
 };
 
 // Creates an empty file when there is none of that name; an existing file, whatever its
@@ -106,8 +139,10 @@ working_files prepare_working_files();
 // (or, when another program held it or nobody read it, taken now). A file held by another
 // program is waited for up to the longest wait (see wait_for_a_held_file). When input.txt or
 // list.txt cannot be opened, or either is a file in UTF-16 (see reads_as_utf16), output.txt is
-// left as it was. Returns the first failure, output.txt's first.
-std::optional<working_file_failure> open_working_files(working_files& files);
+// left as it was. Returns the first failure, output.txt's first. `waits`, when given, is told
+// of every wait for a held file that lasts longer than a moment.
+std::optional<working_file_failure> open_working_files(working_files& files,
+                                                       held_file_watcher* waits = nullptr);
 
 // After the pass, on every path: closes output.txt, and tells that the result is lost to the
 // user when it is no longer under the name output.txt (deleted or renamed away meanwhile).

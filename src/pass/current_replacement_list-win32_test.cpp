@@ -51,6 +51,40 @@ TEST_F(current_list_win32, a_list_held_for_a_moment_is_waited_out_and_a_lasting_
   EXPECT_EQ(pauses, pauses_in_the_longest_wait) << "the longest wait before it counts as held";
 }
 
+// A hold longer than a moment is told while it lasts: before the holder lets go, at a pause
+// the test chooses, the watcher has heard of it; then that the wait is over, given up when
+// the hold outlasts the longest wait.
+TEST_F(current_list_win32, a_long_wait_for_a_held_list_is_told_while_it_lasts) {
+  struct recording_watcher final : held_file_watcher {
+    std::string heard;
+    void waiting_longer(const char* file_name) override {
+      heard += std::string("waiting for ") + file_name + ", ";
+    }
+    void wait_over(bool gave_up) override { heard += gave_up ? "gave up" : "let go"; }
+  };
+  folder_.write("list.txt", "A\n1\n\n");
+  for (const bool lets_go : {true, false}) {
+    SCOPED_TRACE(lets_go ? "let go after a while" : "never let go");
+    std::optional<other_programs_handle> holder;
+    holder.emplace(L"list.txt", GENERIC_READ, 0, OPEN_EXISTING);
+    ASSERT_TRUE(holder->opened());
+    recording_watcher watcher;
+    std::string heard_while_held;
+    int pauses = 0;
+    current_replacement_list list(list_txt, [&] {
+      if (++pauses != pauses_in_a_moment + 2 || !lets_go) return;
+      heard_while_held = watcher.heard;
+      holder.reset();
+    });
+    list.tell_waits_to(&watcher);
+    const auto failure = list.bring_up_to_date(1);
+    EXPECT_EQ(failure.has_value(), !lets_go);
+    if (lets_go) EXPECT_EQ(heard_while_held, "waiting for list.txt, ");
+    EXPECT_EQ(watcher.heard,
+              lets_go ? "waiting for list.txt, let go" : "waiting for list.txt, gave up");
+  }
+}
+
 // An editor saving the list holds it for writing and lets others read: a look that meets
 // it waits until it lets go, at a pause the test chooses, and reads the whole save. One
 // that never lets go is waited for until the longest wait is over (none here), then the

@@ -67,7 +67,7 @@ current_replacement_list::current_replacement_list(std::function<void()> pause,
 std::optional<working_file_failure> current_replacement_list::read_list_txt(
     std::string& bytes, std::size_t line_number) {
   const std::size_t failing_line = read_before_ ? line_number : 0;
-  wait_for_a_held_file held;
+  wait_for_a_held_file held(list_txt, waits_);
   for (int pauses_while_missing = 0;;) {
     std::optional<working_file_failure> failure;
     forget_last_system_failure();

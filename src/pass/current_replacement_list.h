@@ -61,6 +61,10 @@ class current_replacement_list {
 
   const replacement_list& list() const { return list_; }
 
+  // From now on, a look that waits for list.txt held by another program for longer than a
+  // moment tells `waits` while it waits (nobody, when null).
+  void tell_waits_to(held_file_watcher* waits) { waits_ = waits; }
+
   // How many times the file has been read; for the tests and the benchmarks.
   std::size_t readings() const { return readings_; }
 
@@ -112,6 +116,7 @@ class current_replacement_list {
   bool writer_waited_out_ = false;
   std::size_t first_line_with_a_list_still_being_written_ = 0;
   bool held_for_a_while_ = false;
+  held_file_watcher* waits_ = nullptr;
 };
 
 #endif  // REPLACE_BY_LIST_CURRENT_REPLACEMENT_LIST_H_
