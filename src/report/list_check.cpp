@@ -215,16 +215,17 @@ bool ends_in_a_blank(std::string_view text) {
 }
 
 // The pairs whose two texts are the same, and the lines that end in a space or a tab where
-// the other text of their pair does not; the second only where such lines are a few among
-// lines that end in neither, since a list of words written with a space after each means it.
+// the other text of their pair does not; the second only where such pairs are at most half
+// of the list's (or the one pair), since a list that writes most pairs so means it.
 void note_pairs_that_change_nothing_and_blanks_at_line_ends(std::string_view list,
                                                             list_findings& findings) {
   std::optional<list_mistake> changes_nothing;
   std::optional<list_mistake> blank_at_the_end;
-  std::size_t lines = 0, ending_in_a_blank = 0;
+  std::size_t pairs = 0, with_a_blank = 0;
   list_triple_reader reader(list);
   for (list_triple triple; reader.next(triple) && triple.complete();) {
     if (triple.search_text.empty()) continue;
+    ++pairs;
     if (triple.search_text == triple.replacement_text) {
       if (changes_nothing)
         changes_nothing->more_lines.push_back(triple.line_number);
@@ -237,12 +238,11 @@ void note_pairs_that_change_nothing_and_blanks_at_line_ends(std::string_view lis
                                        kept_for_showing(triple.replacement_text)};
       continue;
     }
-    lines += triple.replacement_text.empty() ? 1 : 2;
     const bool search_ends = ends_in_a_blank(triple.search_text);
     const bool replacement_ends = ends_in_a_blank(triple.replacement_text);
-    ending_in_a_blank += (search_ends ? 1 : 0) + (replacement_ends ? 1 : 0);
     // A pair that deletes a word with its space, or puts a space for a space, means it.
     if (search_ends == replacement_ends || triple.replacement_text.empty()) continue;
+    ++with_a_blank;
     const std::size_t line = triple.line_number + (search_ends ? 0 : 1);
     if (blank_at_the_end) {
       blank_at_the_end->more_lines.push_back(line);
@@ -258,7 +258,7 @@ void note_pairs_that_change_nothing_and_blanks_at_line_ends(std::string_view lis
                                     std::string(1, with_it.back())};
   }
   if (changes_nothing) findings.mistakes.push_back(std::move(*changes_nothing));
-  if (blank_at_the_end && 3 * ending_in_a_blank <= lines)
+  if (blank_at_the_end && (pairs == 1 || 2 * with_a_blank <= pairs))
     findings.mistakes.push_back(std::move(*blank_at_the_end));
 }
 

@@ -237,7 +237,12 @@ TEST(list_check, tells_pairs_that_change_nothing_and_blanks_left_at_line_ends) {
       // Spaces on both sides, or a deletion with its space, are meant.
       {"a space after both texts", "кот \nпёс \n\nмышь\nкрыса\n\n", {}},
       {"a word deleted with its space", "очень \n\n\nмышь\nкрыса\n\n", {}},
-      {"a list written with a space after most lines", "a \nb\n\nc \nd\n\ne \nf\n\n", {}},
+      {"a single pair with a space after its search text",
+       "Иванов \nПетров\n\n",
+       {"' ' at the end of 1"}},
+      {"a list written with a space after most search texts",
+       "a \nb\n\nc \nd\n\ne \nf\n\ng \nh\n\n",
+       {}},
   };
   for (const case_row& row : rows)
     EXPECT_EQ(described(check_replacement_list(row.list)), row.expected) << row.what;
