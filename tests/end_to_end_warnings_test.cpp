@@ -62,6 +62,13 @@ std::string save_in(const std::string& file, const std::string& notepad_name) {
          notepad_name + "» и нажмите «Сохранить».";
 }
 const std::string save_both = " Сохраните оба файла в одной кодировке.";
+// Notepad shows a list in DOS or KOI8-R as garbage: it is typed anew there.
+std::string type_anew_in(const std::string& notepad_name) {
+  return " Блокнот не читает кодировку \"list.txt\" (так сохраняет, например, командная "
+         "строка): наберите список заново в Блокноте и сохраните его, выбрав в поле «Кодировка» "
+         "«" +
+         notepad_name + "».";
+}
 
 std::string encodings_warning(const std::string& list_in, const std::string& text_in,
                               const std::string& advice, bool output_damaged = false) {
@@ -180,12 +187,12 @@ TEST(end_to_end, realistic_lists_and_texts_get_the_warnings_that_lead_to_the_fix
        windows_1251(story),
        in_866("кот\r\nпёс\r\n\r\nмышь\r\nкрыса\r\n\r\n"),
        windows_1251(story),
-       {encodings_warning(in_dos, in_windows_1251, save_in("list.txt", "ANSI"))}},
+       {encodings_warning(in_dos, in_windows_1251, type_anew_in("ANSI"))}},
       {"KOI8-R beside Windows-1251",
        windows_1251(story),
        in_koi8_r(list),
        windows_1251(story),
-       {encodings_warning(in_koi8, in_windows_1251, save_in("list.txt", "ANSI"))}},
+       {encodings_warning(in_koi8, in_windows_1251, type_anew_in("ANSI"))}},
       {"DOS beside KOI8-R",
        in_koi8_r(story),
        in_866(list),
@@ -196,11 +203,16 @@ TEST(end_to_end, realistic_lists_and_texts_get_the_warnings_that_lead_to_the_fix
        list,
        windows_1251(story),
        {encodings_warning(in_utf8, in_windows_1251, save_in("list.txt", "ANSI"))}},
-      {"UTF-8 beside KOI8-R: the text is the one Notepad saves again",
+      {"UTF-8 beside KOI8-R: Notepad reads neither the other way",
        in_koi8_r(story),
        list,
        in_koi8_r(story),
-       {encodings_warning(in_utf8, in_koi8, save_in("input.txt", "UTF-8"))}},
+       {encodings_warning(in_utf8, in_koi8, save_both)}},
+      {"DOS beside UTF-8: the list typed anew",
+       story,
+       in_866(list),
+       story,
+       {encodings_warning(in_dos, in_utf8, type_anew_in("UTF-8"))}},
       {"Windows-1251 beside UTF-8",
        story,
        windows_1251(list),

@@ -507,6 +507,10 @@ std::string describe_encodings(const pass_report& report) {
       u8"как», в поле «Кодировка» выберите ");
   static constexpr auto save_3 = windows_1251(u8" и нажмите «Сохранить».");
   static constexpr auto save_both = windows_1251(u8" Сохраните оба файла в одной кодировке.");
+  static constexpr auto type_anew = windows_1251(
+      u8" Блокнот не читает кодировку \"list.txt\" (так сохраняет, например, командная "
+      u8"строка): наберите список заново в Блокноте и сохраните его, выбрав в поле «Кодировка» ");
+  static constexpr auto type_anew_end = windows_1251(u8".");
   static constexpr auto damaged = windows_1251(
       u8" Замены всё же были сделаны, и \"output.txt\", скорее всего, испорчен; \"input.txt\" "
       u8"не изменён.");
@@ -515,13 +519,22 @@ std::string describe_encodings(const pass_report& report) {
   warning += encodings_2;
   warning += encoding_names[report.text_encoding_seen];
   warning += encodings_3;
+  // Notepad opens a file in one of its own encodings, or one that may be the system's ANSI
+  // code page, right; DOS and KOI8-R it shows as garbage, and saving that keeps the garbage.
+  const auto notepad_reads = [](text_encoding encoding) {
+    return !notepad_name_of(encoding).empty() || encoding == text_encoding::one_byte;
+  };
+  const std::string_view for_the_text = notepad_name_of(report.text_encoding_seen);
+  const std::string_view for_the_list = notepad_name_of(report.list_encoding);
   // The list is the one to save again where Notepad can save it in the text's encoding.
-  if (const std::string_view text_s = notepad_name_of(report.text_encoding_seen); !text_s.empty())
-    warning += std::string(save_1) + "list.txt" + std::string(save_2) + std::string(text_s) +
+  if (!for_the_text.empty() && notepad_reads(report.list_encoding))
+    warning += std::string(save_1) + "list.txt" + std::string(save_2) + std::string(for_the_text) +
                std::string(save_3);
-  else if (const std::string_view list_s = notepad_name_of(report.list_encoding); !list_s.empty())
-    warning += std::string(save_1) + "input.txt" + std::string(save_2) + std::string(list_s) +
+  else if (!for_the_list.empty() && notepad_reads(report.text_encoding_seen))
+    warning += std::string(save_1) + "input.txt" + std::string(save_2) + std::string(for_the_list) +
                std::string(save_3);
+  else if (!for_the_text.empty())
+    warning += std::string(type_anew) + std::string(for_the_text) + std::string(type_anew_end);
   else
     warning += save_both;
   if (report.pair_beyond_ascii_applied) warning += damaged;
