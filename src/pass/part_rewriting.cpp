@@ -1,0 +1,197 @@
+#include "part_rewriting.h"
+
+#include <algorithm>
+#include <new>
+
+#include "replacement_pair.h"
+#include "text_lines.h"
+
+namespace {
+
+std::string_view text_of(line_end end) {
+  return end == line_end::carriage_return_line_feed ? "\r\n" : "\n";
+}
+
+// The line and its end as the one line rule cuts a whole line, its line feed included.
+line_end end_of_whole_line(std::string_view line, std::size_t& length) {
+  return cut_line_end(line.substr(0, line.size() - 1), true, length);
+}
+
+// The first lines of `lines`, whole lines each ended by a line feed, to walk at once: up to
+// `most` bytes or the end of the first line.
+std::size_t first_lines_within(std::string_view lines, std::size_t most) {
+  if (lines.size() <= most) return lines.size();
+  const std::size_t line_feed = lines.find('\n', most - 1);
+  return line_feed == std::string_view::npos ? lines.size() : line_feed + 1;
+}
+
+// A result with the memory of `reused`, emptied, its tallies one for each pair of `list`.
+// Throws std::bad_alloc.
+void start_anew(part_rewritten& result, const replacement_list& list) {
+  result.output.clear();
+  result.bytes_done = 0;
+  result.lines = 0;
+  result.replacements = 0;
+  result.lines_changed = 0;
+  result.last_end = line_end::none;
+  result.ended_early.reset();
+  result.tallies.assign(list.pairs().size(), pair_tally{});
+}
+
+}  // namespace
+
+void part_rewriter::append_lines_as_output(std::string& to, std::string_view lines,
+                                           output_line_ends line_ends) {
+  if (line_ends == output_line_ends::as_read) {
+    to += lines;
+    return;
+  }
+  const std::size_t size_before = to.size();
+  try {
+    to.reserve(to.size() + lines.size() + lines.size() / 2);
+    while (!lines.empty()) {
+      const std::size_t line_end_at = lines.find('\n') + 1;
+      std::size_t length = 0;
+      end_of_whole_line(lines.substr(0, line_end_at), length);
+      to.append(lines.data(), length);
+      to += "\r\n";
+      lines.remove_prefix(line_end_at);
+    }
+  } catch (const std::bad_alloc&) {
+    to.resize(size_before);
+    throw;
+  }
+}
+
+bool part_rewriter::stop_requested() const {
+  return bounds_.stop_requested && bounds_.stop_requested();
+}
+
+void part_rewriter::pass_on_unchanged(part_rewritten& result, std::string_view lines,
+                                      output_line_ends line_ends) {
+  if (lines.empty()) return;
+  append_lines_as_output(result.output, lines, line_ends);
+  result.lines += static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+  std::size_t length = 0;
+  const std::size_t last_begins =
+      lines.size() < 2 ? 0 : lines.rfind('\n', lines.size() - 2) + 1;  // 0 when none
+  result.last_end = line_ends == output_line_ends::carriage_return_line_feed
+                        ? line_end::carriage_return_line_feed
+                        : end_of_whole_line(lines.substr(last_begins), length);
+}
+
+void part_rewriter::rewrite_the_line(part_rewritten& result, const replacement_list& list,
+                                     line_end end, const texts_in_lines* found, std::size_t each,
+                                     std::size_t begins) {
+  const line_rewriting rewriting =
+      found ? rewriter_.rewrite_found(line_, list, result.tallies, found->texts_of(each), begins)
+            : rewriter_.rewrite(line_, list, result.tallies);
+  // The rewriting's working space goes before the output copies a long line.
+  rewriter_.give_back_more_than(usual_line_memory);
+  const std::string_view ending = text_of(end);
+  result.output.reserve(result.output.size() + line_.size() + ending.size());
+  result.output += line_;
+  result.output += ending;
+  ++result.lines;
+  result.replacements += rewriting.replacements;
+  result.lines_changed += rewriting.changed;
+  result.last_end = end;
+  if (line_.capacity() > usual_line_memory && line_.capacity() > 4 * line_.size())
+    std::string().swap(line_);
+}
+
+part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replacement_list& list,
+                                            output_line_ends line_ends, std::size_t most_output,
+                                            part_rewritten reused) noexcept {
+  part_rewritten result = std::move(reused);
+  const auto ended_early = [&](part_ended_early::cause why, std::size_t pair = 0) {
+    result.ended_early = part_ended_early{why, result.lines + 1, pair};
+  };
+  try {
+    start_anew(result, list);
+    // Room for what most lists make of the part, so that the output is not held in twice
+    // the room it needs.
+    result.output.reserve(std::min(lines.size() + lines.size() / 8, most_output));
+    while (result.bytes_done < lines.size()) {
+      if (stop_requested()) {
+        ended_early(part_ended_early::cause::stopped);
+        break;
+      }
+      const std::string_view rest = lines.substr(result.bytes_done);
+      std::size_t piece_size = 0;
+      const std::size_t first_line_feed = rest.find('\n');
+      if (first_line_feed >= most_lines_walked_at_once) {
+        found_.texts.clear();
+        found_.lines.assign(1, {0, first_line_feed + 1, 0, true});
+        piece_size = first_line_feed + 1;
+      } else {
+        piece_size = first_lines_within(rest, most_lines_walked_at_once);
+        list.index().find_in_lines(rest.substr(0, piece_size), found_);
+      }
+      const std::string_view piece = rest.substr(0, piece_size);
+      std::size_t done_in_piece = 0;
+      for (std::size_t each = 0; each < found_.lines.size(); ++each) {
+        const texts_in_lines::line& found = found_.lines[each];
+        pass_on_unchanged(result, piece.substr(done_in_piece, found.begins - done_in_piece),
+                          line_ends);
+        result.bytes_done += found.begins - done_in_piece;
+        done_in_piece = found.begins;
+        if (result.output.size() >= most_output) return result;
+        if (stop_requested()) {
+          ended_early(part_ended_early::cause::stopped);
+          return result;
+        }
+        const std::string_view whole = piece.substr(found.begins, found.ends - found.begins);
+        std::size_t length = 0;
+        line_end end = end_of_whole_line(whole, length);
+        if (line_ends == output_line_ends::carriage_return_line_feed)
+          end = line_end::carriage_return_line_feed;
+        line_.assign(whole.data(), length);
+        rewrite_the_line(result, list, end, found.walked_alone ? nullptr : &found_, each,
+                         found.begins);
+        result.bytes_done += whole.size();
+        done_in_piece = found.ends;
+      }
+      pass_on_unchanged(result, piece.substr(done_in_piece), line_ends);
+      result.bytes_done += piece.size() - done_in_piece;
+      if (result.output.size() >= most_output) return result;
+    }
+  } catch (const std::bad_alloc&) {
+    ended_early(part_ended_early::cause::out_of_memory);
+  } catch (const line_too_long& too_long) {
+    ended_early(part_ended_early::cause::line_too_long, too_long.pair_position);
+  } catch (const rewriting_stopped&) {
+    ended_early(part_ended_early::cause::stopped);
+  }
+  return result;
+}
+
+part_rewritten part_rewriter::rewrite_line(std::string& line, line_end end_read,
+                                           line_end previous_end, const replacement_list& list,
+                                           output_line_ends line_ends,
+                                           part_rewritten reused) noexcept {
+  part_rewritten result = std::move(reused);
+  const auto ended_early = [&](part_ended_early::cause why, std::size_t pair = 0) {
+    result.ended_early = part_ended_early{why, 1, pair};
+  };
+  try {
+    start_anew(result, list);
+    line_.swap(line);
+    const line_end end = line_ends == output_line_ends::carriage_return_line_feed
+                             ? line_end::carriage_return_line_feed
+                         : end_read == line_end::none ? previous_end
+                                                      : end_read;
+    rewrite_the_line(result, list, end, nullptr, 0, 0);
+  } catch (const std::bad_alloc&) {
+    ended_early(part_ended_early::cause::out_of_memory);
+  } catch (const line_too_long& too_long) {
+    ended_early(part_ended_early::cause::line_too_long, too_long.pair_position);
+  } catch (const rewriting_stopped&) {
+    ended_early(part_ended_early::cause::stopped);
+  }
+  // The caller's line keeps no memory a long one took.
+  line.clear();
+  line_.clear();
+  if (line_.capacity() > usual_line_memory) std::string().swap(line_);
+  return result;
+}

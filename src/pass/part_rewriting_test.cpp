@@ -1,0 +1,251 @@
+#include "part_rewriting.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "literal_rewriting.h"
+#include "replacement_pair.h"
+#include "text_lines.h"
+
+namespace {
+
+// What a text of whole lines becomes line by line: each line by the literal rule, and what
+// the rewriting of that line alone counts; or, where a line would grow past `longest_line`,
+// the lines before it and that line's number and pair.
+part_rewritten line_by_line(const std::string& text, const std::string& list,
+                            output_line_ends line_ends, std::size_t longest_line) {
+  const literal_pairs pairs = literally_parsed_list(list);
+  replacement_list indexed;
+  indexed.take_bytes(list);
+  line_rewriter rewriter(rewriting_bounds{longest_line, {}});
+  part_rewritten result;
+  result.tallies.assign(indexed.pairs().size(), pair_tally{});
+  for (std::size_t at = 0; at < text.size();) {
+    const std::string_view whole = std::string_view(text).substr(at, text.find('\n', at) - at);
+    at += whole.size() + 1;
+    std::size_t length = 0;
+    line_end end = cut_line_end(whole, true, length);
+    if (line_ends == output_line_ends::carriage_return_line_feed)
+      end = line_end::carriage_return_line_feed;
+    std::string line(whole.substr(0, length));
+    std::string rewritten = line;
+    try {
+      const line_rewriting rewriting = rewriter.rewrite(rewritten, indexed, result.tallies);
+      result.replacements += rewriting.replacements;
+      result.lines_changed += rewriting.changed;
+    } catch (const line_too_long& too_long) {
+      result.ended_early = part_ended_early{part_ended_early::cause::line_too_long,
+                                            result.lines + 1, too_long.pair_position};
+      return result;
+    }
+    result.output += literally_rewritten_by_list(line, pairs);
+    result.output += end == line_end::carriage_return_line_feed ? "\r\n" : "\n";
+    result.bytes_done += whole.size() + 1;
+    result.last_end = end;
+    ++result.lines;
+  }
+  return result;
+}
+
+// The values of consecutive parts summed as the pass sums them: up to the first that ended
+// early, its line counted from the first part's start.
+void add_to(part_rewritten& sum, const part_rewritten& part) {
+  if (sum.ended_early) return;
+  sum.output += part.output;
+  sum.bytes_done += part.bytes_done;
+  if (part.lines != 0) sum.last_end = part.last_end;
+  if (part.ended_early) {
+    sum.ended_early = part.ended_early;
+    sum.ended_early->line += sum.lines;
+  }
+  sum.lines += part.lines;
+  sum.replacements += part.replacements;
+  sum.lines_changed += part.lines_changed;
+  if (sum.tallies.size() < part.tallies.size()) sum.tallies.resize(part.tallies.size());
+  for (std::size_t pair = 0; pair < part.tallies.size(); ++pair) {
+    sum.tallies[pair].replacements += part.tallies[pair].replacements;
+    sum.tallies[pair].lines_replaced_once_each += part.tallies[pair].lines_replaced_once_each;
+  }
+}
+
+void expect_the_same(const part_rewritten& parts, const part_rewritten& expected) {
+  EXPECT_EQ(parts.output, expected.output);
+  EXPECT_EQ(parts.bytes_done, expected.bytes_done);
+  EXPECT_EQ(parts.lines, expected.lines);
+  EXPECT_EQ(parts.replacements, expected.replacements);
+  EXPECT_EQ(parts.lines_changed, expected.lines_changed);
+  EXPECT_EQ(parts.tallies, expected.tallies);
+  EXPECT_EQ(parts.ended_early, expected.ended_early);
+  if (expected.lines != 0) {
+    EXPECT_EQ(parts.last_end, expected.last_end);
+  }
+}
+
+std::vector<std::size_t> line_boundaries(const std::string& text) {
+  std::vector<std::size_t> boundaries{0};
+  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos;)
+    boundaries.push_back(++at);
+  return boundaries;
+}
+
+}  // namespace
+
+// Generated lists and texts (carriage returns at either end of texts, zero bytes, bytes of
+// 0x80 and more, empty lines, LF, CR LF and CR CR LF ends, a few lines longer than a walk
+// takes at once): the text rewritten as one part, as two cut at every line boundary, or a
+// line a part, gives what the rule gives line by line, counts, tallies and the line that
+// grew too long included.
+TEST(part_rewriting, any_cut_at_line_boundaries_sums_to_the_rule_line_by_line) {
+  std::mt19937 random(20270117);
+  const std::string alphabet = std::string("ab\r\xFF\0 ", 6);
+  const auto some_text = [&](std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    return text;
+  };
+  part_rewriter rewriter(rewriting_bounds{});
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    std::string list;
+    for (std::size_t pairs = 1 + random() % 10; pairs > 0; --pairs) {
+      std::string search = some_text(random() % 5);
+      if (random() % 4 == 0) search = "\r" + search;
+      list += search + "\n" + some_text(random() % 4) + (random() % 3 ? "\n" : "\r\n") + "\n";
+    }
+    // Now and then a pair that doubles what the others leave, for lines that grow too long.
+    const bool doubling = round % 5 == 0;
+    if (doubling)
+      for (int pair = 0; pair < 12; ++pair) list += "a\naa\n\n";
+    std::string text;
+    for (std::size_t line = random() % 25; line > 0; --line) {
+      const std::size_t kind = random() % 40;
+      const std::size_t length = kind == 0  ? 70000 + random() % 10000
+                                 : kind < 6 ? 0
+                                            : random() % 30;
+      for (std::size_t i = 0; i < length; ++i)
+        text += random() % 4 ? 'x' : alphabet[random() % alphabet.size()];
+      const std::size_t end = random() % 8;
+      text += end < 5 ? "\n" : end < 7 ? "\r\n" : "\r\r\n";
+    }
+    replacement_list indexed;
+    indexed.take_bytes(list);
+    const std::size_t longest = doubling ? 5000 : std::size_t{1} << 30;
+    part_rewriter bounded(rewriting_bounds{longest, {}});
+    for (const output_line_ends line_ends :
+         {output_line_ends::as_read, output_line_ends::carriage_return_line_feed}) {
+      SCOPED_TRACE(line_ends == output_line_ends::as_read ? "as read" : "CR LF");
+      const part_rewritten expected = line_by_line(text, list, line_ends, longest);
+      const std::size_t no_bound = std::size_t{1} << 40;
+      part_rewritten nothing_yet;
+      nothing_yet.tallies.assign(indexed.pairs().size(), pair_tally{});
+      const auto part = [&](std::size_t from, std::size_t to) {
+        return bounded.rewrite_lines(std::string_view(text).substr(from, to - from), indexed,
+                                     line_ends, no_bound);
+      };
+      {
+        SCOPED_TRACE("one part");
+        part_rewritten sum = nothing_yet;
+        add_to(sum, part(0, text.size()));
+        expect_the_same(sum, expected);
+      }
+      const std::vector<std::size_t> boundaries = line_boundaries(text);
+      for (const std::size_t cut : boundaries) {
+        SCOPED_TRACE(testing::Message() << "cut at " << cut);
+        part_rewritten sum = nothing_yet;
+        add_to(sum, part(0, cut));
+        add_to(sum, part(cut, text.size()));
+        expect_the_same(sum, expected);
+      }
+      {
+        SCOPED_TRACE("a line a part");
+        part_rewritten sum = nothing_yet;
+        for (std::size_t each = 0; each + 1 < boundaries.size(); ++each)
+          add_to(sum, part(boundaries[each], boundaries[each + 1]));
+        expect_the_same(sum, expected);
+      }
+    }
+  }
+}
+
+// A part ends after the line whose output passes the bound, at whole lines; the rest, given
+// again, ends the work as one part does.
+TEST(part_rewriting, ends_once_its_output_passes_the_bound) {
+  std::string text;
+  for (int line = 0; line < 20000; ++line) text += line % 3 ? "a cat\n" : "dog\n";
+  replacement_list list;
+  list.take_bytes("cat\nCAT CAT\n\n");
+  part_rewriter rewriter(rewriting_bounds{});
+  const part_rewritten whole =
+      rewriter.rewrite_lines(text, list, output_line_ends::as_read, std::size_t{1} << 40);
+  part_rewritten sum;
+  for (std::size_t done = 0; done < text.size();) {
+    const part_rewritten part = rewriter.rewrite_lines(std::string_view(text).substr(done), list,
+                                                       output_line_ends::as_read, 1000);
+    ASSERT_FALSE(part.ended_early);
+    ASSERT_GT(part.bytes_done, 0u);
+    // A piece without a search text goes on whole, up to 64 KiB.
+    EXPECT_LT(part.output.size(), 1000 + 2 * part_rewriter::most_lines_walked_at_once);
+    EXPECT_EQ(text[done + part.bytes_done - 1], '\n');
+    add_to(sum, part);
+    done += part.bytes_done;
+  }
+  expect_the_same(sum, whole);
+}
+
+// A stop asked for at the n-th question ends the part before a line: its output is the first
+// lines of the whole result, and the line named is the first not in it.
+TEST(part_rewriting, a_stop_keeps_the_lines_before_it) {
+  std::string text;
+  for (int line = 0; line < 300; ++line) text += line % 2 ? "a cat\n" : "x\n";
+  replacement_list list;
+  list.take_bytes("cat\ndog\n\n");
+  part_rewriter free(rewriting_bounds{});
+  const part_rewritten whole =
+      free.rewrite_lines(text, list, output_line_ends::as_read, std::size_t{1} << 40);
+  for (int stop_at = 1; stop_at < 150; stop_at += 7) {
+    int asked = 0;
+    part_rewriter rewriter(
+        rewriting_bounds{std::size_t{1} << 30, [&] { return ++asked >= stop_at; }});
+    const part_rewritten part =
+        rewriter.rewrite_lines(text, list, output_line_ends::as_read, std::size_t{1} << 40);
+    ASSERT_TRUE(part.ended_early) << stop_at;
+    EXPECT_EQ(part.ended_early->why, part_ended_early::cause::stopped);
+    EXPECT_EQ(part.ended_early->line, part.lines + 1);
+    EXPECT_EQ(part.output, whole.output.substr(0, part.output.size()));
+  }
+}
+
+// One line as a reader takes it: with its own end, a last one without an end after the end of
+// the line before it, or CR LF.
+TEST(part_rewriting, rewrites_one_line_with_the_end_it_gets) {
+  replacement_list list;
+  list.take_bytes("cat\ndog\n\n");
+  part_rewriter rewriter(rewriting_bounds{});
+  const struct {
+    line_end read;
+    line_end previous;
+    output_line_ends line_ends;
+    const char* expected;
+  } rows[] = {
+      {line_end::line_feed, line_end::carriage_return_line_feed, output_line_ends::as_read,
+       "a dog\n"},
+      {line_end::none, line_end::carriage_return_line_feed, output_line_ends::as_read, "a dog\r\n"},
+      {line_end::none, line_end::line_feed, output_line_ends::as_read, "a dog\n"},
+      {line_end::line_feed, line_end::line_feed, output_line_ends::carriage_return_line_feed,
+       "a dog\r\n"},
+  };
+  for (const auto& row : rows) {
+    std::string line = "a cat";
+    const part_rewritten part =
+        rewriter.rewrite_line(line, row.read, row.previous, list, row.line_ends);
+    EXPECT_EQ(part.output, row.expected);
+    EXPECT_EQ(part.lines, 1u);
+    EXPECT_EQ(part.replacements, 1u);
+    EXPECT_EQ(part.lines_changed, 1u);
+    EXPECT_EQ(part.tallies, (std::vector<pair_tally>{pair_tally{1, 0}}));
+    EXPECT_FALSE(part.ended_early);
+  }
+}
