@@ -17,15 +17,11 @@ class watching_as_the_program_does : public pass_watcher {
   std::optional<working_file_failure> list_taken(const replacement_list& list) override {
     return diagnostics_.list_taken(list);
   }
-  // Lines passed on unchanged are told one by one, as read and as rewritten (the default),
-  // so that a test sees every line.
-  void line_read(std::size_t line_number, std::string_view line) override {
-    diagnostics_.line_read(line_number, line);
+  bool looks_at_lines_read() const override { return diagnostics_.looks_at_lines_read(); }
+  void lines_read(std::size_t first_line_number, std::string_view lines) override {
+    diagnostics_.lines_read(first_line_number, lines);
   }
-  std::span<pair_tally> tallies_by_pair() override { return diagnostics_.tallies_by_pair(); }
-  void line_rewritten(const line_rewriting& rewriting) override {
-    diagnostics_.line_rewritten(rewriting);
-  }
+  void part_rewritten(const ::part_rewritten& part) override { diagnostics_.part_rewritten(part); }
   void pass_ended(const replacement_list& list, const pass_ending& ending) override {
     diagnostics_.pass_ended(list, ending);
   }

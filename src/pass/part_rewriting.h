@@ -64,6 +64,9 @@ class part_rewriter {
                               const replacement_list& list, output_line_ends line_ends,
                               part_rewritten reused = {}) noexcept;
 
+  // Frees working space larger than `usual` bytes that a long line left.
+  void give_back_more_than(std::size_t usual) { rewriter_.give_back_more_than(usual); }
+
   // Lines that held no search text at all and were given to no rewriting: ends the lines
   // of `lines` as `line_ends` asks (CR LF, or as read). Throws std::bad_alloc, `to` then as
   // it was.

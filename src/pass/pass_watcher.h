@@ -6,12 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 
-#include "line_rewriting.h"
+#include "part_rewriting.h"
 #include "replacement_list.h"
-#include "text_lines.h"
 #include "working_file_failure.h"
 
 // How the pass ended, when it was not by a failure.
@@ -42,25 +40,17 @@ class pass_watcher {
   // anything is written; later ones are not asked.
   virtual std::optional<working_file_failure> list_taken(const replacement_list& list) = 0;
 
-  // Each line as read, before it is rewritten; numbered from 1.
-  virtual void line_read(std::size_t line_number, std::string_view line) = 0;
+  // Whether lines_read is still wanted: the pass tells the lines read only while it is.
+  virtual bool looks_at_lines_read() const = 0;
 
-  // Where the rewriting of the next line adds what each pair did, by its position in the
-  // list in use.
-  virtual std::span<pair_tally> tallies_by_pair() = 0;
+  // Lines as read, before they are rewritten: the whole lines of a block with their ends,
+  // or one line a block did not hold whole (or the last one), without its end; the first
+  // numbered `first_line_number`, counted from 1.
+  virtual void lines_read(std::size_t first_line_number, std::string_view lines) = 0;
 
-  virtual void line_rewritten(const line_rewriting& rewriting) = 0;
-
-  // Whole lines that hold no search text, passed on as they were read: `lines` holds them
-  // with their ends, the first numbered `first_line_number`. Most lines of a text are such
-  // lines, and are told at once; by default each is told as read, then as rewritten unchanged.
-  virtual void lines_passed_unchanged(std::size_t first_line_number, std::string_view lines) {
-    std::string_view line;
-    for (std::size_t number = first_line_number; take_line(lines, line); ++number) {
-      line_read(number, line);
-      line_rewritten({});
-    }
-  }
+  // What the next part of the text became, in order: its counts, and what each pair did by
+  // its position in the list in use (see part_rewritten).
+  virtual void part_rewritten(const part_rewritten& part) = 0;
 
   // The pass ended at the end of input.txt or on request, with `list` as it then was.
   // Never throws: what a watcher cannot work out for want of memory it leaves untold.

@@ -60,31 +60,26 @@ TEST_F(replacement_pass_posix, failures_stop_the_pass_and_name_the_file) {
 #ifdef CPU_COUNT
 namespace {
 
-// The program's watcher, which also counts the threads of the process now and then while
-// lines are rewritten.
+// The program's watcher, which also counts the threads of the process as each part is taken.
 class counting_threads final : public watching_as_the_program_does {
  public:
   using watching_as_the_program_does::watching_as_the_program_does;
-  void line_rewritten(const line_rewriting& rewriting) override {
-    watching_as_the_program_does::line_rewritten(rewriting);
-    if (++lines_ % 4096 == 0)
-      most_threads = std::max<std::size_t>(
-          most_threads, static_cast<std::size_t>(
-                            std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                          std::filesystem::directory_iterator())));
+  void part_rewritten(const ::part_rewritten& part) override {
+    watching_as_the_program_does::part_rewritten(part);
+    most_threads = std::max<std::size_t>(
+        most_threads, static_cast<std::size_t>(
+                          std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                        std::filesystem::directory_iterator())));
   }
 
   std::size_t most_threads = 0;
-
- private:
-  std::size_t lines_ = 0;
 };
 
 }  // namespace
 
 // A process that may run on one processor rewrites on one thread, whatever the machine has;
-// on two, the pass starts its second thread.
-TEST_F(replacement_pass_posix, starts_a_second_thread_only_where_the_process_may_run_on_two) {
+// on two or eight, the pass rewrites on as many.
+TEST_F(replacement_pass_posix, rewrites_on_as_many_threads_as_the_process_may_run_on) {
   cpu_set_t allowed;
   ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
   std::vector<int> processors;
@@ -94,7 +89,7 @@ TEST_F(replacement_pass_posix, starts_a_second_thread_only_where_the_process_may
   for (int line = 0; line < 400000; ++line) input += "a cat\n";
   folder_.write("input.txt", input);
   folder_.write("list.txt", "cat\ndog\n\n");
-  for (const std::size_t pinned_to : {std::size_t{1}, std::size_t{2}}) {
+  for (const std::size_t pinned_to : {std::size_t{1}, std::size_t{2}, std::size_t{8}}) {
     SCOPED_TRACE("pinned to " + std::to_string(pinned_to));
     if (processors.size() < pinned_to) GTEST_SKIP() << "this process may run on one processor only";
     const pid_t child = fork();

@@ -25,9 +25,10 @@ struct pass_stop {
 };
 
 // The list is fixed within a block and each line's rewriting is its own: the lines of a
-// large block are rewritten on two threads, the second taking a part of them and handing
-// them back in order, where the machine has a second processor. `one` and `two` choose.
-enum class pass_threads { as_the_machine_allows, one, two };
+// large block are cut into parts rewritten side by side, on the pass's own thread and on
+// workers, and taken back in order. As many threads as the processors this process may use
+// (see processors_for_this_process), or the number given.
+constexpr std::size_t threads_as_the_machine_allows = 0;
 
 // Reads `input` in large blocks, each as soon as it is there; rewrites every line that a
 // block completes by every pair of list.txt (triples of lines: search text, replacement text,
@@ -41,7 +42,7 @@ enum class pass_threads { as_the_machine_allows, one, two };
 // list before anything is written; `progress`, when given, is told after each block how many
 // bytes of input.txt have been read, of how many (0 when the size is not known).
 //
-// `stop` is asked before every line (from the second thread too): when it says so, the lines
+// `stop` is asked before every line (from the workers too): when it says so, the lines
 // rewritten so far are written (a prefix of the whole result, in whole lines) and the pass ends.
 //
 // The pairs may make a line `longest_line` bytes long (a line read longer may stay as long as
@@ -55,7 +56,7 @@ enum class pass_threads { as_the_machine_allows, one, two };
 std::optional<working_file_failure> run_replacement_pass(
     const owned_file& input, const owned_file& output, current_replacement_list& list,
     output_line_ends line_ends, pass_watcher& watcher, const pass_progress& progress = {},
-    const pass_stop& stop = {}, pass_threads threads = pass_threads::as_the_machine_allows,
+    const pass_stop& stop = {}, std::size_t threads = threads_as_the_machine_allows,
     std::size_t longest_line = longest_line_the_memory_allows());
 
 #endif  // REPLACE_BY_LIST_REPLACEMENT_PASS_H_

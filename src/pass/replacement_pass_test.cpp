@@ -31,11 +31,13 @@ class replacement_pass : public in_temporary_folder {
  protected:
   // Opens the three files as the program does, runs the pass with the program's watcher and
   // closes output.txt.
-  std::optional<working_file_failure> run_on(
-      working_files& files, output_line_ends line_ends = output_line_ends::as_read,
-      const pass_progress& progress = {}, const pass_stop& stop = {},
-      pass_threads threads = pass_threads::as_the_machine_allows,
-      std::size_t longest_line = std::size_t{1} << 30, pass_watcher* watcher = nullptr) {
+  std::optional<working_file_failure> run_on(working_files& files,
+                                             output_line_ends line_ends = output_line_ends::as_read,
+                                             const pass_progress& progress = {},
+                                             const pass_stop& stop = {},
+                                             std::size_t threads = threads_as_the_machine_allows,
+                                             std::size_t longest_line = std::size_t{1} << 30,
+                                             pass_watcher* watcher = nullptr) {
     std::optional<working_file_failure> failure = open_working_files(files);
     report_ = {};
     pass_diagnostics diagnostics(report_);
@@ -75,7 +77,7 @@ class replacement_pass : public in_temporary_folder {
   }
 
   // Runs the pass on the files as they are; returns output.txt.
-  std::string output_of_a_pass(output_line_ends line_ends, pass_threads threads,
+  std::string output_of_a_pass(output_line_ends line_ends, std::size_t threads,
                                const pass_stop& stop = {},
                                std::size_t longest_line = std::size_t{1} << 30) {
     working_files files = prepare_working_files();
@@ -83,13 +85,13 @@ class replacement_pass : public in_temporary_folder {
     return folder_.read("output.txt");
   }
 
-  // A pass with the program's watcher that asks for a stop once line `line` is read, the
-  // longest line a gibibyte; its failure, and how often its end was told.
+  // A pass with the program's watcher whose stop says so from its `question`-th question on,
+  // the longest line a gibibyte; its failure, and how often its end was told.
   struct stopped_pass {
     std::optional<working_file_failure> failure;
     int pass_endings;
   };
-  stopped_pass run_stopped_once_a_line_is_read(std::size_t line, pass_threads threads);
+  stopped_pass run_stopped_at_question(int question, std::size_t threads);
 
   std::optional<working_file_failure> failure_;
   pass_report report_;
@@ -375,10 +377,11 @@ TEST_F(replacement_pass, refuses_only_what_reads_as_utf16) {
   }
 }
 
-// A large block's lines are rewritten on two threads; what comes out, and what the pass tells,
-// is what one thread makes: the lines in order, each by the whole list, with their ends. So it
-// is when the second thread never begins its part, which the pass then takes back.
-TEST_F(replacement_pass, two_threads_write_and_tell_what_one_does) {
+// A large block's lines are rewritten in parts on several threads; what comes out, and what
+// the pass tells, is what one thread makes: the lines in order, each by the whole list, with
+// their ends. So it is when the workers never begin their parts, which the pass then takes
+// back.
+TEST_F(replacement_pass, many_threads_write_and_tell_what_one_does) {
   const std::string input = lines_of_words();
   const struct {
     const char* what;
@@ -394,16 +397,19 @@ TEST_F(replacement_pass, two_threads_write_and_tell_what_one_does) {
          {output_line_ends::as_read, output_line_ends::carriage_return_line_feed}) {
       folder_.write("input.txt", input);
       folder_.write("list.txt", list.list);
-      const std::string one = output_of_a_pass(line_ends, pass_threads::one);
+      const std::string one = output_of_a_pass(line_ends, 1);
       ASSERT_FALSE(failure_) << list.what;
       const pass_report one_report = report_;
       if (line_ends == output_line_ends::as_read) {
         EXPECT_EQ(one, literally_rewritten_lines(input, list.list)) << list.what;
       }
-      for (const bool held_back : {false, true}) {
-        SCOPED_TRACE(held_back ? "the second thread held back" : "the second thread free");
+      for (const auto& [threads, held_back] :
+           {std::pair{2, false}, std::pair{2, true}, std::pair{3, false}, std::pair{8, false},
+            std::pair{8, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << threads << " threads" << (held_back ? ", the workers held back" : ""));
         second_thread::hold_back_the_threads_started_from_now(held_back);
-        const std::string two = output_of_a_pass(line_ends, pass_threads::two);
+        const std::string two = output_of_a_pass(line_ends, threads);
         second_thread::hold_back_the_threads_started_from_now(false);
         EXPECT_EQ(two, one) << list.what;
         ASSERT_FALSE(failure_) << list.what;
@@ -423,36 +429,39 @@ TEST_F(replacement_pass, two_threads_write_and_tell_what_one_does) {
 
 // A stop asked for at any moment, whichever thread asks first: what is written is the start
 // of the result in whole lines, and no line after a gap.
-TEST_F(replacement_pass, a_stop_on_two_threads_writes_the_start_of_the_result) {
+TEST_F(replacement_pass, a_stop_on_many_threads_writes_the_start_of_the_result) {
   const std::string input = lines_of_words();
   const std::string list = "cat\ndog\n\naa\na\n\nb\n[B]\n\n";
   folder_.write("input.txt", input);
   folder_.write("list.txt", list);
-  const std::string whole = output_of_a_pass(output_line_ends::as_read, pass_threads::one);
+  const std::string whole = output_of_a_pass(output_line_ends::as_read, 1);
   ASSERT_FALSE(failure_);
-  // The stop is asked before each line that holds a search text, on either thread, and
+  // The stop is asked before each line that holds a search text, on every thread, and
   // between blocks: stops from the first question to two thirds of those of a whole pass.
-  std::atomic<int> asked_in_a_whole_pass{0};
-  output_of_a_pass(output_line_ends::as_read, pass_threads::two,
-                   pass_stop{[&] { return ++asked_in_a_whole_pass < 0; }});
-  const int questions = asked_in_a_whole_pass;
-  ASSERT_GT(questions, 6);
-  for (const int asked_before_the_stop :
-       {1, questions / 6, questions / 3, questions / 2, 2 * questions / 3}) {
-    std::atomic<int> asked{0};
-    const std::string output =
-        output_of_a_pass(output_line_ends::as_read, pass_threads::two,
-                         pass_stop{[&] { return ++asked > asked_before_the_stop; }});
-    ASSERT_FALSE(failure_) << asked_before_the_stop;
-    EXPECT_TRUE(report_.interrupted) << asked_before_the_stop;
-    EXPECT_LT(output.size(), whole.size()) << asked_before_the_stop;
-    EXPECT_EQ(output, whole.substr(0, output.size())) << asked_before_the_stop;
-    if (!output.empty()) {
-      EXPECT_EQ(output.back(), '\n') << asked_before_the_stop;
+  for (const std::size_t threads : {2, 8}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    std::atomic<int> asked_in_a_whole_pass{0};
+    output_of_a_pass(output_line_ends::as_read, threads,
+                     pass_stop{[&] { return ++asked_in_a_whole_pass < 0; }});
+    const int questions = asked_in_a_whole_pass;
+    ASSERT_GT(questions, 6);
+    for (const int asked_before_the_stop :
+         {1, questions / 6, questions / 3, questions / 2, 2 * questions / 3}) {
+      std::atomic<int> asked{0};
+      const std::string output =
+          output_of_a_pass(output_line_ends::as_read, threads,
+                           pass_stop{[&] { return ++asked > asked_before_the_stop; }});
+      ASSERT_FALSE(failure_) << asked_before_the_stop;
+      EXPECT_TRUE(report_.interrupted) << asked_before_the_stop;
+      EXPECT_LT(output.size(), whole.size()) << asked_before_the_stop;
+      EXPECT_EQ(output, whole.substr(0, output.size())) << asked_before_the_stop;
+      if (!output.empty()) {
+        EXPECT_EQ(output.back(), '\n') << asked_before_the_stop;
+      }
+      EXPECT_EQ(report_.lines,
+                static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')))
+          << asked_before_the_stop;
     }
-    EXPECT_EQ(report_.lines,
-              static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')))
-        << asked_before_the_stop;
   }
 }
 
@@ -465,7 +474,7 @@ TEST_F(replacement_pass, a_line_grown_too_long_ends_the_pass_at_its_line_and_pai
   for (int pair = 0; pair < 30; ++pair) list += "a\naa\n\n";
   folder_.write("input.txt", input);
   folder_.write("list.txt", list);
-  for (const pass_threads threads : {pass_threads::one, pass_threads::two}) {
+  for (const std::size_t threads : {1, 2, 8}) {
     const std::string output =
         output_of_a_pass(output_line_ends::as_read, threads, {}, std::size_t{1} << 20);
     ASSERT_TRUE(failure_);
@@ -479,50 +488,47 @@ TEST_F(replacement_pass, a_line_grown_too_long_ends_the_pass_at_its_line_and_pai
   }
 }
 
-// The watcher of the program, and a stop asked for once a line is read: the stop then comes
-// within that line's rewriting.
-class stop_once_a_line_is_read final : public watching_as_the_program_does {
+// The watcher of the program, counting how often the end of the pass is told.
+class counting_the_endings final : public watching_as_the_program_does {
  public:
-  stop_once_a_line_is_read(pass_report& report, std::size_t line)
-      : watching_as_the_program_does(report), line_(line) {}
-  bool stop_requested() const { return stop_; }
-
-  void line_read(std::size_t line_number, std::string_view line) override {
-    watching_as_the_program_does::line_read(line_number, line);
-    if (line_number == line_) stop_ = true;
-  }
+  using watching_as_the_program_does::watching_as_the_program_does;
   void pass_ended(const replacement_list& list, const pass_ending& ending) override {
     ++pass_endings;
     watching_as_the_program_does::pass_ended(list, ending);
   }
-
   int pass_endings = 0;
-
- private:
-  std::size_t line_;
-  bool stop_ = false;
 };
 
-replacement_pass::stopped_pass replacement_pass::run_stopped_once_a_line_is_read(
-    std::size_t line, pass_threads threads) {
-  stop_once_a_line_is_read watcher(report_, line);
+replacement_pass::stopped_pass replacement_pass::run_stopped_at_question(int question,
+                                                                         std::size_t threads) {
+  counting_the_endings watcher(report_);
   working_files files = prepare_working_files();
-  const auto failure = run_on(files, output_line_ends::as_read, {},
-                              pass_stop{[&] { return watcher.stop_requested(); }}, threads,
-                              std::size_t{1} << 30, &watcher);
+  std::atomic<int> asked{0};
+  const auto failure =
+      run_on(files, output_line_ends::as_read, {}, pass_stop{[&] { return ++asked >= question; }},
+             threads, std::size_t{1} << 30, &watcher);
   return {failure, watcher.pass_endings};
 }
 
+// Pairs that double the second line thirty times: a stop comes within its rewriting, whichever
+// question it answers, and the line is not written.
 TEST_F(replacement_pass, a_stop_ends_the_pass_within_a_long_rewriting) {
   folder_.write("input.txt", "x\na\ny\n");
   std::string list;
   for (int pair = 0; pair < 30; ++pair) list += "a\naa\n\n";
   folder_.write("list.txt", list);
-  // Past a gibibyte the line would end the pass as too long instead.
-  EXPECT_FALSE(run_stopped_once_a_line_is_read(2, pass_threads::one).failure);
-  EXPECT_TRUE(report_.interrupted);
-  EXPECT_EQ(report_.lines, 1u);
-  EXPECT_EQ(folder_.read("output.txt"), "x\n");
+  bool within_the_line = false;
+  for (int question = 1; question <= 12; ++question) {
+    SCOPED_TRACE(question);
+    // Past a gibibyte the line would end the pass as too long instead.
+    EXPECT_FALSE(run_stopped_at_question(question, 1).failure);
+    EXPECT_TRUE(report_.interrupted);
+    const std::string output = folder_.read("output.txt");
+    EXPECT_EQ(output, std::string("x\n").substr(0, output.size()));
+    EXPECT_EQ(report_.lines, output.size() / 2);
+    within_the_line = within_the_line || output == "x\n";
+  }
+  EXPECT_TRUE(within_the_line);
 }
 
 // Lines that hold no search text go on many at a time, but a stop still comes within a block:
@@ -532,26 +538,26 @@ TEST_F(replacement_pass, a_stop_comes_within_a_block_of_lines_without_a_search_t
   for (int line = 0; line < 200000; ++line) input += "x\n";
   folder_.write("input.txt", input);
   folder_.write("list.txt", "cat\ndog\n\n");
-  EXPECT_FALSE(run_stopped_once_a_line_is_read(10, pass_threads::one).failure);
+  // Asked before the block, before its lines, before each piece walked.
+  EXPECT_FALSE(run_stopped_at_question(4, 1).failure);
   EXPECT_TRUE(report_.interrupted);
   // The first block holds 128 Ki of these lines, a piece walked at once 32 Ki.
-  EXPECT_GE(report_.lines, 10u);
+  EXPECT_GE(report_.lines, 1u);
   EXPECT_LE(report_.lines, 32768u);
   const std::string output = folder_.read("output.txt");
   EXPECT_EQ(output, input.substr(0, output.size()));
   EXPECT_EQ(output.size(), 2 * report_.lines);
 }
 
-// However the pass ends, on one thread or two, its watcher is told so once.
+// However the pass ends, on one thread or many, its watcher is told so once.
 TEST_F(replacement_pass, the_end_of_the_pass_is_told_once) {
   folder_.write("input.txt", lines_of_words());
   folder_.write("list.txt", "cat\ndog\n\naa\na\n\n");
-  for (const pass_threads threads : {pass_threads::one, pass_threads::two}) {
-    // The first lines, a line the pass rewrites while the second thread rewrites its part,
-    // one of that part, and none.
-    for (const std::size_t line : {1, 100, 20000, 1000000}) {
-      SCOPED_TRACE(line);
-      const stopped_pass pass = run_stopped_once_a_line_is_read(line, threads);
+  for (const std::size_t threads : {1, 2, 8}) {
+    // At once, within the first part, within a later one, and never.
+    for (const int question : {1, 10, 20000, 1 << 30}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, question " << question);
+      const stopped_pass pass = run_stopped_at_question(question, threads);
       EXPECT_FALSE(pass.failure);
       EXPECT_EQ(pass.pass_endings, 1);
     }
@@ -602,10 +608,9 @@ TEST_F(replacement_pass, rewrites_generated_texts_by_the_rule_line_by_line) {
     for (const output_line_ends line_ends :
          {output_line_ends::as_read, output_line_ends::carriage_return_line_feed}) {
       const rewritten_by_the_rule expected = rewritten_line_by_line(text, list, line_ends);
-      for (const pass_threads threads : {pass_threads::one, pass_threads::two}) {
+      for (const std::size_t threads : {1, 2, 8}) {
         SCOPED_TRACE(testing::Message()
-                     << "round " << round << (threads == pass_threads::one ? ", one" : ", two")
-                     << " thread, "
+                     << "round " << round << ", " << threads << " threads, "
                      << (line_ends == output_line_ends::as_read ? "as read" : "CR LF"));
         const std::string output = output_of_a_pass(line_ends, threads);
         ASSERT_FALSE(failure_);

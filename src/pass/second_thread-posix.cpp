@@ -1,4 +1,7 @@
 #include <pthread.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif  // __GLIBC__
 #include <sched.h>
 #include <signal.h>
 #include <unistd.h>
@@ -88,6 +91,12 @@ std::size_t processors_for_this_process() {
 }
 
 void second_thread::start_the_thread() noexcept {
+#ifdef __GLIBC__
+  // The C library would give each thread that allocates a heap of its own, each taking 64 MB
+  // of address space, which a limit on it counts; the workers allocate little once warmed up,
+  // so they share the one heap.
+  mallopt(M_ARENA_MAX, 1);
+#endif  // __GLIBC__
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return;
   // The work keeps its data on the heap; a small stack keeps small the address space that a

@@ -40,22 +40,25 @@ std::optional<working_file_failure> pass_diagnostics::list_taken(const replaceme
   return std::nullopt;
 }
 
-void pass_diagnostics::line_read(std::size_t line_number, std::string_view line) {
-  // Only a list with bytes of 0x80 or more can match in one encoding and not the other.
-  if (report_.list_encoding == text_encoding::ascii || text_encoding_->decided()) return;
-  text_encoding_->look_at(line_number == 1 ? without_utf8_byte_order_mark(line) : line);
+// Only a list with bytes of 0x80 or more can match in one encoding and not the other.
+bool pass_diagnostics::looks_at_lines_read() const {
+  return report_.list_encoding != text_encoding::ascii && !text_encoding_->decided();
 }
 
-void pass_diagnostics::lines_passed_unchanged(std::size_t first_line_number,
-                                              std::string_view lines) {
-  // Unchanged lines add to no count: only the encoding may still want to see them.
-  if (report_.list_encoding == text_encoding::ascii || text_encoding_->decided()) return;
-  pass_watcher::lines_passed_unchanged(first_line_number, lines);
+void pass_diagnostics::lines_read(std::size_t first_line_number, std::string_view lines) {
+  std::string_view line;
+  for (std::size_t number = first_line_number; looks_at_lines_read() && take_line(lines, line);
+       ++number)
+    text_encoding_->look_at(number == 1 ? without_utf8_byte_order_mark(line) : line);
 }
 
-void pass_diagnostics::line_rewritten(const line_rewriting& rewriting) {
-  report_.replacements += rewriting.replacements;
-  if (rewriting.changed) ++report_.lines_changed;
+void pass_diagnostics::part_rewritten(const ::part_rewritten& part) {
+  report_.replacements += part.replacements;
+  report_.lines_changed += part.lines_changed;
+  for (std::size_t p = 0; p < tallies_.size() && p < part.tallies.size(); ++p) {
+    tallies_[p].replacements += part.tallies[p].replacements;
+    tallies_[p].lines_replaced_once_each += part.tallies[p].lines_replaced_once_each;
+  }
 }
 
 void pass_diagnostics::pass_ended(const replacement_list& list, const pass_ending& ending) {

@@ -24,10 +24,9 @@ class pass_diagnostics final : public pass_watcher {
 
   std::optional<working_file_failure> text_begins(std::string_view first_bytes) override;
   std::optional<working_file_failure> list_taken(const replacement_list& list) override;
-  void line_read(std::size_t line_number, std::string_view line) override;
-  std::span<pair_tally> tallies_by_pair() override { return tallies_; }
-  void line_rewritten(const line_rewriting& rewriting) override;
-  void lines_passed_unchanged(std::size_t first_line_number, std::string_view lines) override;
+  bool looks_at_lines_read() const override;
+  void lines_read(std::size_t first_line_number, std::string_view lines) override;
+  void part_rewritten(const ::part_rewritten& part) override;
   void pass_ended(const replacement_list& list, const pass_ending& ending) override;
 
  private:
