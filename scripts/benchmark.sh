@@ -2,9 +2,10 @@
 # Measures the program on Russian texts side by side with: block floor programs that do only
 # what a program that gives every block the list of its moment must (read a block, read
 # list.txt, write the block), on Linux and, under Wine, on Windows; its own one-thread form
-# (built with REPLACE_BY_LIST_ONE_THREAD), idle, under two busy loops and pinned to one
-# processor, to show what the second thread gains and that it costs nothing when processors
-# are short; peers that only count the list's search texts (Hyperscan, where the system has
+# (built with REPLACE_BY_LIST_ONE_THREAD), idle, under a busy loop on each of its processors
+# and pinned to one processor, to show what the workers gain and that they cost nothing when
+# processors are short; the program runs on P processors (P = the machine's, at most 8, by
+# taskset); peers that only count the list's search texts (Hyperscan, where the system has
 # it, and grep -F -o); GNU sed; and, on long lines, the build before blocks (REFERENCE,
 # a0a96f9 unless given). Checks first that every workload's output is the one-thread form's,
 # the reference build's and, where it can, sed's; counts the program's system calls, the share
@@ -65,6 +66,11 @@ if [ ! -x "$reference" ] || [ "$(cat "$reference_tree/exported-commit" 2>/dev/nu
 fi
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 cd "$work"
+# The processors the program is given: the first P of the machine's, at most 8.
+processors=$(nproc)
+((processors > 8)) && processors=8
+cpus=0-$((processors - 1))
+on_p=(taskset -c "$cpus")
 
 # The best wall-clock time, in seconds, of each command given, all run in folder $1 by one
 # hyperfine, side by side: one after the other, each after a warm-up run that fills the
@@ -208,7 +214,7 @@ fi
 # program_time, floor_time, one_thread_time, grep_time and hyperscan_time (empty without it).
 time_beside_the_peers() {
   commands_output=pipe
-  best_times "$1" "$(command_line "$program")" "$(command_line "$floor")" \
+  best_times "$1" "$(command_line "${on_p[@]}" "$program")" "$(command_line "$floor")" \
     "$(command_line "$one_thread")" "$(command_line "${grep_count[@]}")" "${hyperscan_timing[@]}"
   commands_output=null
   program_time=${best[0]} floor_time=${best[1]} one_thread_time=${best[2]} grep_time=${best[3]}
@@ -230,8 +236,8 @@ if [ -z "$hyperscan_missing" ]; then
   dictionary_hyperscan_matches=$(cd dictionary && "${hyperscan_count[@]}")
 fi
 
-# The program beside its one-thread form on the 64 MB text, idle, under two busy loops and
-# pinned to one processor: medians of runs in turns (program, one-thread form, program...),
+# The program beside its one-thread form on the 64 MB text, idle, under a busy loop on each of
+# the P processors and pinned to one processor: medians of runs in turns (program, one-thread form, program...),
 # after a warm-up run of each, so that what else the machine does falls on both alike.
 # The time of one run, in seconds, of the command given, by bash's own clock.
 seconds_of_a_run() {
@@ -263,14 +269,14 @@ medians_in_turns() {
   median_one_thread=$(median "${one_thread_times[@]}")
 }
 echo "Timing the program and its one-thread form in turns, $runs runs of each after a warm-up"
-medians_in_turns big
+medians_in_turns big "${on_p[@]}"
 idle_program=$median_program idle_one_thread=$median_one_thread
-# A busy loop on each of the first two processors, which the two threads then share with them.
-for processor in 0 1; do
+# A busy loop on each of the P processors, which the program's threads then share with them.
+for ((processor = 0; processor < processors; processor++)); do
   taskset -c "$processor" bash -c 'while :; do :; done' &
   busy_loops+=($!)
 done
-medians_in_turns big
+medians_in_turns big "${on_p[@]}"
 busy_program=$median_program busy_one_thread=$median_one_thread
 stop_busy_loops
 medians_in_turns big taskset -c 0
@@ -315,10 +321,10 @@ look_share=$(callgrind_annotate --inclusive=yes --threshold=100 --auto=no callgr
   END { printf "%.2f", 100 * look / total }')
 
 # Peak memory: the 64 MB of text, the dictionary, and the long lines beside the reference.
-peak_kb() { (cd "$1" && { /usr/bin/time -f %M "$2" </dev/null >/dev/null; } 2>&1 | tail -1); }
-memory_kb=$(peak_kb big "$program")
+peak_kb() { (cd "$1" && { /usr/bin/time -f %M "${@:2}" </dev/null >/dev/null; } 2>&1 | tail -1); }
+memory_kb=$(peak_kb big "${on_p[@]}" "$program")
 one_thread_memory_kb=$(peak_kb big "$one_thread")
-dictionary_kb=$(peak_kb dictionary "$program")
+dictionary_kb=$(peak_kb dictionary "${on_p[@]}" "$program")
 one_thread_dictionary_kb=$(peak_kb dictionary "$one_thread")
 line64_kb=$(peak_kb line-64 "$program")
 line16_kb=$(peak_kb line-16 "$program")
@@ -349,7 +355,13 @@ per_byte() { awk -v t="$1" -v b="$(stat -c %s "$2")" 'BEGIN { printf "%.2f", t *
 # Peak memory in KB as a multiple of a file's size.
 times_the() { awk -v k="$1" -v b="$(stat -c %s "$2")" 'BEGIN { printf "%.2f", k * 1000 / b }'; }
 echo
-echo "Load average (1, 5, 15 min) before: $load_before, after: $load_after, on $(nproc) cores"
+echo "Load average (1, 5, 15 min) before: $load_before, after: $load_after, on $(nproc) cores; the program on P = $processors of them (taskset -c $cpus)"
+# The larger of a times the floor and b times the one-thread form over P: the goal beside the
+# floor, a ratio to the program's time.
+goal_of() {
+  awk -v p="$1" -v f="$2" -v a="$3" -v o="$4" -v b="$5" -v n="$processors" \
+    'BEGIN { g = a * f; if (b * o / n > g) g = b * o / n; printf "%.3f s (%.2f times the floor): %s", g, g / f, p <= g ? "met" : "not met" }'
+}
 echo "Text, $(kilobytes text/input.txt) KB in $(lines text) lines, 200 pairs:"
 echo "  program ${text_program} s, sed ${text_sed} s, block floor ${text_floor} s"
 echo "  program / sed   = $(ratio "$text_program" "$text_sed")   (goal: at most 0.4)"
@@ -362,7 +374,7 @@ report_peers() {
   local hyperscan_matches=$6 goal=$7
   echo "  peers counting the $(wc -l < "$folder/words.txt") search texts in the same text (Windows-1251):"
   if [ -z "$hyperscan_missing" ]; then
-    echo "    Hyperscan ${hyperscan_time} s, ${hyperscan_matches} occurrences: program / Hyperscan = $(ratio "$program_time" "$hyperscan_time")${goal}"
+    echo "    Hyperscan ${hyperscan_time} s, ${hyperscan_matches} occurrences: program on $processors / Hyperscan on one = $(ratio "$program_time" "$hyperscan_time")${goal}"
   else
     echo "    Hyperscan skipped: $hyperscan_missing"
   fi
@@ -371,14 +383,15 @@ report_peers() {
 echo "Text, $(megabytes big/input.txt) MB in $(lines big) lines, 200 pairs:"
 echo "  program ${big_program} s ($(per_byte "$big_program" big/input.txt) ns a byte), one-thread form ${big_one_thread} s ($(per_byte "$big_one_thread" big/input.txt) ns a byte), block floor ${big_floor} s ($(per_byte "$big_floor" big/input.txt) ns a byte)"
 echo "  one-thread form / block floor = $(ratio "$big_one_thread" "$big_floor")   (goal: at most 4)"
-echo "  program / one-thread form = $(ratio "$big_program" "$big_one_thread")   (goal: at most 0.65 on an idle machine; the program has $(nproc) processors)"
-echo "  program / block floor = $(ratio "$big_program" "$big_floor")"
-echo "  peak memory: program ${memory_kb} KB   (goal: at most 16 MB), one-thread form ${one_thread_memory_kb} KB"
+echo "  program on $processors / one-thread form = $(ratio "$big_program" "$big_one_thread")"
+echo "  program on $processors / block floor = $(ratio "$big_program" "$big_floor")   (goal: at most max(1.5 x the floor, 1.25 x one thread / $processors) = $(goal_of "$big_program" "$big_floor" 1.5 "$big_one_thread" 1.25))"
+memory_goal_kb=$((16 * 1024 + 3 * 1024 * (processors - 1)))
+echo "  peak memory: program on $processors ${memory_kb} KB   (goal: at most 16 MB + 3 MB for each worker past the first = ${memory_goal_kb} KB: $([ "$memory_kb" -le "$memory_goal_kb" ] && echo met || echo not met)), one-thread form ${one_thread_memory_kb} KB"
 report_peers big "$big_program" "$big_grep" "$big_grep_matches" "$big_hyperscan" \
   "${big_hyperscan_matches:-}" "   (goal: at most 0.7)"
 echo "The program beside its one-thread form on the same text, medians of $runs runs in turns:"
-echo "  idle: program ${idle_program} s, one-thread form ${idle_one_thread} s: program / one-thread form = $(ratio "$idle_program" "$idle_one_thread")"
-echo "  two busy loops, one on each of processors 0 and 1: program ${busy_program} s, one-thread form ${busy_one_thread} s: program / one-thread form = $(ratio "$busy_program" "$busy_one_thread")   (goal: at most 1.05)"
+echo "  idle, on $processors processors: program ${idle_program} s, one-thread form ${idle_one_thread} s: program / one-thread form = $(ratio "$idle_program" "$idle_one_thread")"
+echo "  a busy loop on each of the $processors processors: program ${busy_program} s, one-thread form ${busy_one_thread} s: program / one-thread form = $(ratio "$busy_program" "$busy_one_thread")   (goal: at most 1.05)"
 echo "  both pinned to processor 0 (taskset -c 0): program ${pinned_program} s, one-thread form ${pinned_one_thread} s: program / one-thread form = $(ratio "$pinned_program" "$pinned_one_thread")   (goal: at most 1.05)"
 echo "Text, $(kilobytes pairs-2000/input.txt) KB in $(lines pairs-2000) lines, 2000 pairs:"
 echo "  program ${pairs_program} s, block floor ${pairs_floor} s"
@@ -386,8 +399,8 @@ echo "  program / block floor = $(ratio "$pairs_program" "$pairs_floor")"
 echo "Text, $(megabytes dictionary/input.txt) MB in $(lines dictionary) lines, $(wc -l < dictionary/words.txt) pairs ($(kilobytes dictionary/list.txt) KB of list):"
 echo "  program ${dictionary_program} s ($(per_byte "$dictionary_program" dictionary/input.txt) ns a byte), one-thread form ${dictionary_one_thread} s ($(per_byte "$dictionary_one_thread" dictionary/input.txt) ns a byte), block floor ${dictionary_floor} s ($(per_byte "$dictionary_floor" dictionary/input.txt) ns a byte)"
 echo "  one-thread form / block floor = $(ratio "$dictionary_one_thread" "$dictionary_floor")   (goal: at most 12)"
-echo "  program / block floor = $(ratio "$dictionary_program" "$dictionary_floor")"
-echo "  peak memory: one-thread form ${one_thread_dictionary_kb} KB   (goal: at most 16 MB), program ${dictionary_kb} KB"
+echo "  program on $processors / block floor = $(ratio "$dictionary_program" "$dictionary_floor")   (goal: at most max(3 x the floor, 1.5 x one thread / $processors) = $(goal_of "$dictionary_program" "$dictionary_floor" 3 "$dictionary_one_thread" 1.5))"
+echo "  peak memory: one-thread form ${one_thread_dictionary_kb} KB   (goal: at most 16 MB), program on $processors ${dictionary_kb} KB"
 echo "  looking at list.txt: ${look_share} % of the instructions   (goal: at most 10 %)"
 report_peers dictionary "$dictionary_program" "$dictionary_grep" "$dictionary_grep_matches" \
   "$dictionary_hyperscan" "${dictionary_hyperscan_matches:-}" ""
