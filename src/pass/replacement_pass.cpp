@@ -53,24 +53,24 @@ std::size_t threads_the_memory_allows(std::size_t longest_line) {
   return 1 + longest_line / (std::size_t{16} << 20);
 }
 
+// A part's output of this size or more is written as it is rather than copied.
+constexpr std::size_t least_output_written_as_it_is = std::size_t{1} << 16;
+
 // The rewritten lines on their way to output.txt, which holds whole lines only: a write
 // that fails part way (a full disk, a quota) is cut back to the last whole line.
 class pending_output {
  public:
   explicit pending_output(const owned_file& file) : file_(file) {}
 
-  // Takes the output of a part's lines, its memory given back in exchange where it can be:
-  // held with what is held while both stay below the bound, written otherwise. Throws
-  // std::bad_alloc, and then holds what it held before.
-  std::optional<working_file_failure> take(std::string& bytes, std::size_t lines) {
-    if (bytes_.empty()) {
-      bytes_.swap(bytes);
-    } else if (bytes_.size() + bytes.size() <= most_output_held) {
-      bytes_ += bytes;
-    } else {
+  // Takes the output of a part's lines: a small one is held with what is held (a line
+  // fed through a pipe, the end of a block), a large one written as it is, after what is
+  // held, with no copy. Throws std::bad_alloc, and then holds what it held before.
+  std::optional<working_file_failure> take(std::string_view bytes, std::size_t lines) {
+    if (bytes.size() >= least_output_written_as_it_is) {
       if (auto failure = write()) return failure;
-      bytes_.swap(bytes);
+      return write_lines(bytes, lines);
     }
+    bytes_ += bytes;
     lines_ += lines;
     if (bytes_.size() >= most_output_held) return write();
     return std::nullopt;
