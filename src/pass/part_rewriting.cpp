@@ -38,10 +38,9 @@ void start_anew(part_rewritten& result, const replacement_list& list) {
   result.tallies.assign(list.pairs().size(), pair_tally{});
 }
 
-}  // namespace
-
-void part_rewriter::append_lines_as_output(std::string& to, std::string_view lines,
-                                           output_line_ends line_ends) {
+// Whole lines as read, with their ends, as output: as they are, or each ended by CR LF.
+// Throws std::bad_alloc, and then `to` is as it was.
+void append_lines_as_output(std::string& to, std::string_view lines, output_line_ends line_ends) {
   if (line_ends == output_line_ends::as_read) {
     to += lines;
     return;
@@ -62,6 +61,30 @@ void part_rewriter::append_lines_as_output(std::string& to, std::string_view lin
     throw;
   }
 }
+
+// `rewrite(result)` on a result started anew with the memory of `reused`: memory that runs
+// out, a line grown too long and a stop end the part at the line after those it holds.
+template <typename Rewrite>
+part_rewritten until_it_ends(part_rewritten reused, const replacement_list& list,
+                             Rewrite&& rewrite) noexcept {
+  part_rewritten result = std::move(reused);
+  const auto ended_early = [&](part_ended_early::cause why, std::size_t pair = 0) {
+    result.ended_early = part_ended_early{why, result.lines + 1, pair};
+  };
+  try {
+    start_anew(result, list);
+    rewrite(result);
+  } catch (const std::bad_alloc&) {
+    ended_early(part_ended_early::cause::out_of_memory);
+  } catch (const line_too_long& too_long) {
+    ended_early(part_ended_early::cause::line_too_long, too_long.pair_position);
+  } catch (const rewriting_stopped&) {
+    ended_early(part_ended_early::cause::stopped);
+  }
+  return result;
+}
+
+}  // namespace
 
 bool part_rewriter::stop_requested() const {
   return bounds_.stop_requested && bounds_.stop_requested();
@@ -103,20 +126,12 @@ void part_rewriter::rewrite_the_line(part_rewritten& result, const replacement_l
 part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replacement_list& list,
                                             output_line_ends line_ends, std::size_t most_output,
                                             part_rewritten reused) noexcept {
-  part_rewritten result = std::move(reused);
-  const auto ended_early = [&](part_ended_early::cause why, std::size_t pair = 0) {
-    result.ended_early = part_ended_early{why, result.lines + 1, pair};
-  };
-  try {
-    start_anew(result, list);
+  return until_it_ends(std::move(reused), list, [&](part_rewritten& result) {
     // Room for what most lists make of the part, so that the output is not held in twice
     // the room it needs.
     result.output.reserve(std::min(lines.size() + lines.size() / 8, most_output));
     while (result.bytes_done < lines.size()) {
-      if (stop_requested()) {
-        ended_early(part_ended_early::cause::stopped);
-        break;
-      }
+      if (stop_requested()) throw rewriting_stopped{};
       const std::string_view rest = lines.substr(result.bytes_done);
       std::size_t piece_size = 0;
       const std::size_t first_line_feed = rest.find('\n');
@@ -136,11 +151,8 @@ part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replac
                           line_ends);
         result.bytes_done += found.begins - done_in_piece;
         done_in_piece = found.begins;
-        if (result.output.size() >= most_output) return result;
-        if (stop_requested()) {
-          ended_early(part_ended_early::cause::stopped);
-          return result;
-        }
+        if (result.output.size() >= most_output) return;
+        if (stop_requested()) throw rewriting_stopped{};
         const std::string_view whole = piece.substr(found.begins, found.ends - found.begins);
         std::size_t length = 0;
         line_end end = end_of_whole_line(whole, length);
@@ -154,41 +166,23 @@ part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replac
       }
       pass_on_unchanged(result, piece.substr(done_in_piece), line_ends);
       result.bytes_done += piece.size() - done_in_piece;
-      if (result.output.size() >= most_output) return result;
+      if (result.output.size() >= most_output) return;
     }
-  } catch (const std::bad_alloc&) {
-    ended_early(part_ended_early::cause::out_of_memory);
-  } catch (const line_too_long& too_long) {
-    ended_early(part_ended_early::cause::line_too_long, too_long.pair_position);
-  } catch (const rewriting_stopped&) {
-    ended_early(part_ended_early::cause::stopped);
-  }
-  return result;
+  });
 }
 
 part_rewritten part_rewriter::rewrite_line(std::string& line, line_end end_read,
                                            line_end previous_end, const replacement_list& list,
                                            output_line_ends line_ends,
                                            part_rewritten reused) noexcept {
-  part_rewritten result = std::move(reused);
-  const auto ended_early = [&](part_ended_early::cause why, std::size_t pair = 0) {
-    result.ended_early = part_ended_early{why, 1, pair};
-  };
-  try {
-    start_anew(result, list);
+  part_rewritten result = until_it_ends(std::move(reused), list, [&](part_rewritten& result) {
     line_.swap(line);
     const line_end end = line_ends == output_line_ends::carriage_return_line_feed
                              ? line_end::carriage_return_line_feed
                          : end_read == line_end::none ? previous_end
                                                       : end_read;
     rewrite_the_line(result, list, end, nullptr, 0, 0);
-  } catch (const std::bad_alloc&) {
-    ended_early(part_ended_early::cause::out_of_memory);
-  } catch (const line_too_long& too_long) {
-    ended_early(part_ended_early::cause::line_too_long, too_long.pair_position);
-  } catch (const rewriting_stopped&) {
-    ended_early(part_ended_early::cause::stopped);
-  }
+  });
   // The caller's line keeps no memory a long one took.
   line.clear();
   line_.clear();

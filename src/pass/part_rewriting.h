@@ -67,12 +67,6 @@ class part_rewriter {
   // Frees working space larger than `usual` bytes that a long line left.
   void give_back_more_than(std::size_t usual) { rewriter_.give_back_more_than(usual); }
 
-  // Lines that held no search text at all and were given to no rewriting: ends the lines
-  // of `lines` as `line_ends` asks (CR LF, or as read). Throws std::bad_alloc, `to` then as
-  // it was.
-  static void append_lines_as_output(std::string& to, std::string_view lines,
-                                     output_line_ends line_ends);
-
   // A line far longer than the others leaves buffers of its size behind; past this size they
   // go back to the system rather than staying for the rest of the pass.
   static constexpr std::size_t usual_line_memory = std::size_t{1} << 22;

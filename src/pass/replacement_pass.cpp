@@ -119,28 +119,22 @@ class pending_output {
   std::uint64_t written_bytes_ = 0;
 };
 
-// A part of a block's lines and what it became, for the thread that rewrites it.
-struct part_job {
-  explicit part_job(const rewriting_bounds& bounds) : rewriter(bounds) {}
-
-  void rewrite() noexcept {
-    result = rewriter.rewrite_lines(lines, *list, line_ends, most_output, std::move(result));
+// A thread beside the pass's, the part it is given and what the part became, and whether it
+// was given one this block. The thread goes first (it waits for the part it was given).
+struct worker {
+  explicit worker(const rewriting_bounds& bounds) : rewriter(bounds) {}
+  static void rewrite(void* self) noexcept {
+    worker& each = *static_cast<worker*>(self);
+    each.result =
+        each.rewriter.rewrite_lines(each.lines, *each.list, each.line_ends,
+                                    each.lines.size() + most_output_held, std::move(each.result));
   }
-  static void rewrite_on_a_worker(void* job) noexcept { static_cast<part_job*>(job)->rewrite(); }
 
   part_rewriter rewriter;
   std::string_view lines;
   const replacement_list* list = nullptr;
   output_line_ends line_ends = output_line_ends::as_read;
-  std::size_t most_output = most_output_held;
   part_rewritten result;
-};
-
-// A thread beside the pass's, its part, and whether it was given one this block. The thread
-// goes first (it waits for the part it was given), then the part.
-struct worker {
-  explicit worker(const rewriting_bounds& bounds) : job(bounds) {}
-  part_job job;
   bool given = false;
   second_thread thread;
 };
@@ -178,13 +172,15 @@ class pass_over_the_lines {
     try {
       line_reader::block block = next_block();
       if (block == line_reader::block::interrupted) return stopped();
-      if (block == line_reader::block::failed) return failure_to_read_input_txt();
+      if (block == line_reader::block::failed)
+        return failure_of_last_call(input_txt, working_file_operation::read);
       if (auto failure = watcher_.text_begins(input_.unread())) return failure;
       // The list as it is for the first lines, read even when there are none, for what the
       // user is told about it.
       if (auto failure = look_at_the_list(1)) return failure;
       for (;;) {
-        if (block == line_reader::block::failed) return failure_to_read_input_txt();
+        if (block == line_reader::block::failed)
+          return failure_of_last_call(input_txt, working_file_operation::read);
         while (!stop_requested()) {
           if (auto outcome = rewrite_the_whole_lines_of_the_block()) return *outcome;
           // A line begun in an earlier block, or the last one, without a line feed: a part of
@@ -247,9 +243,9 @@ class pass_over_the_lines {
       if (auto failure = look_at_the_list(line_number_ + 1))
         return after_writing_what_is_held(failure);
     if (watcher_.looks_at_lines_read()) watcher_.lines_read(line_number_ + 1, line_);
-    own_.result = own_.rewriter.rewrite_line(line_, input_.end_of_last_line(), previous_end_,
-                                             list_.list(), line_ends_, std::move(own_.result));
-    return take(own_.result);
+    own_result_ = own_.rewrite_line(line_, input_.end_of_last_line(), previous_end_, list_.list(),
+                                    line_ends_, std::move(own_result_));
+    return take(own_result_);
   }
 
   // The lines that the block in hand holds whole, after the list is looked at for the first
@@ -281,12 +277,11 @@ class pass_over_the_lines {
     } settles_the_parts{workers_};
     for (std::size_t each = 1; each < cut.size(); ++each) {
       worker& to = *workers_[each - 1];
-      to.job.lines = cut[each];
-      to.job.list = &list_.list();
-      to.job.line_ends = line_ends_;
-      to.job.most_output = cut[each].size() + most_output_held;
+      to.lines = cut[each];
+      to.list = &list_.list();
+      to.line_ends = line_ends_;
       to.given = true;
-      to.thread.start(&part_job::rewrite_on_a_worker, &to.job);
+      to.thread.start(&worker::rewrite, &to);
     }
     if (auto outcome = rewrite_here(cut[0])) return outcome;
     for (std::size_t each = 1; each < cut.size(); ++each) {
@@ -298,7 +293,7 @@ class pass_over_the_lines {
       from.given = false;
       std::string_view rest = cut[each];
       if (!taken_back) {
-        part_rewritten& result = from.job.result;
+        part_rewritten& result = from.result;
         // Memory a worker did not find may be there for this thread once the worker has given
         // its own back: the line is tried again here, and fails here if it still cannot be.
         const bool out_of_memory =
@@ -306,7 +301,7 @@ class pass_over_the_lines {
         if (out_of_memory) result.ended_early.reset();
         rest.remove_prefix(result.bytes_done);
         if (auto outcome = take(result)) return outcome;
-        from.job.rewriter.give_back_more_than(out_of_memory ? 0 : part_rewriter::usual_line_memory);
+        from.rewriter.give_back_more_than(out_of_memory ? 0 : part_rewriter::usual_line_memory);
       }
       if (auto outcome = rewrite_here(rest)) return outcome;
     }
@@ -317,13 +312,10 @@ class pass_over_the_lines {
   // Whole lines rewritten on this thread, a megabyte of output at a time.
   std::optional<outcome> rewrite_here(std::string_view lines) {
     while (!lines.empty()) {
-      own_.lines = lines;
-      own_.list = &list_.list();
-      own_.line_ends = line_ends_;
-      own_.most_output = most_output_held;
-      own_.rewrite();
-      lines.remove_prefix(own_.result.bytes_done);
-      if (auto outcome = take(own_.result)) return outcome;
+      own_result_ = own_.rewrite_lines(lines, list_.list(), line_ends_, most_output_held,
+                                       std::move(own_result_));
+      lines.remove_prefix(own_result_.bytes_done);
+      if (auto outcome = take(own_result_)) return outcome;
     }
     return std::nullopt;
   }
@@ -403,10 +395,6 @@ class pass_over_the_lines {
 
   bool stop_requested() const { return stop_.requested && stop_.requested(); }
 
-  static working_file_failure failure_to_read_input_txt() {
-    return failure_of_last_call(input_txt, working_file_operation::read);
-  }
-
   // The failure of a line of input.txt to be rewritten, or of list.txt to be read for it.
   static working_file_failure failure_at_line(std::size_t line_number, bool of_the_list,
                                               failure_cause cause) {
@@ -425,9 +413,10 @@ class pass_over_the_lines {
   pending_output output_;
   current_replacement_list& list_;
   const rewriting_bounds bounds_;
-  // The pass's own thread's part, and the workers beside it, started at the first block
-  // large enough; they end, after their parts, before the block goes.
-  part_job own_;
+  // The pass's own thread's rewriting and its last part, and the workers beside it, started
+  // at the first block large enough; they end, after their parts, before the block goes.
+  part_rewriter own_;
+  part_rewritten own_result_;
   std::vector<std::unique_ptr<worker>> workers_;
   std::vector<std::string_view> parts_;
   const output_line_ends line_ends_;

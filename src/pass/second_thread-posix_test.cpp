@@ -60,7 +60,7 @@ TEST(second_thread_posix, counts_only_the_processors_the_process_may_run_on) {
   std::vector<int> processors;
   for (int processor = 0; processor < CPU_SETSIZE; ++processor)
     if (CPU_ISSET(processor, &allowed)) processors.push_back(processor);
-  for (const std::size_t pinned_to : {std::size_t{1}, std::size_t{2}}) {
+  for (const std::size_t pinned_to : {std::size_t{1}, std::size_t{2}, std::size_t{8}}) {
     SCOPED_TRACE("pinned to " + std::to_string(pinned_to));
     // After the pinning to one, which every machine allows.
     if (processors.size() < pinned_to) GTEST_SKIP() << "this process may run on one processor only";

@@ -39,9 +39,6 @@ class second_thread {
   // where there is no thread to do it.
   void wait() noexcept;
 
-  // Whether the thread has done the work last started, so that wait() would not wait.
-  bool has_done_its_work() const { return state_.load(std::memory_order_acquire) == done; }
-
   // Whether work can go to a thread of its own.
   bool has_a_thread_of_its_own() const { return platform_ != nullptr; }
 
