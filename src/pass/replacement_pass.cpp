@@ -53,8 +53,8 @@ std::size_t threads_the_memory_allows(std::size_t longest_line) {
   return 1 + longest_line / (std::size_t{16} << 20);
 }
 
-// A part's output of this size or more is written as it is rather than copied.
-constexpr std::size_t least_output_written_as_it_is = std::size_t{1} << 16;
+// A part's output of this size or more is held and written as it is rather than copied.
+constexpr std::size_t least_output_held_as_it_is = std::size_t{1} << 16;
 
 // The rewritten lines on their way to output.txt, which holds whole lines only: a write
 // that fails part way (a full disk, a quota) is cut back to the last whole line.
@@ -62,26 +62,45 @@ class pending_output {
  public:
   explicit pending_output(const owned_file& file) : file_(file) {}
 
-  // Takes the output of a part's lines: a small one is held with what is held (a line
-  // fed through a pipe, the end of a block), a large one written as it is, after what is
-  // held, with no copy. Throws std::bad_alloc, and then holds what it held before.
-  std::optional<working_file_failure> take(std::string_view bytes, std::size_t lines) {
-    if (bytes.size() >= least_output_written_as_it_is) {
-      if (auto failure = write()) return failure;
-      return write_lines(bytes, lines);
+  // Takes the output of a part's lines, to be written in order by the next write(): a small
+  // one is added to the small ones held before it (a line fed through a pipe, the end of a
+  // block), a large one held as it is, `bytes` getting the memory of one written before.
+  // Throws std::bad_alloc, and then holds what it held before.
+  void take(std::string& bytes, std::size_t lines) {
+    if (bytes.size() < least_output_held_as_it_is && !held_.empty() &&
+        held_.back().bytes.size() < most_output_held) {
+      held_.back().bytes += bytes;
+    } else {
+      held_.emplace_back();
+      held_.back().bytes.swap(bytes);
+      if (!written_.empty()) {
+        bytes.swap(written_.back());
+        written_.pop_back();
+      }
     }
-    bytes_ += bytes;
-    lines_ += lines;
-    if (bytes_.size() >= most_output_held) return write();
-    return std::nullopt;
+    held_.back().lines += lines;
+    bytes_held_ += held_.back().bytes.size();
   }
 
-  // Writes what is held with one call.
+  // Whether what is held has reached the bound that a pass on one thread keeps to.
+  bool holds_much() const { return bytes_held_ >= most_output_held; }
+
+  // Writes what is held, each large output and each run of small ones with one call; their
+  // memory stays for the outputs to come.
   std::optional<working_file_failure> write() {
-    auto failure = write_lines(bytes_, lines_);
-    lines_ = 0;
-    bytes_.clear();
-    if (bytes_.capacity() > 2 * most_output_held) std::string().swap(bytes_);
+    std::optional<working_file_failure> failure;
+    for (held& each : held_) {
+      if (!failure) failure = write_lines(each.bytes, each.lines);
+      each.bytes.clear();
+      if (each.bytes.capacity() <= 2 * most_output_held) {
+        try {
+          written_.push_back(std::move(each.bytes));
+        } catch (const std::bad_alloc&) {
+        }
+      }
+    }
+    held_.clear();
+    bytes_held_ = 0;
     return failure;
   }
 
@@ -113,8 +132,14 @@ class pending_output {
   }
 
   const owned_file& file_;
-  std::string bytes_;
-  std::size_t lines_ = 0;
+  struct held {
+    std::string bytes;
+    std::size_t lines = 0;
+  };
+  std::vector<held> held_;
+  std::size_t bytes_held_ = 0;
+  // The memory of outputs written, for the parts to come.
+  std::vector<std::string> written_;
   std::size_t written_lines_ = 0;
   std::uint64_t written_bytes_ = 0;
 };
@@ -148,6 +173,7 @@ class pass_over_the_lines {
                       pass_watcher& watcher, const pass_stop& stop, std::size_t threads,
                       std::size_t longest_line)
       : input_size_(size_of_open_file(input)),
+        output_has_a_size_(size_of_open_file(output).has_value()),
         // Only a pipe, a FIFO or a device, which have no size, make a read wait.
         input_(input, line_reader::usual_block_size,
                input_size_ ? nullptr : stop.wakes_a_waiting_read),
@@ -190,8 +216,9 @@ class pass_over_the_lines {
         }
         if (stop_requested()) return stopped();
         // What is rewritten goes out before a read that may wait, so that a line that came
-        // through a pipe is in output.txt at once.
-        if (auto failure = output_.write()) return failure;
+        // through a pipe is in output.txt at once; a file's, while the next block is rewritten.
+        if (!writes_while_workers_rewrite() || block == line_reader::block::end_of_file)
+          if (auto failure = output_.write()) return failure;
         if (progress) progress(input_.bytes_read(), input_size_.value_or(0));
         if (block == line_reader::block::end_of_file) break;
         // Once workers share the blocks, larger ones, a part of them for each thread.
@@ -283,6 +310,8 @@ class pass_over_the_lines {
       to.given = true;
       to.thread.start(&worker::rewrite, &to);
     }
+    // The output of the block before, while the workers rewrite.
+    if (auto failure = output_.write()) return failure;
     if (auto outcome = rewrite_here(cut[0])) return outcome;
     for (std::size_t each = 1; each < cut.size(); ++each) {
       worker& from = *workers_[each - 1];
@@ -327,7 +356,11 @@ class pass_over_the_lines {
     const std::size_t lines_before = line_number_;
     line_number_ += part.lines;
     if (part.lines != 0) previous_end_ = part.last_end;
-    if (auto failure = output_.take(part.output, part.lines)) return failure;
+    output_.take(part.output, part.lines);
+    // On one thread, what is held stays within a megabyte; with workers, a block's output
+    // is written while the workers rewrite the next.
+    if (!writes_while_workers_rewrite() && output_.holds_much())
+      if (auto failure = output_.write()) return failure;
     if (!part.ended_early) return std::nullopt;
     const part_ended_early& early = *part.ended_early;
     switch (early.why) {
@@ -353,7 +386,8 @@ class pass_over_the_lines {
     parts.clear();
     std::size_t begins = 0;
     for (std::size_t each = 1; each < count && begins < lines.size(); ++each) {
-      const std::size_t ends = lines.find('\n', std::max(begins, lines.size() * each / count)) + 1;
+      const std::size_t ends =
+          lines.find('\n', std::max(begins, lines.size() * (2 * each - 1) / (2 * count - 1))) + 1;
       if (ends == 0 || ends >= lines.size()) break;
       parts.push_back(lines.substr(begins, ends - begins));
       begins = ends;
@@ -378,6 +412,13 @@ class pass_over_the_lines {
       input_.read_at_least((workers_.size() + 1) * part_size_on_workers);
     } catch (const std::bad_alloc&) {
     }
+  }
+
+  // Whether a block's output waits for the workers to be given the next: only where no read
+  // waits (a pipe's lines are written before the next is read) and no write does (a FIFO's
+  // reader sees each block before the next is rewritten).
+  bool writes_while_workers_rewrite() const {
+    return !workers_.empty() && input_size_ && output_has_a_size_;
   }
 
   // A failure at a line, or a stop: the lines before it reach output.txt first.
@@ -409,6 +450,7 @@ class pass_over_the_lines {
   }
 
   const std::optional<std::uint64_t> input_size_;
+  const bool output_has_a_size_;
   line_reader input_;
   pending_output output_;
   current_replacement_list& list_;

@@ -284,34 +284,44 @@ TEST_F(replacement_pass, refuses_a_file_in_utf16_before_writing_anything) {
 // The list is looked at once per block: what the user saves while one block is processed
 // is what the next block gets, from its first line on.
 TEST_F(replacement_pass, each_block_gets_the_list_of_its_moment) {
-  working_files files = many_blocks_with("x\nA\n\n");
-  const std::string& input = many_blocks_;
-  int blocks = 0;
-  const auto failure = run_on(files, output_line_ends::as_read, [&](std::uint64_t, std::uint64_t) {
-    // Each block's output is written before the next block is read.
-    if (++blocks == 1) {
-      const std::string written = folder_.read("output.txt");
-      EXPECT_EQ(written.back(), '\n');
-      EXPECT_EQ(written.find('x'), std::string::npos);
-      folder_.write("list.txt", "x\nB\n\n");
-    }
-  });
-  ASSERT_FALSE(failure);
-  EXPECT_GT(blocks, 2);
-  const std::string output = folder_.read("output.txt");
-  const std::size_t first_b = output.find('B');
-  ASSERT_NE(first_b, std::string::npos);
-  EXPECT_EQ(output.find('A', first_b), std::string::npos) << "the old list came back";
-  EXPECT_EQ(output.substr(0, first_b).find('B'), std::string::npos);
-  EXPECT_EQ(output[first_b - 1], '\n') << "a line got two lists";
-  std::string expected = input;
-  for (char& byte : expected)
-    if (byte == 'x') byte = '?';
-  std::string got = output;
-  for (char& byte : got)
-    if (byte == 'A' || byte == 'B') byte = '?';
-  EXPECT_EQ(got, expected);
-  EXPECT_EQ(report_.lines, 200000u);
+  for (const std::size_t threads : {1, 8}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    many_blocks_.clear();
+    working_files files = many_blocks_with("x\nA\n\n");
+    const std::string& input = many_blocks_;
+    int blocks = 0;
+    const auto failure = run_on(
+        files, output_line_ends::as_read,
+        [&](std::uint64_t, std::uint64_t) {
+          if (++blocks == 1) {
+            // On one thread each block's output is written before the next block is read;
+            // workers rewrite the next while it is written.
+            if (threads == 1) {
+              const std::string written = folder_.read("output.txt");
+              EXPECT_EQ(written.back(), '\n');
+              EXPECT_EQ(written.find('x'), std::string::npos);
+            }
+            folder_.write("list.txt", "x\nB\n\n");
+          }
+        },
+        {}, threads);
+    ASSERT_FALSE(failure);
+    EXPECT_GT(blocks, 2);
+    const std::string output = folder_.read("output.txt");
+    const std::size_t first_b = output.find('B');
+    ASSERT_NE(first_b, std::string::npos);
+    EXPECT_EQ(output.find('A', first_b), std::string::npos) << "the old list came back";
+    EXPECT_EQ(output.substr(0, first_b).find('B'), std::string::npos);
+    EXPECT_EQ(output[first_b - 1], '\n') << "a line got two lists";
+    std::string expected = input;
+    for (char& byte : expected)
+      if (byte == 'x') byte = '?';
+    std::string got = output;
+    for (char& byte : got)
+      if (byte == 'A' || byte == 'B') byte = '?';
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(report_.lines, 200000u);
+  }
 }
 
 // A stop asked for in the middle: the lines rewritten so far are written, whole lines only,
