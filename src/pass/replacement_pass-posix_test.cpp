@@ -86,7 +86,7 @@ TEST_F(replacement_pass_posix, rewrites_on_as_many_threads_as_the_process_may_ru
   for (int processor = 0; processor < CPU_SETSIZE; ++processor)
     if (CPU_ISSET(processor, &allowed)) processors.push_back(processor);
   std::string input;
-  for (int line = 0; line < 400000; ++line) input += "a cat\n";
+  for (int line = 0; line < 1000000; ++line) input += "a cat\n";
   folder_.write("input.txt", input);
   folder_.write("list.txt", "cat\ndog\n\n");
   for (const std::size_t pinned_to : {std::size_t{1}, std::size_t{2}, std::size_t{8}}) {

@@ -53,6 +53,14 @@ std::size_t threads_the_memory_allows(std::size_t longest_line) {
   return 1 + longest_line / (std::size_t{16} << 20);
 }
 
+// A thread for each 512 KB of a text whose size is known: a worker started for less would
+// cost more, in its start and its hand-overs, than it saves.
+std::size_t threads_the_text_needs(std::optional<std::uint64_t> size) {
+  return size ? static_cast<std::size_t>(std::min<std::uint64_t>(
+                    most_rewriting_threads, 1 + *size / (std::uint64_t{1} << 19)))
+              : most_rewriting_threads;
+}
+
 // A part's output of this size or more is held and written as it is rather than copied.
 constexpr std::size_t least_output_held_as_it_is = std::size_t{1} << 16;
 
@@ -63,12 +71,18 @@ class pending_output {
   explicit pending_output(const owned_file& file) : file_(file) {}
 
   // Takes the output of a part's lines, to be written in order by the next write(): a small
-  // one is added to the small ones held before it (a line fed through a pipe, the end of a
-  // block), a large one held as it is, `bytes` getting the memory of one written before.
+  // one is added to what is held before it (a line fed through a pipe, a line begun in the
+  // block before), a large one held as it is, `bytes` getting the memory of one written
+  // before.
   // Throws std::bad_alloc, and then holds what it held before.
   void take(std::string& bytes, std::size_t lines) {
-    if (bytes.size() < least_output_held_as_it_is && !held_.empty() &&
-        held_.back().bytes.size() < most_output_held) {
+    // After a small one, a large one is copied too, so that a block read on one thread is
+    // written with one call, whatever line it began with.
+    const std::size_t added = bytes.size();
+    if (!held_.empty() &&
+        (bytes.size() < least_output_held_as_it_is ||
+         held_.back().bytes.size() < least_output_held_as_it_is) &&
+        held_.back().bytes.size() + bytes.size() <= most_output_held) {
       held_.back().bytes += bytes;
     } else {
       held_.emplace_back();
@@ -79,7 +93,7 @@ class pending_output {
       }
     }
     held_.back().lines += lines;
-    bytes_held_ += held_.back().bytes.size();
+    bytes_held_ += added;
   }
 
   // Whether what is held has reached the bound that a pass on one thread keeps to.
@@ -187,7 +201,8 @@ class pass_over_the_lines {
         threads_(threads != 0 ? std::min(most_rewriting_threads, threads)
                  : the_machine_may_give_workers
                      ? std::min({most_rewriting_threads, processors_for_this_process(),
-                                 threads_the_memory_allows(longest_line)})
+                                 threads_the_memory_allows(longest_line),
+                                 threads_the_text_needs(input_size_)})
                      : 1),
         longest_line_(longest_line) {}
 
@@ -311,7 +326,8 @@ class pass_over_the_lines {
       to.thread.start(&worker::rewrite, &to);
     }
     // The output of the block before, while the workers rewrite.
-    if (auto failure = output_.write()) return failure;
+    if (writes_while_workers_rewrite())
+      if (auto failure = output_.write()) return failure;
     if (auto outcome = rewrite_here(cut[0])) return outcome;
     for (std::size_t each = 1; each < cut.size(); ++each) {
       worker& from = *workers_[each - 1];
