@@ -45,20 +45,15 @@ constexpr std::size_t part_size_on_workers = std::size_t{1} << 18;
 // More threads than this gain nothing a text of lines could show, and each holds its part.
 constexpr std::size_t most_rewriting_threads = 32;
 
-// What a worker holds, its stack, its part of the block, its output and its walk's records
-// included, is a few megabytes; a worker for each 16 MB of the longest line allowed (a
-// quarter of the memory the process may have) keeps all of them within a thirtieth of it, so
-// that under a tight limit on memory the lines keep what they need.
-std::size_t threads_the_memory_allows(std::size_t longest_line) {
-  return 1 + longest_line / (std::size_t{16} << 20);
-}
-
-// A thread for each 512 KB of a text whose size is known: a worker started for less would
-// cost more, in its start and its hand-overs, than it saves.
-std::size_t threads_the_text_needs(std::optional<std::uint64_t> size) {
-  return size ? static_cast<std::size_t>(std::min<std::uint64_t>(
-                    most_rewriting_threads, 1 + *size / (std::uint64_t{1} << 19)))
-              : most_rewriting_threads;
+// How many threads a text may be rewritten on, besides the processors: a worker holds a few
+// megabytes (its stack, its part of the block, its output, its walk's notes), so one for each
+// 16 MB of the longest line allowed (a quarter of the memory the process may have) leaves the
+// lines what they need under a tight limit on memory; and one for each 512 KB of a text
+// whose size is known, since a worker started for less costs more than it saves.
+std::size_t threads_allowed(std::size_t longest_line, std::optional<std::uint64_t> text_size) {
+  return static_cast<std::size_t>(std::min<std::uint64_t>(
+      {most_rewriting_threads, 1 + longest_line / (std::size_t{16} << 20),
+       text_size ? 1 + *text_size / (std::uint64_t{1} << 19) : most_rewriting_threads}));
 }
 
 // A part's output of this size or more is held and written as it is rather than copied.
@@ -71,28 +66,21 @@ class pending_output {
   explicit pending_output(const owned_file& file) : file_(file) {}
 
   // Takes the output of a part's lines, to be written in order by the next write(): a small
-  // one is added to what is held before it (a line fed through a pipe, a line begun in the
-  // block before), a large one held as it is, `bytes` getting the memory of one written
-  // before.
+  // one, or a large one after a small one, is added to what is held before it (a line fed
+  // through a pipe, a line begun in the block before: a block on one thread is written with
+  // one call), a large one held as it is, `bytes` getting the memory of one written before.
   // Throws std::bad_alloc, and then holds what it held before.
   void take(std::string& bytes, std::size_t lines) {
-    // After a small one, a large one is copied too, so that a block read on one thread is
-    // written with one call, whatever line it began with.
     const std::size_t added = bytes.size();
-    if (!held_.empty() &&
-        (bytes.size() < least_output_held_as_it_is ||
-         held_.back().bytes.size() < least_output_held_as_it_is) &&
-        held_.back().bytes.size() + bytes.size() <= most_output_held) {
-      held_.back().bytes += bytes;
+    if (used_ != 0 &&
+        std::min(bytes.size(), held_[used_ - 1].bytes.size()) < least_output_held_as_it_is &&
+        held_[used_ - 1].bytes.size() + bytes.size() <= most_output_held) {
+      held_[used_ - 1].bytes += bytes;
     } else {
-      held_.emplace_back();
-      held_.back().bytes.swap(bytes);
-      if (!written_.empty()) {
-        bytes.swap(written_.back());
-        written_.pop_back();
-      }
+      if (used_ == held_.size()) held_.emplace_back();
+      held_[used_++].bytes.swap(bytes);
     }
-    held_.back().lines += lines;
+    held_[used_ - 1].lines += lines;
     bytes_held_ += added;
   }
 
@@ -100,20 +88,17 @@ class pending_output {
   bool holds_much() const { return bytes_held_ >= most_output_held; }
 
   // Writes what is held, each large output and each run of small ones with one call; their
-  // memory stays for the outputs to come.
+  // memory stays for the outputs to come, but for a long line's.
   std::optional<working_file_failure> write() {
     std::optional<working_file_failure> failure;
-    for (held& each : held_) {
-      if (!failure) failure = write_lines(each.bytes, each.lines);
-      each.bytes.clear();
-      if (each.bytes.capacity() <= 2 * most_output_held) {
-        try {
-          written_.push_back(std::move(each.bytes));
-        } catch (const std::bad_alloc&) {
-        }
-      }
+    for (std::size_t each = 0; each < used_; ++each) {
+      if (!failure) failure = write_lines(held_[each].bytes, held_[each].lines);
+      held_[each].bytes.clear();
+      held_[each].lines = 0;
+      if (held_[each].bytes.capacity() > 2 * most_output_held)
+        std::string().swap(held_[each].bytes);
     }
-    held_.clear();
+    used_ = 0;
     bytes_held_ = 0;
     return failure;
   }
@@ -150,10 +135,10 @@ class pending_output {
     std::string bytes;
     std::size_t lines = 0;
   };
+  // The outputs held, the first used_ of them; the others' memory is for the parts to come.
   std::vector<held> held_;
+  std::size_t used_ = 0;
   std::size_t bytes_held_ = 0;
-  // The memory of outputs written, for the parts to come.
-  std::vector<std::string> written_;
   std::size_t written_lines_ = 0;
   std::uint64_t written_bytes_ = 0;
 };
@@ -200,9 +185,8 @@ class pass_over_the_lines {
         stop_(stop),
         threads_(threads != 0 ? std::min(most_rewriting_threads, threads)
                  : the_machine_may_give_workers
-                     ? std::min({most_rewriting_threads, processors_for_this_process(),
-                                 threads_the_memory_allows(longest_line),
-                                 threads_the_text_needs(input_size_)})
+                     ? std::min(processors_for_this_process(),
+                                threads_allowed(longest_line, input_size_))
                      : 1),
         longest_line_(longest_line) {}
 
@@ -396,14 +380,22 @@ class pass_over_the_lines {
     return std::nullopt;
   }
 
-  // Cuts whole lines into `count` parts of about the same size, at line ends.
+  // Cuts whole lines into `count` parts at line ends: the workers' of the same size, the
+  // first, this thread's, smaller by what this thread also does for the block (its read, its
+  // write, the taking of the values: about 7 % of the rewriting of a block on one thread), so
+  // that all are done at about the same time.
   static void cut_into_parts(std::string_view lines, std::size_t count,
                              std::vector<std::string_view>& parts) {
     parts.clear();
+    // This thread's share beside a worker's 1000.
+    const std::size_t own_share = std::max<std::size_t>(
+        250, (1000 - std::min<std::size_t>(750, 70 * (count - 1))) * 1000 / 1070);
+    const std::size_t shares = own_share + 1000 * (count - 1);
     std::size_t begins = 0;
     for (std::size_t each = 1; each < count && begins < lines.size(); ++each) {
-      const std::size_t ends =
-          lines.find('\n', std::max(begins, lines.size() * (2 * each - 1) / (2 * count - 1))) + 1;
+      const std::size_t at = static_cast<std::size_t>(static_cast<std::uint64_t>(lines.size()) *
+                                                      (own_share + 1000 * (each - 1)) / shares);
+      const std::size_t ends = lines.find('\n', std::max(begins, at)) + 1;
       if (ends == 0 || ends >= lines.size()) break;
       parts.push_back(lines.substr(begins, ends - begins));
       begins = ends;

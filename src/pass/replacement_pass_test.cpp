@@ -476,25 +476,30 @@ TEST_F(replacement_pass, a_stop_on_many_threads_writes_the_start_of_the_result) 
 }
 
 // A list whose pairs double a line: the line that would grow past the longest allowed ends the
-// pass with the pair that would have made it so, after the lines before it, on either thread.
+// pass with the pair that would have made it so, after the lines before it, whichever part
+// and thread it falls to.
 TEST_F(replacement_pass, a_line_grown_too_long_ends_the_pass_at_its_line_and_pair) {
-  std::string input;
-  for (int line = 1; line <= 100000; ++line) input += line == 60001 ? "a\n" : "x\n";
   std::string list;
   for (int pair = 0; pair < 30; ++pair) list += "a\naa\n\n";
-  folder_.write("input.txt", input);
   folder_.write("list.txt", list);
-  for (const std::size_t threads : {1, 2, 8}) {
-    const std::string output =
-        output_of_a_pass(output_line_ends::as_read, threads, {}, std::size_t{1} << 20);
-    ASSERT_TRUE(failure_);
-    EXPECT_EQ(failure_->cause, failure_cause::line_too_long);
-    EXPECT_EQ(failure_->operation, working_file_operation::rewrite_line);
-    EXPECT_EQ(failure_->line_number, 60001u);
-    // 2^21 bytes, by the 21st pair, which begins on line 61.
-    EXPECT_EQ(failure_->list_line_number, 61u);
-    EXPECT_EQ(failure_->longest_line, std::size_t{1} << 20);
-    EXPECT_EQ(output, input.substr(0, 2 * 60000));
+  // In the first part, in a later part of the first block, in the second block, the last.
+  for (const std::size_t failing : {1, 60001, 150000, 200000}) {
+    std::string input;
+    for (std::size_t line = 1; line <= 200000; ++line) input += line == failing ? "a\n" : "x\n";
+    folder_.write("input.txt", input);
+    for (const std::size_t threads : {1, 2, 8}) {
+      SCOPED_TRACE(testing::Message() << "line " << failing << ", " << threads << " threads");
+      const std::string output =
+          output_of_a_pass(output_line_ends::as_read, threads, {}, std::size_t{1} << 20);
+      ASSERT_TRUE(failure_);
+      EXPECT_EQ(failure_->cause, failure_cause::line_too_long);
+      EXPECT_EQ(failure_->operation, working_file_operation::rewrite_line);
+      EXPECT_EQ(failure_->line_number, failing);
+      // 2^21 bytes, by the 21st pair, which begins on line 61.
+      EXPECT_EQ(failure_->list_line_number, 61u);
+      EXPECT_EQ(failure_->longest_line, std::size_t{1} << 20);
+      EXPECT_EQ(output, input.substr(0, 2 * (failing - 1)));
+    }
   }
 }
 
