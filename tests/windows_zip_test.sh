@@ -35,9 +35,9 @@ tr -d '\r' <"$text" | sed 's/$/\r/' | cmp -s - "$text" || fail "ПРОЧТИ.txt
 
 expected_start=$'\xEF\xBB\xBFКак пользоваться\r
 \r
-Программа работает с тремя файлами в той папке, из которой её запустили:\r
-\r
-- input.txt — ваш текст;\r'
+Программа заменяет в тексте слова и фразы по вашему списку. Она работает с тремя файлами в\r
+той папке, где лежит сама:\r
+\r'
 [ "$(head -n 5 "$text")" = "$expected_start" ] ||
   fail "ПРОЧТИ.txt starts with: $(head -n 5 "$text" | od -c | head -n 8)"
 ! grep -n -e '\*\*' -e '`' -e '^#' "$text" || fail "Markdown's marks are left in ПРОЧТИ.txt (above)"
