@@ -9,6 +9,7 @@
 
 #include "console_code_page.h"
 #include "console_code_page_posix.h"
+#include "windows_1251.h"
 
 namespace {
 
@@ -17,6 +18,25 @@ namespace {
 bool names_plain_ascii(std::string_view character_set) {
   return character_set == "ANSI_X3.4-1968" || character_set == "ASCII" ||
          character_set == "US-ASCII" || character_set.empty();
+}
+
+// The arrow the messages hold in arrow_in_messages, in `character_set`, or "->" where that
+// has none.
+std::string arrow_in(const std::string& character_set) {
+  iconv_t converter = iconv_open(character_set.c_str(), "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) converter = iconv_open("UTF-8", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return "->";
+  char arrow[] = "\u2192";
+  char* in = arrow;
+  std::size_t in_left = sizeof arrow - 1;
+  char converted[16];
+  char* out = converted;
+  std::size_t out_left = sizeof converted;
+  const bool shown = iconv(converter, &in, &in_left, &out, &out_left) == 0 &&
+                     iconv(converter, nullptr, nullptr, &out, &out_left) == 0;
+  iconv_close(converter);
+  if (!shown) return "->";
+  return std::string(converted, sizeof converted - out_left);
 }
 
 }  // namespace
@@ -52,12 +72,19 @@ std::string convert_windows_1251_to(std::string_view windows_1251_text,
       out_left = converted.size() - used;
       continue;
     }
-    // A byte the target cannot show at all: write a question mark and go on.
+    // A byte the target cannot show at all: write a question mark and go on; the arrow,
+    // which Windows-1251 lacks, as the arrow.
+    const std::string shown = *in == arrow_in_messages ? arrow_in(character_set) : "?";
     ++in;
     --in_left;
-    if (out_left == 0) continue;
-    *out++ = '?';
-    --out_left;
+    if (out_left < shown.size()) {
+      const std::size_t used = converted.size() - out_left;
+      converted.resize(converted.size() * 2 + shown.size());
+      out = converted.data() + used;
+      out_left = converted.size() - used;
+    }
+    for (const char byte : shown) *out++ = byte;
+    out_left -= shown.size();
   }
   iconv(converter, nullptr, nullptr, &out, &out_left);
   converted.resize(converted.size() - out_left);

@@ -25,6 +25,21 @@ TEST(console_code_page_posix, converts_to_the_named_character_set) {
     EXPECT_EQ(convert_windows_1251_to(text, row.character_set), row.expected) << row.character_set;
 }
 
+TEST(console_code_page_posix, the_arrow_of_a_pair_is_shown_where_the_character_set_has_one) {
+  struct case_row {
+    const char* character_set;
+    std::string expected;
+  };
+  constexpr auto text = windows_1251(u8"a → b");
+  const case_row rows[] = {
+      {"UTF-8", "a → b"},   {"NO-SUCH-CHARACTER-SET", "a → b"},
+      {"CP866", "a -> b"},  {"KOI8-R", "a -> b"},
+      {"CP1251", "a -> b"}, {"ASCII", "a -> b"},
+  };
+  for (const case_row& row : rows)
+    EXPECT_EQ(convert_windows_1251_to(text, row.character_set), row.expected) << row.character_set;
+}
+
 TEST(console_code_page_posix, ascii_keeps_what_it_can_show) {
   const std::string shown = convert_windows_1251_to(windows_1251(u8"ENTER ж"), "ASCII");
   EXPECT_EQ(shown.substr(0, 6), "ENTER ");

@@ -12,6 +12,7 @@
 
 #include "console_code_page.h"
 #include "standard_stream_handle-win32.h"
+#include "windows_1251.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ std::wstring utf16_of(std::string_view windows_1251_text) {
   const int count =
       MultiByteToWideChar(windows_1251, 0, windows_1251_text.data(), size, wide.data(), size);
   wide.resize(count > 0 ? count : 0);
+  // The arrow, which code page 1251 lacks, is held in a byte it leaves unused.
+  if (wide.size() == windows_1251_text.size())
+    for (std::size_t i = 0; i < wide.size(); ++i)
+      if (windows_1251_text[i] == arrow_in_messages) wide[i] = L'\u2192';
   return wide;
 }
 
@@ -71,6 +76,8 @@ const wchar_t* plain_equivalent_of(wchar_t character) {
       return L" ";
     case L'\u2026':  // …
       return L"...";
+    case L'\u2192':  // →
+      return L"->";
     case L'\u2022':  // •
       return L"*";
     case L'\u20AC':  // €

@@ -18,9 +18,15 @@ struct windows_1251_text {
   constexpr operator std::string_view() const { return view(); }
 };
 
+// The one character the messages need that Windows-1251 lacks, the arrow between the two
+// texts of a pair (U+2192), is held in 0x98, the byte Windows-1251 leaves unused: no list text
+// in a message holds it (quoted_list_text shows that byte as \x98), and the console's
+// conversion shows it as the arrow, or as "->" where the console's character set has none.
+inline constexpr char arrow_in_messages = '\x98';
+
 // Converts a UTF-8 literal by the table of code_pages.h: ASCII, Russian letters and the
-// rest that Windows-1251 has («», dashes, №). Any other character fails the build instead
-// of turning into a wrong byte.
+// rest that Windows-1251 has («», dashes, №), and the arrow. Any other character fails the
+// build instead of turning into a wrong byte.
 template <std::size_t N>
 consteval windows_1251_text<N> windows_1251(const char8_t (&utf8)[N]) {
   windows_1251_text<N> text;
@@ -28,7 +34,9 @@ consteval windows_1251_text<N> windows_1251(const char8_t (&utf8)[N]) {
   for (std::size_t i = 0; i < source.size();) {
     const utf8_character character = utf8_character_at(source, i);
     if (character.length == 0) throw "the literal is not valid UTF-8";
-    const int byte = windows_1251_byte_of(character.code_point);
+    const int byte = character.code_point == U'\u2192'
+                         ? static_cast<unsigned char>(arrow_in_messages)
+                         : windows_1251_byte_of(character.code_point);
     if (byte < 0) throw "a character that Windows-1251 does not have";
     text.bytes[text.size++] = static_cast<char>(byte);
     i += character.length;
