@@ -83,10 +83,10 @@ TEST(end_to_end, realistic_lists_and_texts_get_the_warnings_that_lead_to_the_fix
   };
   const std::string story =
       "Кот сидел на окне и смотрел во двор, где бегала СОБАКА.\n"
-      "А мышь тихо сидела в норе и ждала, когда кот уснёт.\n";
+      "А мышь тихо сидела в норе и ждала, когда все уснут.\n";
   const std::string story_rewritten =
       "Тигр сидел на окне и смотрел во двор, где бегала ВОЛК.\n"
-      "А крыса тихо сидела в норе и ждала, когда кот уснёт.\n";
+      "А крыса тихо сидела в норе и ждала, когда все уснут.\n";
   const std::string list = "Кот\r\nТигр\r\n\r\nСОБАКА\r\nВОЛК\r\n\r\nмышь\r\nкрыса\r\n\r\n";
   std::string chapter = "Глава 1 \xB9 5\n";
   std::string chapter_rewritten = chapter;

@@ -322,6 +322,8 @@ std::string describe_what_the_user_should_know(const pass_report& report) {
     warnings.push_back(describe_mistake(mistake, report.list_encoding));
   for (const pair_replaced_once_each& pair : report.pairs_replaced_once_each)
     warnings.push_back(describe_pair_replaced_once_each(pair, report.list_encoding));
+  for (std::string& warning : describe_pairs_left_in_another_case(report))
+    warnings.push_back(std::move(warning));
   if (report.input_empty) {
     std::string warning(input_empty);
     if (report.input_named_twice_txt)
@@ -459,4 +461,69 @@ std::string unknown_argument_text(std::string_view argument_in_windows_1251) {
     if (static_cast<unsigned char>(byte) < 0x20 || byte == '\x7F') byte = '?';
   return std::string(unknown) + named + std::string(no_arguments) + std::string(program_name) +
          " --help\n";
+}
+
+std::vector<std::string> describe_pairs_left_in_another_case(const pass_report& report) {
+  static constexpr auto pair_ = windows_1251(u8"пара ");
+  static constexpr auto arrow = windows_1251(u8" → ");
+  static constexpr auto left = windows_1251(u8" не заменила ");
+  static constexpr auto capital_first = windows_1251(u8" с заглавной буквы ");
+  static constexpr auto small_first = windows_1251(u8" со строчной буквы ");
+  static constexpr auto capitals = windows_1251(u8" прописными ");
+  static constexpr auto and_ = windows_1251(u8" и ");
+  static constexpr auto of_the_first = windows_1251(u8" из первых ");
+  static constexpr auto add_one = windows_1251(u8" Если их нужно заменить тоже, добавьте пару ");
+  static constexpr auto add_two = windows_1251(u8" Если их нужно заменить тоже, добавьте пары ");
+  static constexpr auto more_1 = windows_1251(u8"Внимание: и ещё у ");
+  static constexpr auto more_pair = windows_1251(u8" пары то же: строка ");
+  static constexpr auto more_pairs_one_line = windows_1251(u8" пары то же: строки ");
+  static constexpr auto more_pairs = windows_1251(u8" пар то же: строки ");
+  static constexpr auto of_list = windows_1251(u8" файла \"list.txt\".");
+  // A few pairs told in full fill a screen already; the rest are named by their lines.
+  constexpr std::size_t most_pairs_told = 5;
+  constexpr std::size_t most_lines_named = 10;
+  const std::vector<pair_left_in_another_case>& pairs = report.pairs_left_in_another_case;
+  const auto shown = [&](const std::string& text) {
+    return quoted_list_text(text, report.list_encoding);
+  };
+  std::vector<std::string> warnings;
+  for (std::size_t i = 0; i < pairs.size() && i < most_pairs_told; ++i) {
+    const pair_left_in_another_case& pair = pairs[i];
+    std::string text = warning_about_lines(pair.line_number, 1) + std::string(pair_) +
+                       shown(pair.search_text) + std::string(arrow) + shown(pair.replacement_text) +
+                       std::string(left);
+    std::vector<std::string> to_add;
+    for (std::size_t k = 0; k < pair.left.size(); ++k) {
+      const text_left_in_another_case& each = pair.left[k];
+      if (k > 0) text += and_;
+      text += shown(each.text);
+      text += each.change == letter_case_change::first_letter_capital ? capital_first.view()
+              : each.change == letter_case_change::first_letter_small ? small_first.view()
+                                                                      : capitals.view();
+      text += on_lines(each.lines);
+      if (each.replacement)
+        to_add.push_back(shown(each.text) + std::string(arrow) + shown(*each.replacement));
+    }
+    if (!report.every_line_looked_at_for_letter_case)
+      text += std::string(of_the_first) + std::to_string(report.lines_looked_at_for_letter_case);
+    text += '.';
+    if (!to_add.empty()) {
+      text += to_add.size() == 1 ? add_one.view() : add_two.view();
+      for (std::size_t k = 0; k < to_add.size(); ++k)
+        text += (k == 0 ? "" : std::string(and_)) + to_add[k];
+      text += '.';
+    }
+    warnings.push_back(text);
+  }
+  if (pairs.size() > most_pairs_told) {
+    const std::size_t more = pairs.size() - most_pairs_told;
+    const bool one = more % 10 == 1 && more % 100 != 11;
+    std::string text = std::string(more_1) + std::to_string(more);
+    text += more == 1 ? more_pair.view() : one ? more_pairs_one_line.view() : more_pairs.view();
+    for (std::size_t i = 0; i < more && i < most_lines_named; ++i)
+      text += (i == 0 ? "" : ", ") + std::to_string(pairs[most_pairs_told + i].line_number);
+    if (more > most_lines_named) text += ", \x85";  // …
+    warnings.push_back(text + std::string(of_list));
+  }
+  return warnings;
 }
