@@ -31,8 +31,8 @@ std::string on_console(const std::string& utf8_text) {
 std::string on_console_as_written(const std::string& utf8_text) {
   if (!testing_a_windows_program()) return utf8_text;
   const std::pair<std::string, std::string> plain_equivalents[] = {
-      {"«", "\""},  {"»", "\""}, {"„", "\""}, {"“", "\""},
-      {"…", "..."}, {"—", "-"},  {"–", "-"},  {"€", "EUR"}};
+      {"«", "\""}, {"»", "\""}, {"„", "\""},  {"“", "\""}, {"…", "..."},
+      {"—", "-"},  {"–", "-"},  {"€", "EUR"}, {"→", "->"}};
   std::string text = utf8_text;
   for (const auto& [character, plain] : plain_equivalents)
     for (std::size_t at; (at = text.find(character)) != std::string::npos;)
