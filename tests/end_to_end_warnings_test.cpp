@@ -429,17 +429,20 @@ TEST(end_to_end, letter_case_hints_stay_short_and_come_only_where_there_is_a_fix
                                            capital + "» → «Слово»."));
   }
   seven_warnings.push_back("Внимание: и ещё у 2 пар то же: строки 16, 19 файла \"list.txt\".");
+  // The first megabyte of output.txt is looked at: so many of its lines as written here.
+  const std::string long_line = "Извените, это длинная строка текста.\n";
   std::string long_text;
-  while (long_text.size() < 1100000) long_text += "Извените, это длинная строка текста.\n";
+  while (long_text.size() < 1100000) long_text += long_line;
+  const std::string lines_in_a_megabyte = std::to_string((1 << 20) / as_written(long_line).size());
   const case_row rows[] = {
       {"seven pairs with a hint", seven_words + "\n", seven_pairs, seven_warnings},
       {"a text longer than a megabyte",
        long_text,
        "извените\nизвините\n\n",
-       {list_warning(1,
-                     "пара «извените» → «извините» не заменила «Извените» с заглавной буквы в "
-                     "15650 строках из первых 15650. Если их нужно заменить тоже, добавьте "
-                     "пару «Извените» → «Извините».")}},
+       {list_warning(1, "пара «извените» → «извините» не заменила «Извените» с заглавной буквы в " +
+                            lines_in_a_megabyte + " строках из первых " + lines_in_a_megabyte +
+                            ". Если их нужно заменить тоже, добавьте "
+                            "пару «Извените» → «Извините».")}},
       {"the word with a capital is a pair of its own",
        "Извените!\nизвените\n",
        "извените\nизвините\n\nИзвените\nПростите\n\n",

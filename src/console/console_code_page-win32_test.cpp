@@ -16,6 +16,8 @@ namespace {
 
 constexpr auto replacement = windows_1251(u8"Замена ёЁ ENTER\n");
 constexpr auto no_access = windows_1251(u8"\n\nОшибка: нет доступа.");
+constexpr auto a_pair = windows_1251(u8"«кот» → «пёс»");
+constexpr auto an_arrow = windows_1251(u8"a → b");
 
 constexpr unsigned utf8 = 65001;
 
@@ -43,8 +45,7 @@ TEST(console_code_page_win32, a_console_gets_utf16_with_every_line_end_as_cr_lf)
       // Whatever else code page 1251 holds reaches a console as it is.
       {"\xAB\x88\xBB", L"\u00AB\u20AC\u00BB"},
       // The arrow between the two texts of a pair, which 1251 lacks.
-      {windows_1251(u8"«кот» → «пёс»"),
-       L"\u00AB\u043A\u043E\u0442\u00BB \u2192 \u00AB\u043F\u0451\u0441\u00BB"},
+      {a_pair, L"\u00AB\u043A\u043E\u0442\u00BB \u2192 \u00AB\u043F\u0451\u0441\u00BB"},
   };
   for (const case_row& row : rows) EXPECT_EQ(text_for_console(row.text), row.expected) << row.text;
 }
@@ -88,9 +89,8 @@ TEST(console_code_page_win32, redirected_output_is_all_in_one_code_page_for_a_ru
        "\"\x87\xA0\xAC\xA5\xAD\xA0\" - EUR - ..."},
       {"what code page 866 has of the rest of 1251", 866, "\xB9 5, \xAA\xBA", "\xFC 5, \xF2\xF3"},
       {"what has no plain equivalent on Russian Windows", 866, "\x80\xC7", "?\x87"},
-      {"the arrow of a pair on Russian Windows", 866, windows_1251(u8"a → b"), "a -> b"},
-      {"the arrow of a pair where the OEM code page is UTF-8", utf8, windows_1251(u8"a → b"),
-       "a \xE2\x86\x92 b"},
+      {"the arrow of a pair on Russian Windows", 866, an_arrow, "a -> b"},
+      {"the arrow of a pair where the OEM code page is UTF-8", utf8, an_arrow, "a \xE2\x86\x92 b"},
       // Code page 437 has no Cyrillic: every message goes in UTF-8, the plain ASCII ones and
       // those with characters 437 itself has alike.
       {"English Windows", 437, replacement, "Замена ёЁ ENTER\n"},
