@@ -7,10 +7,6 @@
 
 namespace {
 
-// The rows of the texts' automaton: a quarter of a megabyte holds every state of a list of a
-// few hundred words, and the walk over a megabyte of text needs no more.
-constexpr std::size_t largest_table = std::size_t{1} << 16;
-
 // Lines are walked this many bytes at a time, at most, so that what the walk notes stays
 // small; a longer line is walked alone.
 constexpr std::size_t most_walked_at_once = std::size_t{1} << 15;
@@ -131,16 +127,36 @@ letter_case_check::letter_case_check(const replacement_list& list, text_encoding
     stop_looking();
     return;
   }
+  index_texts();
+  // A text that a replacement holds is no text to count: the pairs may have written it. Such
+  // texts go before the walk, which would otherwise find them wherever the pairs wrote them.
+  std::vector<bool> written_by_a_pair(variants_.size(), false);
+  bool some_written = false;
+  for (const replacement_list::pair& pair : list.pairs())
+    index_.find_in(pair.replacement_text, [&](std::uint32_t text, std::uint32_t) {
+      for (const std::uint32_t each : index_.pairs_of(text)) written_by_a_pair[each] = true;
+      some_written = true;
+      return true;
+    });
+  if (!some_written) return;
+  std::size_t kept = 0;
+  for (std::size_t each = 0; each < variants_.size(); ++each)
+    if (!written_by_a_pair[each]) variants_[kept++] = variants_[each];
+  variants_.resize(kept);
+  if (variants_.empty()) {
+    stop_looking();
+    return;
+  }
+  index_texts();
+}
+
+void letter_case_check::index_texts() {
+  variant_texts_.clear();
   variant_texts_.reserve(variants_.size());
   for (const variant& each : variants_)
     variant_texts_.push_back(std::string_view(variant_bytes_).substr(each.begins, each.length));
-  index_.build(variant_texts_, {}, largest_table);
-  written_by_a_pair_.assign(index_.text_count(), false);
-  for (const replacement_list::pair& pair : list.pairs())
-    index_.find_in(pair.replacement_text, [&](std::uint32_t text, std::uint32_t) {
-      written_by_a_pair_[text] = true;
-      return true;
-    });
+  index_ = search_text_index();
+  index_.build(variant_texts_);
 }
 
 void letter_case_check::make_variants_of(std::uint32_t pair) {
@@ -264,7 +280,6 @@ void letter_case_check::walk_a_line_alone(std::string_view line, std::uint64_t l
 
 void letter_case_check::note(std::uint32_t text, std::string_view line, std::size_t position,
                              std::uint64_t line_begins) {
-  if (written_by_a_pair_[text]) return;
   variant& each = variants_[index_.pairs_of(text).front()];
   if (each.last_line == line_begins) return;
   if (letters_.letter_ends_before(line, position)) return;
@@ -280,7 +295,6 @@ void letter_case_check::stop_looking() {
   // What the walk needed goes; what was counted stays.
   index_ = search_text_index();
   found_ = texts_in_lines();
-  written_by_a_pair_ = std::vector<bool>();
   variant_texts_ = std::vector<std::string_view>();
 }
 
