@@ -1,9 +1,12 @@
 // The check on real Russian text, in the four encodings iconv turns it into: Debian's
-// fortunes-ru, with a list of its most common words in small letters. What the check finds is
-// exactly what a plain count of the text's words finds, and nothing where no word begins so.
+// fortunes-ru and its Russian manual pages (prose with the names of options, commands and
+// files in it, many in capitals), each with a list of its most common words in small
+// letters. What the check finds is exactly what a plain count of the text's words finds, and
+// nothing where no word begins so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -40,6 +43,37 @@ std::string corpus_within(std::size_t most) {
   return text;
 }
 
+const char* const manual_pages_folder = "/usr/share/man/ru";
+
+// The first lines of text of the Russian manual pages, in UTF-8, within `most` bytes, without
+// the requests to the formatter (a dot or an apostrophe first).
+std::string manual_pages_within(std::size_t most) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(manual_pages_folder, error))
+    if (entry.is_regular_file() && entry.path().extension() == ".gz")
+      names.push_back(entry.path().string());
+  std::sort(names.begin(), names.end());
+  std::string text;
+  for (const std::string& name : names) {
+    FILE* page = popen(("gzip -dc -- '" + name + "'").c_str(), "r");
+    if (page == nullptr) continue;
+    std::string bytes;
+    char buffer[1 << 16];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, page)) > 0;)
+      bytes.append(buffer, got);
+    pclose(page);
+    std::istringstream lines(bytes);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty() || line[0] == '.' || line[0] == '\'') continue;
+      if (text.size() + line.size() + 1 > most) return text;
+      text += line + '\n';
+    }
+  }
+  return text;
+}
+
 // The words of a line: its longest runs of letters.
 std::vector<std::u32string> words_of(std::string_view utf8_line) {
   std::vector<std::u32string> words(1);
@@ -68,12 +102,8 @@ bool in_small_russian_letters(const std::u32string& word) {
          });
 }
 
-}  // namespace
-
-TEST(letter_case_check_on_the_corpus, finds_what_a_count_of_words_finds_in_each_encoding) {
-  const std::string corpus = corpus_within(900000);
-  ASSERT_GT(corpus.size(), 800000u) << "fortunes-ru is not installed: bash "
-                                       "scripts/install-dependencies.sh --linux installs it";
+// Checks the corpus in each encoding against a count of its words.
+void expect_what_a_count_of_words_finds(const std::string& corpus) {
   // The 300 most frequent words of small Russian letters.
   std::map<std::u32string, std::size_t> frequency;
   std::istringstream lines(corpus);
@@ -143,4 +173,21 @@ TEST(letter_case_check_on_the_corpus, finds_what_a_count_of_words_finds_in_each_
     EXPECT_GT(found.size(), 100u);
     EXPECT_LT(found.size(), words.size());
   }
+}
+
+}  // namespace
+
+// Within the first megabyte, which the check looks at whole in every encoding.
+TEST(letter_case_check_on_the_corpus, finds_what_a_count_of_words_finds_in_each_encoding) {
+  const std::string corpus = corpus_within(900000);
+  ASSERT_GT(corpus.size(), 800000u) << "fortunes-ru is not installed: bash "
+                                       "scripts/install-dependencies.sh --linux installs it";
+  expect_what_a_count_of_words_finds(corpus);
+}
+
+TEST(letter_case_check_on_manual_pages, finds_what_a_count_of_words_finds_in_each_encoding) {
+  const std::string pages = manual_pages_within(900000);
+  ASSERT_GT(pages.size(), 800000u) << "manpages-ru is not installed: bash "
+                                      "scripts/install-dependencies.sh --linux installs it";
+  expect_what_a_count_of_words_finds(pages);
 }
