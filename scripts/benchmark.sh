@@ -133,11 +133,12 @@ printf 'aa\na\n\n' > line-16/list.txt
 for folder in text pairs-2000 dictionary big line-64 line-16; do
   cp -r "$folder" "$folder-reference"
   cp -r "$folder" "$folder-one-thread"
-  (cd "$folder" && "$program" </dev/null >/dev/null)
+  (cd "$folder" && "$program" </dev/null >/dev/null 2>&1)
 done
-# Whether one thread rewrites or two, the output is the same.
+# Whether one thread rewrites or two, the output is the same. The program's warnings (its
+# hints about letter case, on these lists) are not the benchmark's output.
 for folder in text pairs-2000 dictionary big line-64 line-16; do
-  (cd "$folder-one-thread" && "$one_thread" </dev/null >/dev/null)
+  (cd "$folder-one-thread" && "$one_thread" </dev/null >/dev/null 2>&1)
   cmp -s "$folder/output.txt" "$folder-one-thread/output.txt" ||
     { echo "the program and its one-thread form disagree on $folder"; exit 1; }
 done
@@ -236,7 +237,7 @@ fi
 # The time of one run, in seconds, of the command given, by bash's own clock.
 seconds_of_a_run() {
   local start=${EPOCHREALTIME/[.,]/} end
-  "$@" </dev/null >/dev/null || { echo "$* failed in $PWD" >&2; return 1; }
+  "$@" </dev/null >/dev/null 2>&1 || { echo "$* failed in $PWD" >&2; return 1; }
   end=${EPOCHREALTIME/[.,]/}
   awk -v microseconds=$((end - start)) 'BEGIN { print microseconds / 1e6 }'
 }
@@ -250,8 +251,8 @@ medians_in_turns() {
   local folder=$1 turn time program_times=() one_thread_times=()
   shift
   cd "$folder"
-  "$@" "$program" </dev/null >/dev/null
-  "$@" "$one_thread" </dev/null >/dev/null
+  "$@" "$program" </dev/null >/dev/null 2>&1
+  "$@" "$one_thread" </dev/null >/dev/null 2>&1
   for ((turn = 0; turn < runs; turn++)); do
     time=$(seconds_of_a_run "$@" "$program")
     program_times+=("$time")
@@ -293,16 +294,16 @@ head -c 4000000 < <(yes abcd | tr -d '\n') > line/input.txt
 echo >> line/input.txt
 printf 'bc\nX\n\n' > line/list.txt
 cp -r line line-one-thread
-(cd line && "$program" </dev/null >/dev/null && LC_ALL=C sed 's/bc/X/g' input.txt > sed-output.txt)
+(cd line && "$program" </dev/null >/dev/null 2>&1 && LC_ALL=C sed 's/bc/X/g' input.txt > sed-output.txt)
 cmp -s line/output.txt line/sed-output.txt || { echo "the program and sed disagree on the long line"; exit 1; }
-(cd line-one-thread && "$one_thread" </dev/null >/dev/null)
+(cd line-one-thread && "$one_thread" </dev/null >/dev/null 2>&1)
 cmp -s line/output.txt line-one-thread/output.txt ||
   { echo "the program and its one-thread form disagree on the long line"; exit 1; }
 best_times line "$(command_line "$program")" "$(command_line env LC_ALL=C sed s/bc/X/g input.txt)"
 line_program=${best[0]} line_sed=${best[1]}
 
 # System calls on the 4 MB text, whatever the program's own threads do.
-calls=$(cd text && strace -c -f -o ../strace.txt "$program" </dev/null >/dev/null && awk '$NF == "total" { print $4 }' ../strace.txt)
+calls=$(cd text && strace -c -f -o ../strace.txt "$program" </dev/null >/dev/null 2>&1 && awk '$NF == "total" { print $4 }' ../strace.txt)
 calls_per_mb=$(awk -v c="$calls" -v b="$(stat -c %s text/input.txt)" 'BEGIN { printf "%.0f", c / (b / 1000000) }')
 
 # The share of the run on 16 MB with 40,000 pairs that looking at list.txt takes, in
@@ -315,7 +316,9 @@ look_share=$(callgrind_annotate --inclusive=yes --threshold=100 --auto=no callgr
   END { printf "%.2f", 100 * look / total }')
 
 # Peak memory: the 64 MB of text, the dictionary, and the long lines beside the reference.
-peak_kb() { (cd "$1" && { /usr/bin/time -f %M "$2" </dev/null >/dev/null; } 2>&1 | tail -1); }
+# The figure goes to a file of its own: the program's warnings share standard error.
+peak_kb() { (cd "$1" && /usr/bin/time -f %M -o peak-memory.txt "$2" </dev/null >/dev/null 2>&1 &&
+  cat peak-memory.txt); }
 memory_kb=$(peak_kb big "$program")
 one_thread_memory_kb=$(peak_kb big "$one_thread")
 dictionary_kb=$(peak_kb dictionary "$program")

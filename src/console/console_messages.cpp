@@ -588,6 +588,12 @@ std::string describe_what_the_user_should_know(const pass_report& report) {
     by_line.push_back(
         {report.pairs_replaced_once_each.front().line_number,
          describe_pairs_replaced_once_each(report.pairs_replaced_once_each, report.list_encoding)});
+  // The first pairs left in another case one by one, the rest in one warning at the first of
+  // them.
+  const std::vector<pair_left_in_another_case>& in_another_case = report.pairs_left_in_another_case;
+  std::vector<std::string> about_case = describe_pairs_left_in_another_case(report);
+  for (std::size_t i = 0; i < about_case.size() && i < in_another_case.size(); ++i)
+    by_line.push_back({in_another_case[i].line_number, std::move(about_case[i])});
   std::stable_sort(
       by_line.begin(), by_line.end(),
       [](const at_a_line& one, const at_a_line& other) { return one.line < other.line; });
@@ -722,4 +728,66 @@ std::string describe_wait_for_a_held_file(const char* file_name) {
   static constexpr auto held =
       windows_1251(u8"\" занят другой программой. Закройте его там, программа ждёт…");
   return std::string(file) + file_name + std::string(held);
+}
+
+std::vector<std::string> describe_pairs_left_in_another_case(const pass_report& report) {
+  static constexpr auto pair_ = windows_1251(u8"пара ");
+  static constexpr auto arrow = windows_1251(u8" → ");
+  static constexpr auto left = windows_1251(u8" не заменила ");
+  static constexpr auto capital_first = windows_1251(u8" с заглавной буквы ");
+  static constexpr auto small_first = windows_1251(u8" со строчной буквы ");
+  static constexpr auto capitals = windows_1251(u8" прописными ");
+  static constexpr auto and_ = windows_1251(u8" и ");
+  static constexpr auto of_the_first = windows_1251(u8" из первых ");
+  static constexpr auto add_one = windows_1251(u8" Если их нужно заменить тоже, добавьте пару ");
+  static constexpr auto add_two = windows_1251(u8" Если их нужно заменить тоже, добавьте пары ");
+  static constexpr auto one_more = windows_1251(
+      u8"эта пара тоже не заменила свой текст, написанный с другой первой буквой или "
+      u8"прописными.");
+  static constexpr auto more_pairs = windows_1251(
+      u8"эти пары тоже не заменили свои тексты, написанные с другой первой буквой или "
+      u8"прописными.");
+  // A few pairs told in full fill a screen already; the rest are named by their lines.
+  constexpr std::size_t most_pairs_told = 5;
+  const std::vector<pair_left_in_another_case>& pairs = report.pairs_left_in_another_case;
+  const auto shown = [&](const std::string& text) {
+    return quoted_list_text(text, report.list_encoding);
+  };
+  std::vector<std::string> warnings;
+  for (std::size_t i = 0; i < pairs.size() && i < most_pairs_told; ++i) {
+    const pair_left_in_another_case& pair = pairs[i];
+    std::string text = warning_about_lines(pair.line_number, {}) + std::string(pair_) +
+                       shown(pair.search_text) + std::string(arrow) + shown(pair.replacement_text) +
+                       std::string(left);
+    std::vector<std::string> to_add;
+    for (std::size_t k = 0; k < pair.left.size(); ++k) {
+      const text_left_in_another_case& each = pair.left[k];
+      if (k > 0) text += and_;
+      text += shown(each.text);
+      text += each.change == letter_case_change::first_letter_capital ? capital_first.view()
+              : each.change == letter_case_change::first_letter_small ? small_first.view()
+                                                                      : capitals.view();
+      text += on_lines(each.lines);
+      if (each.replacement)
+        to_add.push_back(shown(each.text) + std::string(arrow) + shown(*each.replacement));
+    }
+    if (!report.every_line_looked_at_for_letter_case)
+      text += std::string(of_the_first) + number(report.lines_looked_at_for_letter_case);
+    text += '.';
+    if (!to_add.empty()) {
+      text += to_add.size() == 1 ? add_one.view() : add_two.view();
+      for (std::size_t k = 0; k < to_add.size(); ++k)
+        text += (k == 0 ? "" : std::string(and_)) + to_add[k];
+      text += '.';
+    }
+    warnings.push_back(text);
+  }
+  if (pairs.size() > most_pairs_told) {
+    std::vector<std::size_t> more;
+    for (std::size_t i = most_pairs_told + 1; i < pairs.size(); ++i)
+      more.push_back(pairs[i].line_number);
+    warnings.push_back(warning_about_lines(pairs[most_pairs_told].line_number, more) +
+                       std::string(more.empty() ? one_more.view() : more_pairs.view()));
+  }
+  return warnings;
 }

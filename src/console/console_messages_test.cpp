@@ -226,3 +226,120 @@ TEST(console_messages, the_wait_for_a_held_file_fits_on_one_row) {
     EXPECT_NE(line.find(std::string("\"") + file + '"'), std::string::npos) << file;
   }
 }
+
+namespace {
+
+// A message's text as the program holds it: Windows-1251, the arrow in its own byte.
+std::string held_as_a_message(const std::string& utf8) {
+  std::string held;
+  std::size_t from = 0;
+  for (std::size_t arrow; (arrow = utf8.find("→", from)) != std::string::npos;
+       from = arrow + std::string("→").size())
+    held += windows_1251_of(utf8.substr(from, arrow - from)) + windows_1251_arrow;
+  return held + windows_1251_of(utf8.substr(from));
+}
+
+pair_left_in_another_case pair_left(std::size_t line, const std::string& search,
+                                    const std::string& replacement,
+                                    std::vector<text_left_in_another_case> left) {
+  return {line, search, replacement, std::move(left)};
+}
+
+}  // namespace
+
+TEST(console_messages, search_texts_left_in_another_case_are_told_with_the_pair_to_add) {
+  using change = letter_case_change;
+  struct case_row {
+    const char* what;
+    std::vector<pair_left_in_another_case> pairs;
+    std::size_t lines_looked_at = 0;
+    bool every_line_looked_at = true;
+    std::vector<std::string> expected;
+  };
+  const std::string fix = "Внимание: \"list.txt\", строка 4: пара «извените» → «извините» ";
+  const case_row rows[] = {
+      {"none", {}, 0, true, {}},
+      {"a capital first letter",
+       {pair_left(4, "извените", "извините",
+                  {{change::first_letter_capital, "Извените", 21, "Извините"}})},
+       200,
+       true,
+       {fix + "не заменила «Извените» с заглавной буквы в 21 строке. Если их нужно заменить "
+              "тоже, добавьте пару «Извените» → «Извините»."}},
+      {"capitals and a small first letter",
+       {pair_left(4, "извените", "извините", {{change::capitals, "ИЗВЕНИТЕ", 3, "ИЗВИНИТЕ"}}),
+        pair_left(7, "Москва", "Петербург",
+                  {{change::first_letter_small, "москва", 1, "петербург"}})},
+       200,
+       true,
+       {fix + "не заменила «ИЗВЕНИТЕ» прописными в 3 строках. Если их нужно заменить тоже, "
+              "добавьте пару «ИЗВЕНИТЕ» → «ИЗВИНИТЕ».",
+        "Внимание: \"list.txt\", строка 7: пара «Москва» → «Петербург» не заменила «москва» со "
+        "строчной буквы в 1 строке. Если их нужно заменить тоже, добавьте пару «москва» → "
+        "«петербург»."}},
+      {"both, in the first lines of a long text",
+       {pair_left(4, "извените", "извините",
+                  {{change::first_letter_capital, "Извените", 21, "Извините"},
+                   {change::capitals, "ИЗВЕНИТЕ", 2, "ИЗВИНИТЕ"}})},
+       25000,
+       false,
+       {fix +
+        "не заменила «Извените» с заглавной буквы в 21 строке и «ИЗВЕНИТЕ» прописными в 2 "
+        "строках из первых 25\u00A0000. Если их нужно заменить тоже, добавьте пары «Извените» → "
+        "«Извините» и «ИЗВЕНИТЕ» → «ИЗВИНИТЕ»."}},
+      {"a replacement that does not begin with a letter",
+       {pair_left(1, "кот", "[КОТ]", {{change::first_letter_capital, "Кот", 11, std::nullopt}})},
+       200,
+       true,
+       {"Внимание: \"list.txt\", строка 1: пара «кот» → «[КОТ]» не заменила «Кот» с заглавной "
+        "буквы в 11 строках."}},
+      {"a pair that deletes",
+       {pair_left(1, "ну", "", {{change::first_letter_capital, "Ну", 2, ""}})},
+       200,
+       true,
+       {"Внимание: \"list.txt\", строка 1: пара «ну» → «» не заменила «Ну» с заглавной буквы в 2 "
+        "строках. Если их нужно заменить тоже, добавьте пару «Ну» → «»."}},
+  };
+  for (const case_row& row : rows) {
+    pass_report report;
+    report.list_encoding = text_encoding::utf8;
+    report.pairs_left_in_another_case = row.pairs;
+    report.lines_looked_at_for_letter_case = row.lines_looked_at;
+    report.every_line_looked_at_for_letter_case = row.every_line_looked_at;
+    std::vector<std::string> expected;
+    for (const std::string& warning : row.expected) expected.push_back(held_as_a_message(warning));
+    EXPECT_EQ(describe_pairs_left_in_another_case(report), expected) << row.what;
+  }
+}
+
+TEST(console_messages, pairs_left_in_another_case_past_the_fifth_are_named_in_one_line) {
+  struct case_row {
+    std::size_t pairs;
+    std::string expected_last;
+  };
+  const case_row rows[] = {
+      {5,
+       "Внимание: \"list.txt\", строка 13: пара «кот» → «пёс» не заменила «Кот» с заглавной "
+       "буквы в 1 строке. Если их нужно заменить тоже, добавьте пару «Кот» → «Пёс»."},
+      {6,
+       "Внимание: \"list.txt\", строка 16: эта пара тоже не заменила свой текст, написанный с "
+       "другой первой буквой или прописными."},
+      {8,
+       "Внимание: \"list.txt\", строки 16, 19 и 22: эти пары тоже не заменили свои тексты, "
+       "написанные с другой первой буквой или прописными."},
+      {26,
+       "Внимание: \"list.txt\", строки 16, 19, 22, 25, 28 и ещё 16: эти пары тоже не заменили "
+       "свои тексты, написанные с другой первой буквой или прописными."},
+  };
+  for (const case_row& row : rows) {
+    pass_report report;
+    report.list_encoding = text_encoding::utf8;
+    for (std::size_t pair = 0; pair < row.pairs; ++pair)
+      report.pairs_left_in_another_case.push_back(
+          pair_left(3 * pair + 1, "кот", "пёс",
+                    {{letter_case_change::first_letter_capital, "Кот", 1, "Пёс"}}));
+    const std::vector<std::string> warnings = describe_pairs_left_in_another_case(report);
+    ASSERT_EQ(warnings.size(), std::min<std::size_t>(row.pairs, 6)) << row.pairs;
+    EXPECT_EQ(warnings.back(), held_as_a_message(row.expected_last)) << row.pairs;
+  }
+}

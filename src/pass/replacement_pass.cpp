@@ -80,7 +80,7 @@ std::size_t block_size_for_a_list_of(std::size_t list_size) {
 // that fails part way (a full disk, a quota) is cut back to the last whole line.
 class pending_output {
  public:
-  explicit pending_output(const owned_file& file) : file_(file) {}
+  pending_output(const owned_file& file, pass_watcher& watcher) : file_(file), watcher_(watcher) {}
 
   // Throws std::bad_alloc, and then holds what it held before.
   void add(std::string_view line, line_end end) {
@@ -143,10 +143,12 @@ class pending_output {
     }
     written_bytes_ += bytes.size();
     written_lines_ += count;
+    watcher_.output_written(bytes);
     return std::nullopt;
   }
 
   const owned_file& file_;
+  pass_watcher& watcher_;
   std::string bytes_;
   std::size_t lines_ = 0;
   std::size_t written_lines_ = 0;
@@ -344,7 +346,7 @@ class pass_over_the_lines {
         // Only a pipe, a FIFO or a device, which have no size, make a read wait.
         input_(input, line_reader::usual_block_size,
                input_size_ ? nullptr : stop.wakes_a_waiting_read),
-        output_(output),
+        output_(output, watcher),
         list_(list),
         rewriter_(rewriting_bounds{longest_line, stop.requested}),
         line_ends_(line_ends),
