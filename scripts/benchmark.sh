@@ -130,20 +130,25 @@ echo >> line-64/input.txt
 printf 'ab\nX\n\ncd\nYY\n\n' > line-64/list.txt
 awk 'BEGIN { run = sprintf("%1000s-", ""); gsub(/ /, "a", run); for (i = 0; i < 16000; i++) printf "%s", run; print "" }' > line-16/input.txt
 printf 'aa\na\n\n' > line-16/list.txt
-for folder in text pairs-2000 dictionary big line-64 line-16; do
+# One line of 16 MB that a pair lengthens by half, to 24 MB.
+mkdir line-lengthened
+head -c 16000000 < <(yes abcd | tr -d '\n') > line-lengthened/input.txt
+echo >> line-lengthened/input.txt
+printf 'ab\nXYZW\n\n' > line-lengthened/list.txt
+for folder in text pairs-2000 dictionary big line-64 line-16 line-lengthened; do
   cp -r "$folder" "$folder-reference"
   cp -r "$folder" "$folder-one-thread"
   (cd "$folder" && "$program" </dev/null >/dev/null)
 done
 # Whether one thread rewrites or two, the output is the same.
-for folder in text pairs-2000 dictionary big line-64 line-16; do
+for folder in text pairs-2000 dictionary big line-64 line-16 line-lengthened; do
   (cd "$folder-one-thread" && "$one_thread" </dev/null >/dev/null)
   cmp -s "$folder/output.txt" "$folder-one-thread/output.txt" ||
     { echo "the program and its one-thread form disagree on $folder"; exit 1; }
 done
 # Every output is the build before blocks' own: what the pairs make of a line never changed.
 if [ -z "$reference_missing" ]; then
-  for folder in text pairs-2000 dictionary big line-64 line-16; do
+  for folder in text pairs-2000 dictionary big line-64 line-16 line-lengthened; do
     (cd "$folder-reference" && "$reference" </dev/null >/dev/null)
     cmp -s "$folder/output.txt" "$folder-reference/output.txt" ||
       { echo "the program and the build before blocks disagree on $folder"; exit 1; }
@@ -322,6 +327,7 @@ dictionary_kb=$(peak_kb dictionary "$program")
 one_thread_dictionary_kb=$(peak_kb dictionary "$one_thread")
 line64_kb=$(peak_kb line-64 "$program")
 line16_kb=$(peak_kb line-16 "$program")
+lengthened_kb=$(peak_kb line-lengthened "$program")
 if [ -z "$reference_missing" ]; then
   line64_reference_kb=$(peak_kb line-64-reference "$reference")
   line16_reference_kb=$(peak_kb line-16-reference "$reference")
@@ -413,6 +419,10 @@ report_long_line "One line of $(megabytes line-64/input.txt) MB, ab -> X and cd 
   "${line64_program:-}" "${line64_reference:-}" "$line64_kb" "${line64_reference_kb:-}" line-64
 report_long_line "One line of $(megabytes line-16/input.txt) MB of runs of 1000 a collapsed by aa -> a:" \
   "${line16_program:-}" "${line16_reference:-}" "$line16_kb" "${line16_reference_kb:-}" line-16
+# The longer of a line read and written, in bytes.
+longer_line=$(stat -c %s line-lengthened/output.txt)
+echo "One line of $(megabytes line-lengthened/input.txt) MB lengthened by ab -> XYZW to $((longer_line / 1000000)) MB:"
+echo "  peak memory ${lengthened_kb} KB, $(times_the "$lengthened_kb" line-lengthened/output.txt) times the longer line   (goal: at most 2 times it + 4 MB, $(((2 * longer_line + 4000000) / 1000)) KB)"
 echo "One line of 4 MB, 1,000,000 replacements of bc -> X:"
 echo "  program ${line_program} s, sed ${line_sed} s"
 echo "  program / sed   = $(ratio "$line_program" "$line_sed")   (goal: at most 2)"
