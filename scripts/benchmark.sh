@@ -21,11 +21,13 @@ bash scripts/install-dependencies.sh --benchmark
 bash scripts/install-dependencies.sh --all >/dev/null
 
 cmake --preset native >/dev/null
-cmake --build --preset native --target replace-by-list block-floor-program rewriting-benchmark >/dev/null
+cmake --build --preset native --target replace-by-list block-floor-program rewriting-benchmark \
+  plain-pair-loop >/dev/null
 cmake --preset windows >/dev/null
 cmake --build --preset windows >/dev/null
 program=$PWD/build/native/replace-by-list
 floor=$PWD/build/native/block-floor-program
+plain_loop=$PWD/build/native/plain-pair-loop
 # The one-thread form in a build folder of its own, the program alone.
 one_thread_build=$PWD/build/benchmark-one-thread
 cmake --preset native -B "$one_thread_build" -DREPLACE_BY_LIST_ONE_THREAD=ON >/dev/null
@@ -292,6 +294,30 @@ best_times wine "$(command_line "${in_wine[@]}" "$windows_program")" \
   "$(command_line "${in_wine[@]}" "$windows_floor")"
 wine_program=${best[0]} wine_floor=${best[1]}
 
+# Pairs whose texts earlier pairs took away: 1024 lines of 4000 letters of 16, 16 pairs that
+# each take a letter away (-> its capital), then the 4096 pairs of three of those letters,
+# which the walk finds in every line and which are all gone by their turn. Against the same
+# 16 pairs alone, and against the plain loop over every pair, both on one thread.
+mkdir taken-away taken-away-16 taken-away-plain
+awk 'BEGIN { srand(7); for (l = 0; l < 1024; l++) { s = ""; for (i = 0; i < 4000; i++) s = s sprintf("%c", 97 + int(rand() * 16)); print s } }' > taken-away/input.txt
+awk 'BEGIN { for (i = 0; i < 16; i++) printf "%c\n%c\n\n", 97 + i, 65 + i }' > taken-away-16/list.txt
+{ cat taken-away-16/list.txt
+  awk 'BEGIN { for (i = 0; i < 4096; i++) printf "%c%c%c\nX\n\n", 97 + int(i / 256), 97 + int(i / 16) % 16, 97 + i % 16 }'
+} > taken-away/list.txt
+cp taken-away/input.txt taken-away-16/
+cp taken-away/input.txt taken-away/list.txt taken-away-plain/
+(cd taken-away && "$one_thread" </dev/null >/dev/null)
+(cd taken-away-16 && "$one_thread" </dev/null >/dev/null)
+(cd taken-away-plain && "$plain_loop")
+cmp -s taken-away/output.txt taken-away-plain/output.txt ||
+  { echo "the program and the plain loop disagree on the pairs taken away"; exit 1; }
+cmp -s taken-away/output.txt taken-away-16/output.txt ||
+  { echo "the 16 pairs alone and with the 4096 after them disagree"; exit 1; }
+best_times taken-away "$(command_line "$one_thread")" "$(command_line "$plain_loop")"
+taken_away_program=${best[0]} taken_away_plain=${best[1]}
+best_times taken-away-16 "$(command_line "$one_thread")"
+taken_away_16=${best[0]}
+
 # One line of 4 MB with a million replacements.
 mkdir line
 head -c 4000000 < <(yes abcd | tr -d '\n') > line/input.txt
@@ -423,6 +449,10 @@ report_long_line "One line of $(megabytes line-16/input.txt) MB of runs of 1000 
 longer_line=$(stat -c %s line-lengthened/output.txt)
 echo "One line of $(megabytes line-lengthened/input.txt) MB lengthened by ab -> XYZW to $((longer_line / 1000000)) MB:"
 echo "  peak memory ${lengthened_kb} KB, $(times_the "$lengthened_kb" line-lengthened/output.txt) times the longer line   (goal: at most 2 times it + 4 MB, $(((2 * longer_line + 4000000) / 1000)) KB)"
+echo "Pairs taken away by earlier ones: $(lines taken-away) lines of 4000 letters, 16 one-letter pairs, then 4096 of three letters (one thread):"
+echo "  one-thread form ${taken_away_program} s, the plain loop over every pair ${taken_away_plain} s, the 16 pairs alone ${taken_away_16} s"
+echo "  one-thread form / plain loop = $(ratio "$taken_away_program" "$taken_away_plain")   (goal: at most 1)"
+echo "  with the 4096 pairs / the 16 alone = $(ratio "$taken_away_program" "$taken_away_16")"
 echo "One line of 4 MB, 1,000,000 replacements of bc -> X:"
 echo "  program ${line_program} s, sed ${line_sed} s"
 echo "  program / sed   = $(ratio "$line_program" "$line_sed")   (goal: at most 2)"

@@ -68,8 +68,9 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
     list_version_ = list.version();
   }
   texts_of_line_.clear();
-  candidates_.clear();
+  candidates_.clear(list.pairs().size());
   changes_.clear();
+  bytes_looked_at_ = false;
   // A text found brings in its pairs that come after the pair just applied. Found again later,
   // it brings none: those pairs are in already, or before the pair applied since.
   std::size_t first_to_bring = 0;
@@ -86,8 +87,7 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
     ++texts_brought;
     for (const std::uint32_t pair_position : index.pairs_of(text)) {
       if (pair_position < first_to_bring) continue;
-      candidates_.push_back(pair_position);
-      std::push_heap(candidates_.begin(), candidates_.end(), std::greater<>());
+      candidates_.add(pair_position);
     }
     return texts_brought < index.text_count();
   };
@@ -104,10 +104,15 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
   text_fingerprint fingerprint_before;
   bool line_looked_at = false;
   while (!candidates_.empty()) {
-    std::pop_heap(candidates_.begin(), candidates_.end(), std::greater<>());
-    const std::uint32_t position = candidates_.back();
-    candidates_.pop_back();
+    const std::uint32_t position = candidates_.take_first();
     const replacement_list::pair& pair = list.pairs()[position];
+    // Many pairs still to come over a long line: earlier pairs may have taken their texts
+    // away, which a look at the bytes and byte pairs the line holds tells at once, for all of
+    // them, rather than a search of the rest of the line for each.
+    if (candidates_.size() + 1 >= least_pairs_for_a_look_at_the_bytes &&
+        line.size() >= shortest_line_for_a_look_at_the_bytes &&
+        !line_may_hold(line, pair.search_text))
+      continue;
     if (!line_looked_at) {
       if (kept)
         line_before_.assign(line);
@@ -375,6 +380,79 @@ line_rewriting line_rewriter::write_replaced(std::string& line, const replacemen
   const bool changed = result != line;
   line.swap(result);
   return {replaced_.size(), changed};
+}
+
+void line_rewriter::pairs_to_look_at::clear(std::size_t pairs_in_list) {
+  heap_.clear();
+  if (in_bits_) std::fill(bits_.begin(), bits_.end(), 0);
+  in_bits_ = false;
+  words_ = (pairs_in_list + 63) / 64;
+  first_word_ = 0;
+  count_ = 0;
+}
+
+void line_rewriter::pairs_to_look_at::add(std::uint32_t position) {
+  ++count_;
+  if (!in_bits_) {
+    heap_.push_back(position);
+    std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
+    // As many as the words of a bit for each pair: from here on, a word looked at for the next
+    // pair costs less than a step of the heap.
+    if (heap_.size() < std::max<std::size_t>(64, words_)) return;
+    bits_.resize(words_);
+    first_word_ = words_;
+    for (const std::uint32_t each : heap_) {
+      bits_[each / 64] |= std::uint64_t{1} << (each % 64);
+      first_word_ = std::min<std::size_t>(first_word_, each / 64);
+    }
+    heap_.clear();
+    in_bits_ = true;
+    return;
+  }
+  bits_[position / 64] |= std::uint64_t{1} << (position % 64);
+}
+
+std::uint32_t line_rewriter::pairs_to_look_at::take_first() {
+  --count_;
+  if (!in_bits_) {
+    std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
+    const std::uint32_t first = heap_.back();
+    heap_.pop_back();
+    return first;
+  }
+  while (bits_[first_word_] == 0) ++first_word_;
+  std::uint64_t& word = bits_[first_word_];
+  const std::uint32_t first = static_cast<std::uint32_t>(first_word_ * 64) +
+                              static_cast<std::uint32_t>(std::countr_zero(word));
+  word &= word - 1;
+  if (count_ == 0) in_bits_ = false;
+  return first;
+}
+
+bool line_rewriter::line_may_hold(std::string_view line, std::string_view text) {
+  if (!bytes_looked_at_ || bytes_seen_at_changes_ != changes_.size()) {
+    // A bit for each byte, and for each pair of bytes side by side, that the line holds.
+    byte_pairs_held_.assign(65536 / 64, 0);
+    std::fill(std::begin(bytes_held_), std::end(bytes_held_), 0);
+    const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(line.data());
+    for (std::size_t at = 0; at < line.size(); ++at) {
+      const unsigned byte = bytes[at];
+      bytes_held_[byte >> 6] |= std::uint64_t{1} << (byte & 63);
+      if (at + 1 < line.size()) {
+        const unsigned pair = byte << 8 | bytes[at + 1];
+        byte_pairs_held_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+      }
+    }
+    bytes_looked_at_ = true;
+    bytes_seen_at_changes_ = changes_.size();
+  }
+  const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  if (text.size() == 1) return bytes_held_[bytes[0] >> 6] >> (bytes[0] & 63) & 1;
+  for (std::size_t at = 0; at + 1 < text.size(); ++at) {
+    const unsigned pair = unsigned{bytes[at]} << 8 | bytes[at + 1];
+    if (!(byte_pairs_held_[pair >> 6] >> (pair & 63) & 1)) return false;
+  }
+  return true;
 }
 
 std::size_t line_rewriter::where_to_search_from(text_in_line& text, std::size_t length) const {

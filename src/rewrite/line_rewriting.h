@@ -123,6 +123,19 @@ class line_rewriter {
   // Where a text of `length` bytes may first occur in the line as the changes left it.
   std::size_t where_to_search_from(text_in_line& text, std::size_t length) const;
 
+  // False when `line`, the line as the changes left it, cannot hold `text`: it lacks one of
+  // its bytes side by side (or its byte, for a text of one). What the line holds is looked at
+  // again only after a change.
+  bool line_may_hold(std::string_view line, std::string_view text);
+  // That look pays for itself where at least this many pairs are still to come over a line
+  // at least this long.
+  static constexpr std::size_t least_pairs_for_a_look_at_the_bytes = 8;
+  static constexpr std::size_t shortest_line_for_a_look_at_the_bytes = 1024;
+  std::vector<std::uint64_t> byte_pairs_held_;
+  std::uint64_t bytes_held_[4] = {};
+  std::size_t bytes_seen_at_changes_ = 0;
+  bool bytes_looked_at_ = false;
+
   // The texts that a walk of the block found in the line at hand, if it was walked so.
   std::span<const texts_in_lines::text_found> texts_given_;
   std::size_t texts_given_from_ = 0;
@@ -141,8 +154,28 @@ class line_rewriter {
   rewriting_bounds bounds_;
   const replacement_list* list_ = nullptr;
   std::uint64_t list_version_ = 0;
-  // The pairs still to look at for this line, a heap with the first in list order on top.
-  std::vector<std::uint32_t> candidates_;
+  // The pairs still to look at for this line, taken first in list order: a heap while they
+  // are few, a bit for each pair of the list once they are many (a long line that holds
+  // thousands of the list's texts), so that each costs a few nanoseconds either way. Each
+  // pair brought in comes after the last one taken.
+  class pairs_to_look_at {
+   public:
+    void clear(std::size_t pairs_in_list);
+    void add(std::uint32_t position);
+    bool empty() const { return count_ == 0; }
+    std::size_t size() const { return count_; }
+    std::uint32_t take_first();
+
+   private:
+    std::vector<std::uint32_t> heap_;
+    std::vector<std::uint64_t> bits_;
+    std::size_t words_ = 0;
+    // The word of bits_ that holds the first pair still to take.
+    std::size_t first_word_ = 0;
+    std::size_t count_ = 0;
+    bool in_bits_ = false;
+  };
+  pairs_to_look_at candidates_;
   rewriting_scratch scratch_;
   // The one pass's working space. An occurrence the walk found, with the position of the pair
   // that comes first to its text; and a run of them, each overlapping one before it, that an

@@ -83,6 +83,36 @@ TEST(line_rewriter, agrees_with_the_literal_rule_pair_by_pair_on_generated_lists
   }
 }
 
+// Long lines that hold hundreds of the list's texts: the pairs still to come are many, their
+// texts are often taken away by earlier pairs (one-letter pairs first), and some replacements
+// make texts anew. What the line holds is looked at for them all at once, and the line must
+// still come to the literal rule's.
+TEST(line_rewriter, agrees_with_the_literal_rule_on_long_lines_holding_many_texts) {
+  std::mt19937 random(20270104);
+  const auto text_of = [&](const std::string& alphabet, std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    return text;
+  };
+  line_rewriter rewriter;
+  for (int round = 0; round < 24; ++round) {
+    pair_texts pairs;
+    for (std::size_t i = random() % 4; i > 0; --i)
+      pairs.emplace_back(text_of("abcde", 1), text_of("XYab", random() % 3));
+    for (std::size_t i = 100 + random() % 300; i > 0; --i)
+      pairs.emplace_back(text_of("abcde", 2 + random() % 2),
+                         text_of(random() % 4 == 0 ? "abcde" : "XY", random() % 3));
+    replacement_list list;
+    list.take_bytes(list_text(pairs));
+    const std::string line = text_of(round % 3 == 0 ? "abcde" : "abcdeXY ", 1024 + random() % 1500);
+    std::string rewritten = line;
+    rewriter.rewrite(rewritten, list);
+    ASSERT_EQ(rewritten, literally_rewritten_by_list(line, pairs))
+        << "round " << round << ", line \"" << line << "\", list:\n"
+        << list_text(pairs);
+  }
+}
+
 // Replacements of bytes that no search text holds make no text, so the line is written anew
 // once for all pairs; where only some pairs are such, the line falls back to pair by pair
 // at the first text whose pair may make one. Both must come to the literal rule's line, and
