@@ -294,6 +294,30 @@ best_times wine "$(command_line "${in_wine[@]}" "$windows_program")" \
   "$(command_line "${in_wine[@]}" "$windows_floor")"
 wine_program=${best[0]} wine_floor=${best[1]}
 
+# Replacements that make texts: the 200 most frequent words of the text as written, capitals
+# and one-letter words among them (В, А, И), each -> its upper-case form in brackets, which
+# holds such words; beside its twin, the same texts each -> as many # in brackets, which make
+# none. 16 MB of the text, on one thread.
+mkdir making-texts making-texts-twin
+head -c 16000000 all.txt | LC_ALL=C sed '$d' > making-texts/input.txt
+cp making-texts/input.txt making-texts-twin/
+LC_ALL=C.UTF-8 grep -oE '[[:alpha:]]+' utf8.txt | LC_ALL=C grep -v '[A-Za-z]' |
+  sort | uniq -c | sort -k1,1nr -k2 | awk '{ print $2 }' | head -n 200 > making-texts/words.txt
+LC_ALL=C.UTF-8 sed 's/.*/&\n[\U&]\n/' making-texts/words.txt | iconv -f UTF-8 -t CP1251 > making-texts/list.txt
+LC_ALL=C.UTF-8 sed 'p; s/./#/g; s/.*/[&]\n/' making-texts/words.txt | iconv -f UTF-8 -t CP1251 > making-texts-twin/list.txt
+cp -r making-texts making-texts-reference
+(cd making-texts && "$one_thread" </dev/null >/dev/null 2>&1)
+(cd making-texts-twin && "$one_thread" </dev/null >/dev/null 2>&1)
+if [ -z "$reference_missing" ]; then
+  (cd making-texts-reference && "$reference" </dev/null >/dev/null 2>&1)
+  cmp -s making-texts/output.txt making-texts-reference/output.txt ||
+    { echo "the program and the build before blocks disagree on the texts made"; exit 1; }
+fi
+best_times making-texts "$(command_line "$one_thread")"
+making_texts=${best[0]}
+best_times making-texts-twin "$(command_line "$one_thread")"
+making_texts_twin=${best[0]}
+
 # Pairs whose texts earlier pairs took away: 1024 lines of 4000 letters of 16, 16 pairs that
 # each take a letter away (-> its capital), then the 4096 pairs of three of those letters,
 # which the walk finds in every line and which are all gone by their turn. Against the same
@@ -449,6 +473,9 @@ report_long_line "One line of $(megabytes line-16/input.txt) MB of runs of 1000 
 longer_line=$(stat -c %s line-lengthened/output.txt)
 echo "One line of $(megabytes line-lengthened/input.txt) MB lengthened by ab -> XYZW to $((longer_line / 1000000)) MB:"
 echo "  peak memory ${lengthened_kb} KB, $(times_the "$lengthened_kb" line-lengthened/output.txt) times the longer line   (goal: at most 2 times it + 4 MB, $(((2 * longer_line + 4000000) / 1000)) KB)"
+echo "Replacements that make texts, $(megabytes making-texts/input.txt) MB, the 200 most frequent words as written -> [WORD] (one thread):"
+echo "  one-thread form ${making_texts} s, its twin whose replacements make no text ${making_texts_twin} s"
+echo "  making texts / twin = $(ratio "$making_texts" "$making_texts_twin")   (goal: at most 2)"
 echo "Pairs taken away by earlier ones: $(lines taken-away) lines of 4000 letters, 16 one-letter pairs, then 4096 of three letters (one thread):"
 echo "  one-thread form ${taken_away_program} s, the plain loop over every pair ${taken_away_plain} s, the 16 pairs alone ${taken_away_16} s"
 echo "  one-thread form / plain loop = $(ratio "$taken_away_program" "$taken_away_plain")   (goal: at most 1)"

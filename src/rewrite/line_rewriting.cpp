@@ -143,9 +143,15 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
     first_to_bring = position + 1;
     changes_.push_back({done.change_begin, done.change_end - (line.size() - size_then),
                         line.size() - size_then, !pair.may_make_a_search_text});
+    if (texts_brought == index.text_count() || !pair.may_make_a_search_text) continue;
+    if (pair.makes_texts_only_inside) {
+      // The texts made lie inside the replacements, none of which begins before the change.
+      for (const std::uint32_t text : pair.texts_made)
+        if (!bring_in(text, done.change_begin)) break;
+      continue;
+    }
     // A text that the change made reaches into it: it begins at most longest - 1 bytes
     // before the change, and before the change's end.
-    if (texts_brought == index.text_count() || !pair.may_make_a_search_text) continue;
     const std::size_t reach = index.longest() - 1;
     const std::size_t begin = done.change_begin > reach ? done.change_begin - reach : 0;
     index.find_at_positions(line, begin, std::min(line.size(), done.change_end), bring_in);

@@ -41,6 +41,10 @@ TEST(line_rewriter, applies_the_pairs_in_list_order) {
       {"single bytes", "abc", {{"b", "x"}, {"x", "yy"}, {"y", "z"}}, "azzc"},
       {"an empty search text never applies", "abc", {{"", "x"}, {"c", ""}}, "ab"},
       {"the same key for several pairs", "abcabd", {{"abd", "1"}, {"abc", "2"}, {"ab", "3"}}, "21"},
+      {"texts made inside replacements that no text reaches out of",
+       "ab a",
+       {{"ab", "[BA]"}, {"a", "[A]"}, {"A", "<a>"}, {"B", "b"}},
+       "[b<a>] [<a>]"},
   };
   line_rewriter rewriter;
   for (const case_row& row : rows) {

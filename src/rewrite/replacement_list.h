@@ -30,6 +30,11 @@ class replacement_list {
     // what the rewriting must search again after the pair changed a line.
     bool may_make_its_search_text = true;
     bool may_make_a_search_text = true;
+    // Where the replacement can make texts only inside itself (none reaching out of it across
+    // its ends), those texts of index(), each once: a change it made is looked at for them
+    // alone, not walked again.
+    bool makes_texts_only_inside = false;
+    std::span<const std::uint32_t> texts_made = {};
     // Its search text in index(), or search_text_index::none for an empty one.
     std::uint32_t text_in_index = search_text_index::none;
   };
@@ -77,6 +82,8 @@ class replacement_list {
   std::uint64_t version_ = 0;
   search_text_index index_;
   std::vector<text_facts> text_facts_;
+  // The texts_made of the pairs, one after another.
+  std::vector<std::uint32_t> texts_made_;
   bool some_first_pair_makes_no_text_ = false;
 };
 
