@@ -390,10 +390,13 @@ line_rewriting line_rewriter::write_replaced(std::string& line, const replacemen
 
 void line_rewriter::pairs_to_look_at::clear(std::size_t pairs_in_list) {
   heap_.clear();
-  if (in_bits_) std::fill(bits_.begin(), bits_.end(), 0);
-  in_bits_ = false;
+  // Every pair brought in is taken by the end of a line, unless its rewriting was cut short.
+  if (in_bits_ && count_ != 0) std::fill(bits_.begin(), bits_.end(), 0);
   words_ = (pairs_in_list + 63) / 64;
-  first_word_ = 0;
+  // A short list's bits are a few words to look at, fewer than the steps of a heap.
+  in_bits_ = words_ <= words_of_a_short_list;
+  if (in_bits_ && bits_.size() != words_) bits_.assign(words_, 0);
+  first_word_ = words_;
   count_ = 0;
 }
 
@@ -405,7 +408,7 @@ void line_rewriter::pairs_to_look_at::add(std::uint32_t position) {
     // As many as the words of a bit for each pair: from here on, a word looked at for the next
     // pair costs less than a step of the heap.
     if (heap_.size() < std::max<std::size_t>(64, words_)) return;
-    bits_.resize(words_);
+    bits_.assign(words_, 0);
     first_word_ = words_;
     for (const std::uint32_t each : heap_) {
       bits_[each / 64] |= std::uint64_t{1} << (each % 64);
@@ -416,6 +419,7 @@ void line_rewriter::pairs_to_look_at::add(std::uint32_t position) {
     return;
   }
   bits_[position / 64] |= std::uint64_t{1} << (position % 64);
+  first_word_ = std::min<std::size_t>(first_word_, position / 64);
 }
 
 std::uint32_t line_rewriter::pairs_to_look_at::take_first() {
@@ -431,7 +435,6 @@ std::uint32_t line_rewriter::pairs_to_look_at::take_first() {
   const std::uint32_t first = static_cast<std::uint32_t>(first_word_ * 64) +
                               static_cast<std::uint32_t>(std::countr_zero(word));
   word &= word - 1;
-  if (count_ == 0) in_bits_ = false;
   return first;
 }
 

@@ -174,6 +174,7 @@ class line_rewriter {
     std::size_t first_word_ = 0;
     std::size_t count_ = 0;
     bool in_bits_ = false;
+    static constexpr std::size_t words_of_a_short_list = 8;
   };
   pairs_to_look_at candidates_;
   rewriting_scratch scratch_;
