@@ -302,7 +302,7 @@ mkdir making-texts making-texts-twin
 head -c 16000000 all.txt | LC_ALL=C sed '$d' > making-texts/input.txt
 cp making-texts/input.txt making-texts-twin/
 LC_ALL=C.UTF-8 grep -oE '[[:alpha:]]+' utf8.txt | LC_ALL=C grep -v '[A-Za-z]' |
-  sort | uniq -c | sort -k1,1nr -k2 | awk '{ print $2 }' | head -n 200 > making-texts/words.txt
+  sort | uniq -c | sort -k1,1nr -k2 | awk 'NR <= 200 { print $2 }' > making-texts/words.txt
 LC_ALL=C.UTF-8 sed 's/.*/&\n[\U&]\n/' making-texts/words.txt | iconv -f UTF-8 -t CP1251 > making-texts/list.txt
 LC_ALL=C.UTF-8 sed 'p; s/./#/g; s/.*/[&]\n/' making-texts/words.txt | iconv -f UTF-8 -t CP1251 > making-texts-twin/list.txt
 cp -r making-texts making-texts-reference
