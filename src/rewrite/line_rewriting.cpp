@@ -64,13 +64,18 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
   if (list_ != &list || list_version_ != list.version() ||
       place_in_line_.size() != index.text_count()) {
     place_in_line_.assign(index.text_count(), 0);
+    brought_.assign((index.text_count() + 63) / 64, 0);
     list_ = &list;
     list_version_ = list.version();
+  } else {
+    for (const text_in_line& each : texts_of_line_)
+      brought_[each.text / 64] &= ~(std::uint64_t{1} << (each.text % 64));
   }
   texts_of_line_.clear();
   candidates_.clear(list.pairs().size());
   changes_.clear();
-  bytes_looked_at_ = false;
+  bytes_seen_at_changes_ = not_looked_at;
+  byte_pairs_seen_at_changes_ = not_looked_at;
   // A text found brings in its pairs that come after the pair just applied. Found again later,
   // it brings none: those pairs are in already, or before the pair applied since.
   std::size_t first_to_bring = 0;
@@ -80,10 +85,12 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
   // Positions come in ascending order, and a text not brought yet occurs nowhere outside the
   // part walked: its first report is where its pairs start searching.
   const auto bring_in = [&](std::uint32_t text, std::size_t position) {
-    std::uint32_t& place = place_in_line_[text];
-    if (place < texts_of_line_.size() && texts_of_line_[place].text == text) return true;
-    place = static_cast<std::uint32_t>(texts_of_line_.size());
+    std::uint64_t& brought = brought_[text / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (text % 64);
+    if (brought & bit) return true;
     texts_of_line_.push_back({text, static_cast<std::uint32_t>(changes_.size()), position});
+    brought |= bit;
+    place_in_line_[text] = static_cast<std::uint32_t>(texts_of_line_.size() - 1);
     ++texts_brought;
     for (const std::uint32_t pair_position : index.pairs_of(text)) {
       if (pair_position < first_to_bring) continue;
@@ -256,6 +263,12 @@ std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string& li
         first_open = 0;
       }
     }
+    // More occurrences waiting than bytes walked: a tangle from the start, given up at once
+    // rather than at the bound.
+    if (window_.size() >= least_tangle && window_.size() > end) {
+      one_pass = false;
+      return false;
+    }
     if (window_.size() >= longest_line_in_one_pass) {
       // The settled runs make room; what is still open past the bound is a tangle (nested
       // texts on a run of one letter) that the pairs one by one take apart faster.
@@ -264,6 +277,12 @@ std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string& li
       runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(first_open));
       for (open_run& run : runs_) run.first -= settled;
       first_open = 0;
+      // More occurrences waiting than bytes walked: a tangle from the start, given up at once
+      // rather than at the bound.
+      if (window_.size() >= least_tangle && window_.size() > end) {
+        one_pass = false;
+        return false;
+      }
       if (window_.size() >= longest_line_in_one_pass) {
         one_pass = false;
         return false;
@@ -439,26 +458,29 @@ std::uint32_t line_rewriter::pairs_to_look_at::take_first() {
 }
 
 bool line_rewriter::line_may_hold(std::string_view line, std::string_view text) {
-  if (!bytes_looked_at_ || bytes_seen_at_changes_ != changes_.size()) {
-    // A bit for each byte, and for each pair of bytes side by side, that the line holds.
-    byte_pairs_held_.assign(65536 / 64, 0);
-    std::fill(std::begin(bytes_held_), std::end(bytes_held_), 0);
-    const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(line.data());
-    for (std::size_t at = 0; at < line.size(); ++at) {
-      const unsigned byte = bytes[at];
-      bytes_held_[byte >> 6] |= std::uint64_t{1} << (byte & 63);
-      if (at + 1 < line.size()) {
-        const unsigned pair = byte << 8 | bytes[at + 1];
-        byte_pairs_held_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
-      }
+  const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const unsigned char* const text_bytes = reinterpret_cast<const unsigned char*>(text.data());
+  if (text.size() == 1) {
+    // A text of one byte asks only for the bytes, a store each, looked at again more cheaply
+    // after each change than the byte pairs.
+    if (bytes_seen_at_changes_ != changes_.size()) {
+      std::fill(std::begin(bytes_held_), std::end(bytes_held_), 0);
+      for (std::size_t at = 0; at < line.size(); ++at) bytes_held_[bytes[at]] = 1;
+      bytes_seen_at_changes_ = changes_.size();
     }
-    bytes_looked_at_ = true;
-    bytes_seen_at_changes_ = changes_.size();
+    return bytes_held_[text_bytes[0]] != 0;
   }
-  const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-  if (text.size() == 1) return bytes_held_[bytes[0] >> 6] >> (bytes[0] & 63) & 1;
+  if (byte_pairs_seen_at_changes_ != changes_.size()) {
+    // A bit for each pair of bytes side by side that the line holds.
+    byte_pairs_held_.assign(65536 / 64, 0);
+    for (std::size_t at = 0; at + 1 < line.size(); ++at) {
+      const unsigned pair = unsigned{bytes[at]} << 8 | bytes[at + 1];
+      byte_pairs_held_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+    }
+    byte_pairs_seen_at_changes_ = changes_.size();
+  }
   for (std::size_t at = 0; at + 1 < text.size(); ++at) {
-    const unsigned pair = unsigned{bytes[at]} << 8 | bytes[at + 1];
+    const unsigned pair = unsigned{text_bytes[at]} << 8 | text_bytes[at + 1];
     if (!(byte_pairs_held_[pair >> 6] >> (pair & 63) & 1)) return false;
   }
   return true;

@@ -84,6 +84,9 @@ class line_rewriter {
   // occurrences than this wait to be settled at once (nested texts, such as a, aa, aaa, on a
   // run of one letter), pair by pair.
   static constexpr std::size_t longest_line_in_one_pass = 4096;
+  // Where this many occurrences or more wait to be settled, more than the bytes walked, the
+  // line is such a tangle from its start: the one pass gives up at once.
+  static constexpr std::size_t least_tangle = 64;
 
  private:
   // Where no pair that applies can make a search text, the line holds no occurrence but
@@ -132,9 +135,11 @@ class line_rewriter {
   static constexpr std::size_t least_pairs_for_a_look_at_the_bytes = 8;
   static constexpr std::size_t shortest_line_for_a_look_at_the_bytes = 1024;
   std::vector<std::uint64_t> byte_pairs_held_;
-  std::uint64_t bytes_held_[4] = {};
-  std::size_t bytes_seen_at_changes_ = 0;
-  bool bytes_looked_at_ = false;
+  unsigned char bytes_held_[256] = {};
+  // How many changes the line had when its bytes, and its byte pairs, were last looked at.
+  static constexpr std::size_t not_looked_at = std::numeric_limits<std::size_t>::max();
+  std::size_t bytes_seen_at_changes_ = not_looked_at;
+  std::size_t byte_pairs_seen_at_changes_ = not_looked_at;
 
   // The texts that a walk of the block found in the line at hand, if it was walked so.
   std::span<const texts_in_lines::text_found> texts_given_;
@@ -149,6 +154,10 @@ class line_rewriter {
   // and nothing to clear between lines.
   std::vector<text_in_line> texts_of_line_;
   std::vector<std::uint32_t> place_in_line_;
+  // A bit for each text of the list, set where it is among the texts of this line: most
+  // reports of a text by the walk are of one already brought in, told so by a word or two
+  // that stay near. The bits of a line are taken away at the start of the next.
+  std::vector<std::uint64_t> brought_;
   // The changes made to this line so far.
   std::vector<line_change> changes_;
   rewriting_bounds bounds_;
