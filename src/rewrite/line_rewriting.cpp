@@ -84,12 +84,9 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
   std::size_t texts_brought = 0;
   // Positions come in ascending order, and a text not brought yet occurs nowhere outside the
   // part walked: its first report is where its pairs start searching.
-  const auto bring_in = [&](std::uint32_t text, std::size_t position) {
-    std::uint64_t& brought = brought_[text / 64];
-    const std::uint64_t bit = std::uint64_t{1} << (text % 64);
-    if (brought & bit) return true;
+  const auto bring_in_anew = [&](std::uint32_t text, std::size_t position) {
     texts_of_line_.push_back({text, static_cast<std::uint32_t>(changes_.size()), position});
-    brought |= bit;
+    brought_[text / 64] |= std::uint64_t{1} << (text % 64);
     place_in_line_[text] = static_cast<std::uint32_t>(texts_of_line_.size() - 1);
     ++texts_brought;
     for (const std::uint32_t pair_position : index.pairs_of(text)) {
@@ -97,6 +94,11 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
       candidates_.add(pair_position);
     }
     return texts_brought < index.text_count();
+  };
+  // The walk's usual report, of a text brought in already, told without a call.
+  const auto bring_in = [&](std::uint32_t text, std::size_t position) {
+    if (brought_[text / 64] >> (text % 64) & 1) return true;
+    return bring_in_anew(text, position);
   };
   if (list.some_first_pair_makes_no_text() && line.size() <= longest_line_in_one_pass) {
     if (const auto done = rewrite_in_one_pass(line, list, tallies)) return *done;
