@@ -67,18 +67,24 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
     brought_.assign((index.text_count() + 63) / 64, 0);
     list_ = &list;
     list_version_ = list.version();
+    inside_.clear();
+    inside_known_.assign(list.pairs().size(), 0);
+    any_pair_makes_texts_only_inside_ = std::any_of(
+        list.pairs().begin(), list.pairs().end(),
+        [](const replacement_list::pair& each) { return each.makes_texts_only_inside; });
   } else {
     for (const text_in_line& each : texts_of_line_)
       brought_[each.text / 64] &= ~(std::uint64_t{1} << (each.text % 64));
   }
   texts_of_line_.clear();
+  pairs_applied_.clear();
   candidates_.clear(list.pairs().size());
   changes_.clear();
   bytes_seen_at_changes_ = not_looked_at;
   byte_pairs_seen_at_changes_ = not_looked_at;
   // A text found brings in its pairs that come after the pair just applied. Found again later,
   // it brings none: those pairs are in already, or before the pair applied since.
-  std::size_t first_to_bring = 0;
+  std::size_t first_to_bring = first_pair_to_apply_;
   // Once every text is found, the rest of the line can bring in nothing: a long line full of
   // occurrences is not walked to its end for each pair.
   std::size_t texts_brought = 0;
@@ -100,7 +106,9 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
     if (brought_[text / 64] >> (text % 64) & 1) return true;
     return bring_in_anew(text, position);
   };
-  if (list.some_first_pair_makes_no_text() && line.size() <= longest_line_in_one_pass) {
+  if (first_pair_to_apply_ == 0 &&
+      (list.some_first_pair_makes_no_text() || any_pair_makes_texts_only_inside_) &&
+      line.size() <= longest_line_in_one_pass) {
     if (const auto done = rewrite_in_one_pass(line, list, tallies)) return *done;
     // The one pass gave up, or would make the line too long: the walk's texts are brought in
     // afresh, from the line's start.
@@ -144,6 +152,7 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
       throw;
     }
     if (done.replacements == 0) continue;
+    pairs_applied_.push_back(position);
     replacements += done.replacements;
     if (!tallies.empty()) {
       tallies[position].replacements += done.replacements;
@@ -248,7 +257,8 @@ std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string& li
     const std::size_t end = position + facts.length;
     // The runs are told closed by the order of ends: a walk that reported otherwise, or a
     // text whose pair may make one, leaves the line to the pairs one by one.
-    if (end < last_end || !(facts.first_pair & replacement_list::makes_no_text)) {
+    if (end < last_end || (!(facts.first_pair & replacement_list::makes_no_text) &&
+                           inside_of(list, facts.first_pair) == nullptr)) {
       one_pass = false;
       return false;
     }
@@ -309,8 +319,11 @@ std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string& li
 
   std::size_t size = line.size();
   for (const std::uint64_t each : replaced_) {
-    const replacement_list::pair& pair = list.pairs()[each & 0xFFFFFFFF];
-    size += pair.replacement_text.size() - pair.search_text.size();
+    const std::uint32_t position = static_cast<std::uint32_t>(each & 0xFFFFFFFF);
+    const replacement_list::pair& pair = list.pairs()[position];
+    const rewritten_inside* const inside =
+        pair.makes_texts_only_inside ? inside_[position].get() : nullptr;
+    size += (inside ? inside->text.size() : pair.replacement_text.size()) - pair.search_text.size();
   }
   if (size > scratch_.longest_line()) return std::nullopt;
   return write_replaced(line, list, size, tallies);
@@ -392,21 +405,90 @@ line_rewriting line_rewriter::write_replaced(std::string& line, const replacemen
   result.resize(size);
   char* to = result.data();
   std::size_t copied_to = 0;
+  std::size_t replacements = replaced_.size();
+  once_each_in_line_.clear();
   for (const std::uint64_t each : replaced_) {
     const std::size_t position = each >> 32;
     const std::uint32_t pair_position = static_cast<std::uint32_t>(each & 0xFFFFFFFF);
     const replacement_list::pair& pair = list.pairs()[pair_position];
     copy_bytes(to, line.data() + copied_to, position - copied_to);
     to += position - copied_to;
-    copy_bytes(to, pair.replacement_text.data(), pair.replacement_text.size());
-    to += pair.replacement_text.size();
     copied_to = position + pair.search_text.size();
     if (!tallies.empty()) ++tallies[pair_position].replacements;
+    if (!pair.makes_texts_only_inside) {
+      copy_bytes(to, pair.replacement_text.data(), pair.replacement_text.size());
+      to += pair.replacement_text.size();
+      continue;
+    }
+    const rewritten_inside& inside = *inside_[pair_position];
+    copy_bytes(to, inside.text.data(), inside.text.size());
+    to += inside.text.size();
+    for (const auto& [other, count] : inside.replacements) {
+      replacements += count;
+      if (!tallies.empty()) tallies[other].replacements += count;
+    }
+    once_each_in_line_.insert(once_each_in_line_.end(), inside.once_each.begin(),
+                              inside.once_each.end());
   }
   copy_bytes(to, line.data() + copied_to, line.size() - copied_to);
+  if (!tallies.empty() && !once_each_in_line_.empty()) {
+    std::sort(once_each_in_line_.begin(), once_each_in_line_.end());
+    const auto end = std::unique(once_each_in_line_.begin(), once_each_in_line_.end());
+    for (auto each = once_each_in_line_.begin(); each != end; ++each)
+      ++tallies[*each].lines_replaced_once_each;
+  }
   const bool changed = result != line;
   line.swap(result);
-  return {replaced_.size(), changed};
+  return {replacements, changed};
+}
+
+const line_rewriter::rewritten_inside* line_rewriter::inside_of(const replacement_list& list,
+                                                                std::uint32_t pair_position) {
+  const replacement_list::pair& pair = list.pairs()[pair_position];
+  if (!pair.makes_texts_only_inside) return nullptr;
+  if (inside_known_[pair_position]) return inside_[pair_position].get();
+  inside_known_[pair_position] = 1;
+  if (inside_.size() != list.pairs().size()) inside_.resize(list.pairs().size());
+  // The pairs after it, on its replacement alone, bounded as a line of the one pass is.
+  if (!rewriter_inside_)
+    rewriter_inside_ =
+        std::make_unique<line_rewriter>(rewriting_bounds{longest_line_in_one_pass, {}});
+  rewriter_inside_->first_pair_to_apply_ = pair_position + 1;
+  auto inside = std::make_unique<rewritten_inside>();
+  inside->text.assign(pair.replacement_text);
+  std::vector<pair_tally>& tallies = tallies_inside_;
+  if (tallies.size() != list.pairs().size()) tallies.assign(list.pairs().size(), pair_tally{});
+  // The tallies of the pairs applied go back to nought for the next, however this one ends.
+  const struct clears_the_tallies {
+    std::vector<pair_tally>& tallies;
+    const std::vector<std::uint32_t>& applied;
+    ~clears_the_tallies() {
+      for (const std::uint32_t each : applied) tallies[each] = {};
+    }
+  } clears{tallies, rewriter_inside_->pairs_applied_};
+  try {
+    rewriter_inside_->rewrite(inside->text, list, tallies);
+  } catch (const line_too_long&) {
+    return nullptr;
+  }
+  const auto holds_its_search_text = [](const replacement_list::pair& each) {
+    return each.replacement_text.find(each.search_text) != std::string_view::npos;
+  };
+  // The pair itself replaces each occurrence once where its replacement holds its text.
+  if (holds_its_search_text(pair)) inside->once_each.push_back(pair_position);
+  for (const std::uint32_t other : rewriter_inside_->pairs_applied_) {
+    const replacement_list::pair& each = list.pairs()[other];
+    // A replacement that can make a text across its ends joins the piece to the line around
+    // it; one that stopped short of its rule's end did so for the piece alone.
+    if (each.may_make_a_search_text && !each.makes_texts_only_inside) return nullptr;
+    if (tallies[other].lines_replaced_once_each != 0) {
+      if (!holds_its_search_text(each)) return nullptr;
+      inside->once_each.push_back(other);
+    }
+    inside->replacements.emplace_back(other, tallies[other].replacements);
+  }
+  inside_[pair_position] = std::move(inside);
+  return inside_[pair_position].get();
 }
 
 void line_rewriter::pairs_to_look_at::clear(std::size_t pairs_in_list) {

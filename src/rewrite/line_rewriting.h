@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -98,6 +99,34 @@ class line_rewriter {
   // would grow past the longest allowed: pair by pair, the pair at fault is found.
   std::optional<line_rewriting> rewrite_in_one_pass(std::string& line, const replacement_list& list,
                                                     std::span<pair_tally> tallies);
+  // A pair whose replacement can make texts only inside itself leaves, where it replaces, a
+  // piece of line that no occurrence reaches into or out of: what the pairs after it make of
+  // it is what they make of the replacement alone, wherever it is put. Where they each make
+  // texts only inside their own replacements (or none) and follow their rule to its end, the
+  // one pass puts that in at once, with what each of them replaced there.
+  struct rewritten_inside {
+    std::string text;
+    // The pairs after it that replaced in it, and how many times; those of them that replace
+    // each occurrence once, as a pair whose replacement holds its search text does.
+    std::vector<std::pair<std::uint32_t, std::size_t>> replacements;
+    std::vector<std::uint32_t> once_each;
+  };
+  // The pair's, worked out at its first need for this version of the list; null where the
+  // one pass cannot use it.
+  const rewritten_inside* inside_of(const replacement_list& list, std::uint32_t pair_position);
+  std::vector<std::unique_ptr<rewritten_inside>> inside_;
+  std::vector<std::uint8_t> inside_known_;
+  // What works them out: the pairs from a position on, pair by pair, on the replacement alone.
+  std::unique_ptr<line_rewriter> rewriter_inside_;
+  std::uint32_t first_pair_to_apply_ = 0;
+  // The positions of the pairs that replaced in the line, in list order, and the tallies of
+  // the pieces worked out, nought but while one is.
+  std::vector<std::uint32_t> pairs_applied_;
+  std::vector<pair_tally> tallies_inside_;
+  // The lines on which each pair replaced each occurrence once, told once a line.
+  std::vector<std::uint32_t> once_each_in_line_;
+  bool any_pair_makes_texts_only_inside_ = false;
+
   // Decides which occurrences of one run, window_[first, end), are replaced, and adds them to
   // replaced_.
   void settle_run(std::size_t first, std::size_t end);

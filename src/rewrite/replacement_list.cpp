@@ -1,6 +1,7 @@
 #include "replacement_list.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "list_triples.h"
 #include "replacement_pair.h"
@@ -9,7 +10,10 @@ void replacement_list::take_bytes(std::string_view bytes) {
   if (bytes == bytes_) return;
   bytes_.assign(bytes);
   find_pairs();
-  ++version_;
+  // Counted over every list, so that a list made where another was, with as many changes,
+  // is never taken for it.
+  static std::atomic<std::uint64_t> versions_made{0};
+  version_ = ++versions_made;
 }
 
 void replacement_list::find_pairs() {

@@ -54,8 +54,9 @@ class replacement_list {
   // The pairs in list order.
   const std::vector<pair>& pairs() const { return pairs_; }
 
-  // Grows by one each time the pairs are found anew from changed bytes: what was counted for
-  // the positions in pairs() holds for as long as it stays the same.
+  // Changes each time the pairs are found anew from changed bytes, to a number that no list
+  // of this process had before (0 before the first): what was counted for the positions in
+  // pairs(), or worked out from the pairs, holds for as long as it stays the same.
   std::uint64_t version() const { return version_; }
 
   // The search texts of the pairs, indexed (see search_text_index.h).
