@@ -318,6 +318,31 @@ making_texts=${best[0]}
 best_times making-texts-twin "$(command_line "$one_thread")"
 making_texts_twin=${best[0]}
 
+# A big list: 200,000 Russian word forms of small letters (every sixth of those hunspell-ru's
+# dictionary unfolds to by unmunch, in their sorted order), each -> its upper-case form in
+# brackets, on 16 MB of the text, on one thread; the same list on an empty text, for the time
+# of taking it.
+mkdir word-forms word-forms-list
+unmunch /usr/share/hunspell/ru_RU.dic /usr/share/hunspell/ru_RU.aff 2>/dev/null |
+  LC_ALL=C.UTF-8 sort -u | LC_ALL=C.UTF-8 grep -E '^[[:lower:]]+$' | LC_ALL=C grep -v '[A-Za-z]' |
+  awk 'NR % 6 == 1 && ++taken <= 200000' > word-forms/words.txt
+LC_ALL=C.UTF-8 sed 's/.*/&\n[\U&]\n/' word-forms/words.txt | iconv -c -f UTF-8 -t CP1251 > word-forms/list.txt
+head -c 16000000 all.txt | LC_ALL=C sed '$d' > word-forms/input.txt
+cp word-forms/list.txt word-forms-list/
+: > word-forms-list/input.txt
+cp -r word-forms word-forms-reference
+(cd word-forms && "$one_thread" </dev/null >/dev/null 2>&1)
+if [ -z "$reference_missing" ]; then
+  (cd word-forms-reference && "$reference" </dev/null >/dev/null 2>&1)
+  cmp -s word-forms/output.txt word-forms-reference/output.txt ||
+    { echo "the program and the build before blocks disagree on the word forms"; exit 1; }
+fi
+best_times word-forms "$(command_line "$one_thread")"
+word_forms=${best[0]}
+best_times word-forms-list "$(command_line "$one_thread")"
+word_forms_list=${best[0]}
+word_forms_kb=$(cd word-forms && { /usr/bin/time -f %M "$one_thread" </dev/null >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+
 # Pairs whose texts earlier pairs took away: 1024 lines of 4000 letters of 16, 16 pairs that
 # each take a letter away (-> its capital), then the 4096 pairs of three of those letters,
 # which the walk finds in every line and which are all gone by their turn. Against the same
@@ -473,6 +498,11 @@ report_long_line "One line of $(megabytes line-16/input.txt) MB of runs of 1000 
 longer_line=$(stat -c %s line-lengthened/output.txt)
 echo "One line of $(megabytes line-lengthened/input.txt) MB lengthened by ab -> XYZW to $((longer_line / 1000000)) MB:"
 echo "  peak memory ${lengthened_kb} KB, $(times_the "$lengthened_kb" line-lengthened/output.txt) times the longer line   (goal: at most 2 times it + 4 MB, $(((2 * longer_line + 4000000) / 1000)) KB)"
+word_form_pairs=$(wc -l < word-forms/words.txt)
+echo "A big list: $(megabytes word-forms/input.txt) MB of the text, ${word_form_pairs} word forms of hunspell-ru -> [WORD] ($(kilobytes word-forms/list.txt) KB of list), one thread:"
+echo "  one-thread form ${word_forms} s ($(per_byte "$word_forms" word-forms/input.txt) ns a byte)   (goal: at most 25 ns a byte)"
+echo "  taking the list (a run on an empty text) ${word_forms_list} s, $(awk -v t="$word_forms_list" -v n="$word_form_pairs" 'BEGIN { printf "%.2f", t * 1e6 / n }') µs a pair   (goal: at most 0.6 µs a pair)"
+echo "  peak memory ${word_forms_kb} KB   (goal: at most 40 MB)"
 echo "Replacements that make texts, $(megabytes making-texts/input.txt) MB, the 200 most frequent words as written -> [WORD] (one thread):"
 echo "  one-thread form ${making_texts} s, its twin whose replacements make no text ${making_texts_twin} s"
 echo "  making texts / twin = $(ratio "$making_texts" "$making_texts_twin")   (goal: at most 2)"
