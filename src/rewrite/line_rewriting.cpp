@@ -164,7 +164,7 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
     if (texts_brought == index.text_count() || !pair.may_make_a_search_text) continue;
     if (pair.makes_texts_only_inside) {
       // The texts made lie inside the replacements, none of which begins before the change.
-      for (const std::uint32_t text : pair.texts_made)
+      for (const std::uint32_t text : list.texts_made_by(position))
         if (!bring_in(text, done.change_begin)) break;
       continue;
     }

@@ -29,31 +29,25 @@ void replacement_list::find_pairs() {
   std::vector<std::uint32_t> text_of_each(pairs_.size());
   index_.build(search_texts, text_of_each);
   texts_made_.clear();
-  // Where each pair's texts made begin in texts_made_: the spans are taken once it is whole.
-  std::vector<std::size_t> first_made(pairs_.size(), 0);
+  first_made_.assign(pairs_.size() + 1, 0);
   for (std::size_t position = 0; position < pairs_.size(); ++position) {
     pair& each = pairs_[position];
     each.text_in_index = text_of_each[position];
     each.may_make_its_search_text = replacement_may_make(each.replacement_text, each.search_text);
     each.may_make_a_search_text = index_.replacement_may_make_a_text(each.replacement_text);
-    first_made[position] = texts_made_.size();
+    first_made_[position] = static_cast<std::uint32_t>(texts_made_.size());
     each.makes_texts_only_inside =
         each.may_make_a_search_text &&
         !index_.replacement_may_make_a_text_across_its_ends(each.replacement_text);
-    if (!each.makes_texts_only_inside) continue;
-    index_.find_in(each.replacement_text, [&](std::uint32_t text, std::size_t) {
-      if (std::find(texts_made_.begin() + static_cast<std::ptrdiff_t>(first_made[position]),
-                    texts_made_.end(), text) == texts_made_.end())
-        texts_made_.push_back(text);
-      return true;
-    });
+    if (each.makes_texts_only_inside)
+      index_.find_in(each.replacement_text, [&](std::uint32_t text, std::size_t) {
+        if (std::find(texts_made_.begin() + first_made_[position], texts_made_.end(), text) ==
+            texts_made_.end())
+          texts_made_.push_back(text);
+        return true;
+      });
   }
-  for (std::size_t position = 0; position < pairs_.size(); ++position) {
-    const std::size_t end =
-        position + 1 < pairs_.size() ? first_made[position + 1] : texts_made_.size();
-    pairs_[position].texts_made = std::span<const std::uint32_t>(texts_made_)
-                                      .subspan(first_made[position], end - first_made[position]);
-  }
+  first_made_[pairs_.size()] = static_cast<std::uint32_t>(texts_made_.size());
   text_facts_.resize(index_.text_count());
   some_first_pair_makes_no_text_ = false;
   for (std::uint32_t each = 0; each < index_.text_count(); ++each) {
