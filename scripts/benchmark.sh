@@ -341,7 +341,8 @@ best_times word-forms "$(command_line "$one_thread")"
 word_forms=${best[0]}
 best_times word-forms-list "$(command_line "$one_thread")"
 word_forms_list=${best[0]}
-word_forms_kb=$(cd word-forms && { /usr/bin/time -f %M "$one_thread" </dev/null >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+# What the program says goes to standard error too, before the peak that time writes last.
+word_forms_kb=$(cd word-forms && { /usr/bin/time -f %M "$one_thread" </dev/null >/dev/null; } 2>&1 | tail -1)
 
 # Pairs whose texts earlier pairs took away: 1024 lines of 4000 letters of 16, 16 pairs that
 # each take a letter away (-> its capital), then the 4096 pairs of three of those letters,
