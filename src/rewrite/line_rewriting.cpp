@@ -161,6 +161,14 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
     first_to_bring = position + 1;
     changes_.push_back({done.change_begin, done.change_end - (line.size() - size_then),
                         line.size() - size_then, !pair.may_make_a_search_text});
+    if (pair.search_text.size() == 1 && bytes_seen_at_changes_ + 1 == changes_.size()) {
+      // A pair of one byte replaces every one of it: the line holds that byte no more, but
+      // where its replacement puts it back, and holds those of its replacement.
+      bytes_held_[static_cast<unsigned char>(pair.search_text[0])] = 0;
+      for (const char byte : pair.replacement_text)
+        bytes_held_[static_cast<unsigned char>(byte)] = 1;
+      bytes_seen_at_changes_ = changes_.size();
+    }
     if (texts_brought == index.text_count() || !pair.may_make_a_search_text) continue;
     if (pair.makes_texts_only_inside) {
       // The texts made lie inside the replacements, none of which begins before the change.
@@ -544,16 +552,16 @@ std::uint32_t line_rewriter::pairs_to_look_at::take_first() {
 bool line_rewriter::line_may_hold(std::string_view line, std::string_view text) {
   const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(line.data());
   const unsigned char* const text_bytes = reinterpret_cast<const unsigned char*>(text.data());
-  if (text.size() == 1) {
-    // A text of one byte asks only for the bytes, a store each, looked at again more cheaply
-    // after each change than the byte pairs.
-    if (bytes_seen_at_changes_ != changes_.size()) {
-      std::fill(std::begin(bytes_held_), std::end(bytes_held_), 0);
-      for (std::size_t at = 0; at < line.size(); ++at) bytes_held_[bytes[at]] = 1;
-      bytes_seen_at_changes_ = changes_.size();
-    }
-    return bytes_held_[text_bytes[0]] != 0;
+  // The bytes first, a store each to look at again, and kept as they are through the changes
+  // of pairs of one byte: a text whose byte is gone needs no look at the byte pairs.
+  if (bytes_seen_at_changes_ != changes_.size()) {
+    std::fill(std::begin(bytes_held_), std::end(bytes_held_), 0);
+    for (std::size_t at = 0; at < line.size(); ++at) bytes_held_[bytes[at]] = 1;
+    bytes_seen_at_changes_ = changes_.size();
   }
+  for (std::size_t at = 0; at < text.size(); ++at)
+    if (bytes_held_[text_bytes[at]] == 0) return false;
+  if (text.size() == 1) return true;
   if (byte_pairs_seen_at_changes_ != changes_.size()) {
     // A bit for each pair of bytes side by side that the line holds.
     byte_pairs_held_.assign(65536 / 64, 0);
