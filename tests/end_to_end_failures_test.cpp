@@ -385,11 +385,11 @@ TEST(end_to_end_linux_only, running_out_of_memory_is_reported_with_the_lines_bef
        ""},
       // Each replacement makes the line longer and puts a new occurrence in: it would grow
       // until the work bound, to several times the memory allowed.
-      // It ends at a quarter of the memory allowed.
+      // It ends at half of what the memory allowed leaves beside the program's own 20 MiB.
       {"a line that grows past the memory as it is rewritten",
        "first ab\n" + doubling_line + "\nlast\n", "ab\nbbaa\n\n", 0, 0,
        "не удалось обработать строку 2 файла \"input.txt\": пары списка сделали бы её длиннее "
-       "16 МБ — на паре со строки 1 файла \"list.txt\". Похоже, пары снова и снова удлиняют эту "
+       "22 МБ — на паре со строки 1 файла \"list.txt\". Похоже, пары снова и снова удлиняют эту "
        "строку; то, что обработано до неё, записано.",
        "first "},
   };
@@ -419,7 +419,7 @@ TEST(end_to_end_linux_only, running_out_of_memory_is_reported_with_the_lines_bef
 }
 
 // Thirty pairs a -> aa double the line "a" thirty times, to a gigabyte. The line ends the run
-// at the pair that would make it longer than a quarter of the memory allowed, with the lines
+// at the pair that would make it longer than half of what the memory allowed leaves, with the lines
 // before it written; a stop while the line grows ends the run at once, with the same lines.
 TEST(end_to_end_linux_only, a_list_that_doubles_a_line_ends_at_its_limit_or_at_a_stop) {
   std::string list;
@@ -430,14 +430,14 @@ TEST(end_to_end_linux_only, a_list_that_doubles_a_line_ends_at_its_limit_or_at_a
     folder.write("input.txt", "x\na\ny\n");
     folder.write("list.txt", list);
     program_options options;
-    // A line of 64 MB at most: the 27th pair, on line 79, would make 128.
+    // A line of 118 MB at most: the 27th pair, on line 79, would make 128.
     options.address_space_limit = 256 << 20;
     const program_result result = run_program(folder.path(), options);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.standard_output, instructions_on_screen);
     EXPECT_EQ(result.standard_error,
               error_on_screen("не удалось обработать строку 2 файла \"input.txt\": пары списка "
-                              "сделали бы её длиннее 64 МБ — на паре со строки 79 файла "
+                              "сделали бы её длиннее 118 МБ — на паре со строки 79 файла "
                               "\"list.txt\". Похоже, пары снова и снова удлиняют эту строку; то, "
                               "что обработано до неё, записано."));
     EXPECT_EQ(folder.read("output.txt"), "x\n");
@@ -448,7 +448,7 @@ TEST(end_to_end_linux_only, a_list_that_doubles_a_line_ends_at_its_limit_or_at_a
     folder.write("input.txt", "x\na\ny\n");
     folder.write("list.txt", list);
     program_options options;
-    // A line of 512 MB at most, which the stop must not wait for.
+    // A line of 1014 MB at most, which the stop must not wait for.
     options.address_space_limit = std::uintmax_t{2} << 30;
     running_program program(program_command(), folder.path(), options);
     ASSERT_TRUE(wait_until([&] { return program.resident_bytes() > (16u << 20); }))

@@ -82,10 +82,12 @@ class pending_output {
  public:
   pending_output(const owned_file& file, pass_watcher& watcher) : file_(file), watcher_(watcher) {}
 
-  // Throws std::bad_alloc, and then holds what it held before.
-  void add(std::string_view line, line_end end) {
+  // Adds a line, after `before` (the byte-order mark that the first line kept out of its
+  // text). Throws std::bad_alloc, and then holds what it held before.
+  void add(std::string_view line, line_end end, std::string_view before = {}) {
     const std::string_view ending = text_of(end);
-    bytes_.reserve(bytes_.size() + line.size() + ending.size());
+    bytes_.reserve(bytes_.size() + before.size() + line.size() + ending.size());
+    bytes_ += before;
     bytes_ += line;
     bytes_ += ending;
     ++lines_;
@@ -439,13 +441,22 @@ class pass_over_the_lines {
     line_taken(line_);
     if (!list_looked_at_)
       if (auto failure = look_at_the_list(line_number_)) return after_writing_what_is_held(failure);
+    // The byte-order mark of input.txt is not text: no pair reaches into it, and it goes to
+    // output.txt as it came. The line after it is walked again, alone: what the walk of the
+    // block found there counted the mark's bytes.
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    const bool mark_kept_out = line_number_ == 1 && line_.starts_with(mark);
+    if (mark_kept_out) {
+      line_.erase(0, mark.size());
+      texts_found.reset();
+    }
     const line_rewriting rewriting =
         texts_found ? rewriter_.rewrite_found(line_, list_.list(), watcher_.tallies_by_pair(),
                                               texts_found->first, texts_found->second)
                     : rewriter_.rewrite(line_, list_.list(), watcher_.tallies_by_pair());
     // The rewriting's working space goes before the output copies a long line.
     rewriter_.give_back_more_than(usual_line_memory);
-    auto failure = line_rewritten(rewriting, line_);
+    auto failure = line_rewritten(rewriting, line_, mark_kept_out ? mark : std::string_view());
     give_back_what_a_long_line_took(line_);
     return failure;
   }
@@ -458,10 +469,11 @@ class pass_over_the_lines {
     watcher_.line_read(line_number_, as_read);
   }
   std::optional<working_file_failure> line_rewritten(const line_rewriting& rewriting,
-                                                     std::string_view rewritten) {
+                                                     std::string_view rewritten,
+                                                     std::string_view before = {}) {
     watcher_.line_rewritten(rewriting);
     const line_end end = end_to_write(line_ends_, input_.end_of_last_line(), previous_end_);
-    output_.add(rewritten, end);
+    output_.add(rewritten, end, before);
     line_in_hand_ = false;
     previous_end_ = end;
     if (output_.too_much_held()) return output_.write();
