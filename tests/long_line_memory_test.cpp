@@ -37,14 +37,7 @@ TEST(end_to_end_linux_only, a_long_line_needs_at_most_twice_its_size_read_or_wri
     std::string output;
     // The longest line of the input or the output.
     std::size_t longest_line;
-    // What the program says after the pass.
-    std::string warnings = "";
   };
-  const std::string warned_of_a_pair_that_holds_its_text =
-      "\n\nВнимание: \"list.txt\", строка 1: пара «a» -> «aaaa»: заменяющий текст содержит "
-      "заменяемый, и повторять замену, пока заменяемого текста в строке не останется, пришлось "
-      "бы без конца. Поэтому в 1 строке каждое найденное место заменено один раз, слева "
-      "направо.";
   const std::string short_lines = repeated("ab\n", 3 * megabyte);
   // Runs of one letter, the longest first: at each byte of a run of that letter they all end.
   std::string nested_runs;
@@ -62,7 +55,7 @@ TEST(end_to_end_linux_only, a_long_line_needs_at_most_twice_its_size_read_or_wri
       // Lines that the pairs lengthen: the line and its rewriting are all that is held, of
       // whichever size the rewriting takes, and the line allowed is long enough for them.
       {"16 MB of one letter, each made four", std::string(16 * megabyte, 'a') + "\n", "a\naaaa\n\n",
-       std::string(64 * megabyte, 'a') + "\n", 64 * megabyte, warned_of_a_pair_that_holds_its_text},
+       std::string(64 * megabyte, 'a') + "\n", 64 * megabyte},
       {"32 MB lengthened by half by a pair that makes no occurrence",
        repeated("abcd", 8 * megabyte) + "\n", "ab\nXYZW\n\n",
        repeated("XYZWcd", 8 * megabyte) + "\n", 48 * megabyte},
@@ -78,7 +71,8 @@ TEST(end_to_end_linux_only, a_long_line_needs_at_most_twice_its_size_read_or_wri
     options.address_space_limit = 2 * row.longest_line + program_base;
     const program_result result = run_program(folder.path(), options);
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.standard_error, row.warnings);
+    // Nothing to say: a pair whose replacement holds its text does what it was meant to.
+    EXPECT_EQ(result.standard_error, "");
     EXPECT_TRUE(folder.read("output.txt") == row.output);
   }
 }
