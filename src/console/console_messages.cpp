@@ -47,6 +47,8 @@ constexpr auto failure_causes = windows_1251_table<failure_cause>(
     u8"пары списка сделали бы её длиннее ",
     // list_too_large
     u8"список замен слишком большой, программа берёт списки не больше 1 ГБ",
+    // too_many_open_files
+    u8"слишком много открытых файлов, закройте лишние программы и запустите программу снова",
     u8"системная ошибка номер ");             // other, then the system's number
 static_assert(failure_causes.size() == static_cast<std::size_t>(failure_cause::other) + 1);
 
@@ -63,6 +65,18 @@ constexpr auto encoding_names = windows_1251_table<text_encoding>(
 static_assert(encoding_names.size() == static_cast<std::size_t>(text_encoding::undecided) + 1);
 
 // clang-format on
+
+// The words of no_memory_to_start_with, put together as the program is built.
+constexpr auto failure_begins = windows_1251(u8"\n\nОшибка: ");
+constexpr auto no_memory_to_start = [] {
+  windows_1251_text<512> text;
+  for (const std::string_view piece :
+       {failure_begins.view(), operations_that_failed[working_file_operation::open_for_reading],
+        std::string_view(" \"input.txt\": "), failure_causes[failure_cause::out_of_memory],
+        std::string_view(".")})
+    for (const char byte : piece) text.bytes[text.size++] = byte;
+  return text;
+}();
 
 std::string what_failed(const working_file_failure& failure) {
   std::string what(operations_that_failed[failure.operation]);
@@ -293,6 +307,10 @@ std::string describe_working_file_failure(const working_file_failure& failure) {
     message += torn;
   }
   return message;
+}
+
+std::string_view no_memory_to_start_with() {
+  return no_memory_to_start;
 }
 
 std::string describe_what_the_user_should_know(const pass_report& report) {

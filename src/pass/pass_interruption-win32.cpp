@@ -30,6 +30,10 @@ pass_interruption::pass_interruption() {
 }
 
 pass_interruption::~pass_interruption() {
+  stop_catching();
+}
+
+void pass_interruption::stop_catching() {
   // An event that came after the last look at it ends the program now, as it would have.
   SetEvent(output_written);
   SetConsoleCtrlHandler(note_the_event, FALSE);

@@ -109,4 +109,22 @@ constexpr utf8_character utf8_character_at(std::basic_string_view<Byte> text, st
   return {code_point, length};
 }
 
+// The UTF-8 sequence of `code_point` (below U+10000, as every character of the tables above
+// is) written to `to`, which has room for 3 bytes; returns how many it took.
+constexpr std::size_t utf8_sequence_of(char32_t code_point, char* to) {
+  if (code_point < 0x80) {
+    to[0] = static_cast<char>(code_point);
+    return 1;
+  }
+  if (code_point < 0x800) {
+    to[0] = static_cast<char>(0xC0 | code_point >> 6);
+    to[1] = static_cast<char>(0x80 | (code_point & 0x3F));
+    return 2;
+  }
+  to[0] = static_cast<char>(0xE0 | code_point >> 12);
+  to[1] = static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+  to[2] = static_cast<char>(0x80 | (code_point & 0x3F));
+  return 3;
+}
+
 #endif  // REPLACE_BY_LIST_CODE_PAGES_H_
