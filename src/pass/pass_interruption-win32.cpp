@@ -30,13 +30,15 @@ pass_interruption::pass_interruption() {
 }
 
 pass_interruption::~pass_interruption() {
-  stop_catching();
-}
-
-void pass_interruption::stop_catching() {
   // An event that came after the last look at it ends the program now, as it would have.
   SetEvent(output_written);
   SetConsoleCtrlHandler(note_the_event, FALSE);
+}
+
+void pass_interruption::stop_catching() {
+  // Nothing to do before the last look: an event that comes after it is held by its handler
+  // until the object ends, and then ends the program. The handler cannot be taken away
+  // sooner, as the system holds the list of handlers while one runs.
 }
 
 bool pass_interruption::requested() const {
