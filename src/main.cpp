@@ -53,9 +53,10 @@ std::optional<working_file_failure> run_the_pass(working_files& files,
       },
       pass_stop{[&] { return interruption.requested(); }, &interruption.wake_up()});
   progress.clear();
-  // A stop asked for after the last look, as the pass ended, still ends the program: the
-  // handlers go first, so that one that comes as they go is noted before the look below, and
-  // one that comes after them ends the program at once.
+  // A stop asked for after the last look, as the pass ended, still ends the program: on POSIX
+  // the handlers go first, so that one that comes as they go is noted before the look below,
+  // and one that comes after them ends the program at once (on Windows the handler of a late
+  // event holds it until `interruption` ends, and then lets the system end the program).
   interruption.stop_catching();
   if (report.interrupted || interruption.requested()) {
     if (in_a_terminal) tell_that_the_pass_was_interrupted(report);
