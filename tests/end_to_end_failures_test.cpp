@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "end_to_end_helpers.h"
 
@@ -468,6 +470,126 @@ TEST(end_to_end_linux_only, a_list_that_doubles_a_line_ends_at_its_limit_or_at_a
   }
 }
 #endif  // !PROGRAM_UNDER_TEST_IS_SANITIZED
+
+// Memory that runs out outside the way of a line: at the very start, when not even an
+// exception can be had, or as the pass takes its block before its first line. The run ends with
+// the program's own message, the last result kept or output.txt emptied and holding no line.
+// A library preloaded into the program makes allocations fail.
+// Against the Linux program only: the library is preloaded as Linux does it. Not in a sanitized
+// build, whose allocator the library cannot stand in front of.
+#if !PROGRAM_UNDER_TEST_IS_SANITIZED
+TEST(end_to_end_linux_only, memory_that_runs_out_as_the_run_or_the_pass_starts_is_told) {
+  struct case_row {
+    const char* what;
+    std::vector<std::string> failing;
+    std::string output_on_screen;
+    std::string error;
+    std::string output;
+  };
+  const case_row rows[] = {
+      {"every allocation from the start",
+       {"FAILING_CALLS_KIND=memory", "FAILING_CALLS_AT=1", "FAILING_CALLS_FROM_ON=1"},
+       "",
+       "не удалось открыть файл \"input.txt\": не хватает памяти.",
+       "the result of an earlier run\n"},
+      {"the first block's",
+       {"FAILING_CALLS_KIND=memory", "FAILING_CALLS_AT=1", "FAILING_CALLS_AT_LEAST=262144"},
+       instructions_on_screen,
+       "не удалось обработать строку 1 файла \"input.txt\": не хватает памяти.",
+       ""},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    temporary_folder folder;
+    folder.write("input.txt", "cat one\ncat two\n");
+    folder.write("list.txt", "cat\ndog\n\n");
+    folder.write("output.txt", "the result of an earlier run\n");
+    program_options options;
+    options.environment = {"LC_ALL=C.UTF-8", "LD_PRELOAD=" FAILING_CALLS_LIBRARY};
+    options.environment.insert(options.environment.end(), row.failing.begin(), row.failing.end());
+    const program_result result = run_program(folder.path(), options);
+    EXPECT_EQ(result.terminating_signal, 0);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_output, row.output_on_screen);
+    EXPECT_EQ(result.standard_error, error_on_screen(row.error));
+    EXPECT_EQ(folder.read("output.txt"), row.output);
+  }
+}
+#endif  // !PROGRAM_UNDER_TEST_IS_SANITIZED
+
+// A call that a signal, a network file system or a debugger interrupts (EINTR) is made
+// again: with every open, truncation, fcntl and flock, stat, read, write and close of the
+// working files interrupted once, the run is a clean one. A library preloaded into the program
+// interrupts every other call of the kind, each first try of a call made again.
+// Against the Linux program only: the library is preloaded as Linux does it.
+TEST(end_to_end_linux_only, an_interrupted_call_is_made_again) {
+  for (const char* kind : {"open", "truncate", "fcntl", "stat", "read", "write", "close"}) {
+    SCOPED_TRACE(kind);
+    temporary_folder folder;
+    folder.write("input.txt", "cat one\ncat two\n");
+    folder.write("list.txt", "cat\ndog\n\n");
+    folder.write("output.txt", "the result of an earlier run\n");
+    program_options options;
+    options.environment = {"LC_ALL=C.UTF-8",
+                           "LD_PRELOAD=" FAILING_CALLS_LIBRARY,
+                           "FAILING_CALLS_KIND=" + std::string(kind),
+                           "FAILING_CALLS_AT=1",
+                           "FAILING_CALLS_EVERY_OTHER=1",
+                           "FAILING_CALLS_ERROR=" + std::to_string(EINTR)};
+    const program_result result = run_program(folder.path(), options);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, whole_dialogue);
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(folder.read("output.txt"), "dog one\ndog two\n");
+  }
+}
+
+// Too many files open, in the program (EMFILE: a limit of four descriptors leaves it one
+// beside its standard streams, which output.txt takes) or in the whole system (ENFILE, which a
+// library preloaded into the program gives every open): told in words, with what to do. With
+// no descriptor left for iconv's modules, the dialogue is converted by the program's own table.
+// Against the Linux program only: descriptor limits and the library are Linux's.
+TEST(end_to_end_linux_only, too_many_open_files_are_told_in_words) {
+  struct case_row {
+    const char* what;
+    unsigned long long open_files_limit;
+    std::vector<std::string> environment;
+    std::string error;
+  };
+  const std::string in_words = "слишком много открытых файлов.";
+  const case_row rows[] = {
+      {"in the program",
+       4,
+       {"LC_ALL=C.UTF-8"},
+       "не удалось открыть файл \"input.txt\": " + in_words},
+      {"in the system",
+       0,
+       {"LC_ALL=C.UTF-8", "LD_PRELOAD=" FAILING_CALLS_LIBRARY, "FAILING_CALLS_KIND=open",
+        "FAILING_CALLS_AT=1", "FAILING_CALLS_FROM_ON=1",
+        "FAILING_CALLS_ERROR=" + std::to_string(ENFILE)},
+       "не удалось открыть файл \"output.txt\" для записи: " + in_words},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+#if PROGRAM_UNDER_TEST_IS_SANITIZED
+    // UBSan's check of an object's type makes a pipe of its own, which a full table of
+    // descriptors refuses: it then takes the object for one of another type.
+    if (row.open_files_limit != 0) continue;
+#endif  // PROGRAM_UNDER_TEST_IS_SANITIZED
+    temporary_folder folder;
+    folder.write("input.txt", "cat one\ncat two\n");
+    folder.write("list.txt", "cat\ndog\n\n");
+    folder.write("output.txt", "the result of an earlier run\n");
+    program_options options;
+    options.environment = row.environment;
+    options.open_files_limit = row.open_files_limit;
+    const program_result result = run_program(folder.path(), options);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_output, instructions_on_screen);
+    EXPECT_EQ(result.standard_error, error_on_screen(row.error));
+    EXPECT_EQ(folder.read("output.txt"), "the result of an earlier run\n");
+  }
+}
 
 // A full disk (or a quota) in the middle of the result: the lines that fit stay, whole, and
 // the run says why it ended. A tmpfs of 1.5 MB, most of it taken by input.txt.

@@ -55,6 +55,8 @@ constexpr auto failure_causes = windows_1251_table<failure_cause>(
     u8"пары списка сделали бы её длиннее ",
     // list_too_large
     u8"список замен слишком большой: программа берёт списки не больше 1 ГБ",
+    // too_many_open_files
+    u8"слишком много открытых файлов",
     u8"системная ошибка номер ");             // other, then the system's number
 static_assert(failure_causes.size() == static_cast<std::size_t>(failure_cause::other) + 1);
 
@@ -97,6 +99,8 @@ constexpr auto next_steps = windows_1251_table<failure_cause>(
     u8"Исправьте эту пару и запустите программу снова.",
     // list_too_large
     u8"Разделите список на части и обработайте текст с каждой из них по очереди.",
+    // too_many_open_files
+    u8"Закройте лишние программы и запустите эту снова.",
     // other
     u8"Запустите программу снова; если ошибка повторится, скопируйте папку с программой на "
     u8"другой диск и запустите её там.");
@@ -138,6 +142,19 @@ std::string size_in_words(std::size_t bytes) {
 const char* other_file_read(const char* file_name) {
   return std::string_view(file_name) == "list.txt" ? "\"input.txt\"" : "\"list.txt\"";
 }
+// How every failure's message begins and ends; the words of no_memory_to_start_with put
+// together from the same pieces as the program is built.
+constexpr auto failure_begins = windows_1251(u8"\n\nОшибка: ");
+constexpr auto failure_ends = windows_1251(u8"\nНажмите ENTER, чтобы закрыть программу.");
+constexpr auto no_memory_to_start = [] {
+  windows_1251_text<512> text;
+  for (const std::string_view piece :
+       {failure_begins.view(), operations_that_failed[working_file_operation::open_for_reading],
+        std::string_view(" \"input.txt\": "), failure_causes[failure_cause::out_of_memory],
+        std::string_view(". "), next_steps[failure_cause::out_of_memory], failure_ends.view()})
+    for (const char byte : piece) text.bytes[text.size++] = byte;
+  return text;
+}();
 
 std::string what_failed(const working_file_failure& failure) {
   std::string what(operations_that_failed[failure.operation]);
@@ -544,8 +561,7 @@ std::string describe_encodings(const pass_report& report) {
 }  // namespace
 
 std::string describe_working_file_failure(const working_file_failure& failure) {
-  static constexpr auto error = windows_1251(u8"\n\nОшибка: ");
-  std::string message(error);
+  std::string message(failure_begins);
   message += what_failed(failure);
   message += " \"";
   message += failure.file_name;
@@ -570,8 +586,12 @@ std::string describe_working_file_failure(const working_file_failure& failure) {
   message += ' ';
   message += what_to_do(failure);
   // The window stays until ENTER, as after a run that went well.
-  message += windows_1251(u8"\nНажмите ENTER, чтобы закрыть программу.");
+  message += failure_ends;
   return message;
+}
+
+std::string_view no_memory_to_start_with() {
+  return no_memory_to_start;
 }
 
 std::string describe_what_the_user_should_know(const pass_report& report) {

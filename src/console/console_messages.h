@@ -73,6 +73,10 @@ std::string unknown_argument_text(std::string_view argument_in_windows_1251);
 // failed on which file, and why in plain words.
 std::string describe_working_file_failure(const working_file_failure& failure);
 
+// What describe_working_file_failure says of input.txt that cannot be opened for want of
+// memory, held ready: the words of a run that finds no memory at all as it starts.
+std::string_view no_memory_to_start_with();
+
 // Warnings about what the pass found: a list without pairs, likely mistakes in list.txt in
 // the order of their lines (see list_findings), an empty input.txt, and files in encodings
 // that cannot match. Empty when there is nothing to say; otherwise an empty line, then one

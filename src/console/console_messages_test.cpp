@@ -139,6 +139,9 @@ TEST(console_messages, failures_are_described_in_plain_russian) {
        u8"не удалось прочитать файл \"list.txt\": список замен слишком большой: программа "
        u8"берёт списки не больше 1 ГБ. Разделите список на части и обработайте текст с каждой "
        u8"из них по очереди."},
+      {{"input.txt", operation::open_for_reading, cause::too_many_open_files},
+       u8"не удалось открыть файл \"input.txt\": слишком много открытых файлов. Закройте лишние "
+       u8"программы и запустите эту снова."},
       {{"output.txt", operation::write, cause::no_space, 0, nullptr, 0, true},
        u8"не удалось записать файл \"output.txt\": на диске не осталось места. Последняя строка "
        u8"в файле \"output.txt\" может быть оборвана на середине. Освободите место на диске" +
@@ -149,6 +152,13 @@ TEST(console_messages, failures_are_described_in_plain_russian) {
               "\n\n" + windows_1251_of("Ошибка: ") +
                   windows_1251_of(std::string(row.expected.begin(), row.expected.end())) +
                   windows_1251_of("\nНажмите ENTER, чтобы закрыть программу."));
+}
+
+// Held ready for a run that has no memory to put it together: the same words.
+TEST(console_messages, the_words_for_no_memory_at_all_are_those_of_the_failure) {
+  EXPECT_EQ(no_memory_to_start_with(),
+            describe_working_file_failure({"input.txt", working_file_operation::open_for_reading,
+                                           failure_cause::out_of_memory}));
 }
 
 TEST(console_messages, names_at_most_ten_lines_of_pairs_that_replaced_nothing) {

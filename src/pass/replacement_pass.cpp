@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -714,6 +715,15 @@ std::optional<working_file_failure> run_replacement_pass(
     const owned_file& input, const owned_file& output, current_replacement_list& list,
     output_line_ends line_ends, pass_watcher& watcher, const pass_progress& progress,
     const pass_stop& stop, pass_threads threads, std::size_t longest_line) {
-  return pass_over_the_lines(input, output, list, line_ends, watcher, stop, threads, longest_line)
-      .run(progress);
+  // The pass's own memory (its block, the second thread's part) is taken before its first
+  // line: memory that runs out there is the failure of that line, as anywhere on its way.
+  std::optional<pass_over_the_lines> pass;
+  try {
+    pass.emplace(input, output, list, line_ends, watcher, stop, threads, longest_line);
+  } catch (const std::bad_alloc&) {
+    return working_file_failure{
+        input_txt, working_file_operation::rewrite_line, failure_cause::out_of_memory, 0, nullptr,
+        1};
+  }
+  return pass->run(progress);
 }

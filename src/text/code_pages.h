@@ -191,4 +191,11 @@ constexpr utf8_sequence utf8_sequence_of(char32_t code_point) {
   return sequence;
 }
 
+// The same written to `to`, which has room for 4 bytes; returns how many it took.
+constexpr std::size_t utf8_sequence_of(char32_t code_point, char* to) {
+  const utf8_sequence sequence = utf8_sequence_of(code_point);
+  for (std::size_t i = 0; i < sequence.length; ++i) to[i] = sequence.bytes[i];
+  return sequence.length;
+}
+
 #endif  // REPLACE_BY_LIST_CODE_PAGES_H_

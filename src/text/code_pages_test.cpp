@@ -38,6 +38,23 @@ TEST(code_pages, utf8_is_read_one_valid_character_at_a_time) {
   }
 }
 
+// Every character of the three tables, written as UTF-8 and read back.
+TEST(code_pages, every_character_of_the_tables_is_written_as_the_utf8_it_reads_as) {
+  for (const code_page page : {code_page::windows_1251, code_page::dos_866, code_page::koi8_r}) {
+    for (unsigned byte = 0; byte < 0x100; ++byte) {
+      const char32_t character = character_in(page, static_cast<unsigned char>(byte));
+      char sequence[3];
+      const std::size_t length = utf8_sequence_of(character, sequence);
+      const utf8_character read = utf8_character_at(std::string_view(sequence, length), 0);
+      EXPECT_EQ(read.length, length) << byte;
+      EXPECT_EQ(read.code_point, character) << byte;
+    }
+  }
+  char sequence[3];
+  EXPECT_EQ(std::string(sequence, utf8_sequence_of(U'Ё', sequence)), "Ё");
+  EXPECT_EQ(std::string(sequence, utf8_sequence_of(U'№', sequence)), "№");
+}
+
 TEST(code_pages, every_windows_1251_character_has_its_byte_back) {
   for (unsigned byte = 0; byte < 0x100; ++byte) {
     const char32_t character =
