@@ -80,6 +80,9 @@ inline constexpr char32_t arrow_character = 0x2192;
 constexpr int windows_1251_byte_of(char32_t character) {
   if (character < 0x80) return static_cast<int>(character);
   if (character == arrow_character) return static_cast<unsigned char>(windows_1251_arrow);
+  // А to я lie in order at 0xC0 to 0xFF: the letters of a message cost no search, which keeps
+  // the messages' conversion at compile time within every compiler's bounds.
+  if (character >= 0x410 && character <= 0x44F) return static_cast<int>(0xC0 + (character - 0x410));
   for (std::size_t i = 0; i < windows_1251_characters.size(); ++i)
     if (windows_1251_characters[i] == character) return static_cast<int>(0x80 + i);
   return -1;
