@@ -22,11 +22,13 @@ bash scripts/install-dependencies.sh --benchmark
 bash scripts/install-dependencies.sh --all >/dev/null
 
 cmake --preset native >/dev/null
-cmake --build --preset native --target replace-by-list block-floor-program rewriting-benchmark >/dev/null
+cmake --build --preset native --target replace-by-list block-floor-program rewriting-benchmark \
+  plain-pair-loop >/dev/null
 cmake --preset windows >/dev/null
 cmake --build --preset windows >/dev/null
 program=$PWD/build/native/replace-by-list
 floor=$PWD/build/native/block-floor-program
+plain_loop=$PWD/build/native/plain-pair-loop
 # The one-thread form in a build folder of its own, the program alone.
 one_thread_build=$PWD/build/benchmark-one-thread
 cmake --preset native -B "$one_thread_build" -DREPLACE_BY_LIST_ONE_THREAD=ON >/dev/null
@@ -136,20 +138,26 @@ echo >> line-64/input.txt
 printf 'ab\nX\n\ncd\nYY\n\n' > line-64/list.txt
 awk 'BEGIN { run = sprintf("%1000s-", ""); gsub(/ /, "a", run); for (i = 0; i < 16000; i++) printf "%s", run; print "" }' > line-16/input.txt
 printf 'aa\na\n\n' > line-16/list.txt
-for folder in text pairs-2000 dictionary big line-64 line-16; do
+# One line of 16 MB that a pair lengthens by half, to 24 MB.
+mkdir line-lengthened
+head -c 16000000 < <(yes abcd | tr -d '\n') > line-lengthened/input.txt
+echo >> line-lengthened/input.txt
+printf 'ab\nXYZW\n\n' > line-lengthened/list.txt
+for folder in text pairs-2000 dictionary big line-64 line-16 line-lengthened; do
   cp -r "$folder" "$folder-reference"
   cp -r "$folder" "$folder-one-thread"
-  (cd "$folder" && "$program" </dev/null >/dev/null)
+  (cd "$folder" && "$program" </dev/null >/dev/null 2>&1)
 done
-# Whether one thread rewrites or two, the output is the same.
-for folder in text pairs-2000 dictionary big line-64 line-16; do
-  (cd "$folder-one-thread" && "$one_thread" </dev/null >/dev/null)
+# Whether one thread rewrites or two, the output is the same. The program's warnings (its
+# hints about letter case, on these lists) are not the benchmark's output.
+for folder in text pairs-2000 dictionary big line-64 line-16 line-lengthened; do
+  (cd "$folder-one-thread" && "$one_thread" </dev/null >/dev/null 2>&1)
   cmp -s "$folder/output.txt" "$folder-one-thread/output.txt" ||
     { echo "the program and its one-thread form disagree on $folder"; exit 1; }
 done
 # Every output is the build before blocks' own: what the pairs make of a line never changed.
 if [ -z "$reference_missing" ]; then
-  for folder in text pairs-2000 dictionary big line-64 line-16; do
+  for folder in text pairs-2000 dictionary big line-64 line-16 line-lengthened; do
     (cd "$folder-reference" && "$reference" </dev/null >/dev/null)
     cmp -s "$folder/output.txt" "$folder-reference/output.txt" ||
       { echo "the program and the build before blocks disagree on $folder"; exit 1; }
@@ -242,7 +250,7 @@ fi
 # The time of one run, in seconds, of the command given, by bash's own clock.
 seconds_of_a_run() {
   local start=${EPOCHREALTIME/[.,]/} end
-  "$@" </dev/null >/dev/null || { echo "$* failed in $PWD" >&2; return 1; }
+  "$@" </dev/null >/dev/null 2>&1 || { echo "$* failed in $PWD" >&2; return 1; }
   end=${EPOCHREALTIME/[.,]/}
   awk -v microseconds=$((end - start)) 'BEGIN { print microseconds / 1e6 }'
 }
@@ -256,8 +264,8 @@ medians_in_turns() {
   local folder=$1 turn time program_times=() one_thread_times=()
   shift
   cd "$folder"
-  "$@" "$program" </dev/null >/dev/null
-  "$@" "$one_thread" </dev/null >/dev/null
+  "$@" "$program" </dev/null >/dev/null 2>&1
+  "$@" "$one_thread" </dev/null >/dev/null 2>&1
   for ((turn = 0; turn < runs; turn++)); do
     time=$(seconds_of_a_run "$@" "$program")
     program_times+=("$time")
@@ -293,22 +301,96 @@ best_times wine "$(command_line "${in_wine[@]}" "$windows_program")" \
   "$(command_line "${in_wine[@]}" "$windows_floor")"
 wine_program=${best[0]} wine_floor=${best[1]}
 
+# Replacements that make texts: the 200 most frequent words of the text as written, capitals
+# and one-letter words among them (В, А, И), each -> its upper-case form in brackets, which
+# holds such words; beside its twin, the same texts each -> as many # in brackets, which make
+# none. 16 MB of the text, on one thread.
+mkdir making-texts making-texts-twin
+head -c 16000000 all.txt | LC_ALL=C sed '$d' > making-texts/input.txt
+cp making-texts/input.txt making-texts-twin/
+LC_ALL=C.UTF-8 grep -oE '[[:alpha:]]+' utf8.txt | LC_ALL=C grep -v '[A-Za-z]' |
+  sort | uniq -c | sort -k1,1nr -k2 | awk 'NR <= 200 { print $2 }' > making-texts/words.txt
+LC_ALL=C.UTF-8 sed 's/.*/&\n[\U&]\n/' making-texts/words.txt | iconv -f UTF-8 -t CP1251 > making-texts/list.txt
+LC_ALL=C.UTF-8 sed 'p; s/./#/g; s/.*/[&]\n/' making-texts/words.txt | iconv -f UTF-8 -t CP1251 > making-texts-twin/list.txt
+cp -r making-texts making-texts-reference
+(cd making-texts && "$one_thread" </dev/null >/dev/null 2>&1)
+(cd making-texts-twin && "$one_thread" </dev/null >/dev/null 2>&1)
+if [ -z "$reference_missing" ]; then
+  (cd making-texts-reference && "$reference" </dev/null >/dev/null 2>&1)
+  cmp -s making-texts/output.txt making-texts-reference/output.txt ||
+    { echo "the program and the build before blocks disagree on the texts made"; exit 1; }
+fi
+best_times making-texts "$(command_line "$one_thread")"
+making_texts=${best[0]}
+best_times making-texts-twin "$(command_line "$one_thread")"
+making_texts_twin=${best[0]}
+
+# A big list: 200,000 Russian word forms of small letters (every sixth of those hunspell-ru's
+# dictionary unfolds to by unmunch, in their sorted order), each -> its upper-case form in
+# brackets, on 16 MB of the text, on one thread; the same list on an empty text, for the time
+# of taking it.
+mkdir word-forms word-forms-list
+unmunch /usr/share/hunspell/ru_RU.dic /usr/share/hunspell/ru_RU.aff 2>/dev/null |
+  LC_ALL=C.UTF-8 sort -u | LC_ALL=C.UTF-8 grep -E '^[[:lower:]]+$' | LC_ALL=C grep -v '[A-Za-z]' |
+  awk 'NR % 6 == 1 && ++taken <= 200000' > word-forms/words.txt
+LC_ALL=C.UTF-8 sed 's/.*/&\n[\U&]\n/' word-forms/words.txt | iconv -c -f UTF-8 -t CP1251 > word-forms/list.txt
+head -c 16000000 all.txt | LC_ALL=C sed '$d' > word-forms/input.txt
+cp word-forms/list.txt word-forms-list/
+: > word-forms-list/input.txt
+cp -r word-forms word-forms-reference
+(cd word-forms && "$one_thread" </dev/null >/dev/null 2>&1)
+if [ -z "$reference_missing" ]; then
+  (cd word-forms-reference && "$reference" </dev/null >/dev/null 2>&1)
+  cmp -s word-forms/output.txt word-forms-reference/output.txt ||
+    { echo "the program and the build before blocks disagree on the word forms"; exit 1; }
+fi
+best_times word-forms "$(command_line "$one_thread")"
+word_forms=${best[0]}
+best_times word-forms-list "$(command_line "$one_thread")"
+word_forms_list=${best[0]}
+# What the program says goes to standard error too, before the peak that time writes last.
+word_forms_kb=$(cd word-forms && { /usr/bin/time -f %M "$one_thread" </dev/null >/dev/null; } 2>&1 | tail -1)
+
+# Pairs whose texts earlier pairs took away: 1024 lines of 4000 letters of 16, 16 pairs that
+# each take a letter away (-> its capital), then the 4096 pairs of three of those letters,
+# which the walk finds in every line and which are all gone by their turn. Against the same
+# 16 pairs alone, and against the plain loop over every pair, both on one thread.
+mkdir taken-away taken-away-16 taken-away-plain
+awk 'BEGIN { srand(7); for (l = 0; l < 1024; l++) { s = ""; for (i = 0; i < 4000; i++) s = s sprintf("%c", 97 + int(rand() * 16)); print s } }' > taken-away/input.txt
+awk 'BEGIN { for (i = 0; i < 16; i++) printf "%c\n%c\n\n", 97 + i, 65 + i }' > taken-away-16/list.txt
+{ cat taken-away-16/list.txt
+  awk 'BEGIN { for (i = 0; i < 4096; i++) printf "%c%c%c\nX\n\n", 97 + int(i / 256), 97 + int(i / 16) % 16, 97 + i % 16 }'
+} > taken-away/list.txt
+cp taken-away/input.txt taken-away-16/
+cp taken-away/input.txt taken-away/list.txt taken-away-plain/
+(cd taken-away && "$one_thread" </dev/null >/dev/null)
+(cd taken-away-16 && "$one_thread" </dev/null >/dev/null)
+(cd taken-away-plain && "$plain_loop")
+cmp -s taken-away/output.txt taken-away-plain/output.txt ||
+  { echo "the program and the plain loop disagree on the pairs taken away"; exit 1; }
+cmp -s taken-away/output.txt taken-away-16/output.txt ||
+  { echo "the 16 pairs alone and with the 4096 after them disagree"; exit 1; }
+best_times taken-away "$(command_line "$one_thread")" "$(command_line "$plain_loop")"
+taken_away_program=${best[0]} taken_away_plain=${best[1]}
+best_times taken-away-16 "$(command_line "$one_thread")"
+taken_away_16=${best[0]}
+
 # One line of 4 MB with a million replacements.
 mkdir line
 head -c 4000000 < <(yes abcd | tr -d '\n') > line/input.txt
 echo >> line/input.txt
 printf 'bc\nX\n\n' > line/list.txt
 cp -r line line-one-thread
-(cd line && "$program" </dev/null >/dev/null && LC_ALL=C sed 's/bc/X/g' input.txt > sed-output.txt)
+(cd line && "$program" </dev/null >/dev/null 2>&1 && LC_ALL=C sed 's/bc/X/g' input.txt > sed-output.txt)
 cmp -s line/output.txt line/sed-output.txt || { echo "the program and sed disagree on the long line"; exit 1; }
-(cd line-one-thread && "$one_thread" </dev/null >/dev/null)
+(cd line-one-thread && "$one_thread" </dev/null >/dev/null 2>&1)
 cmp -s line/output.txt line-one-thread/output.txt ||
   { echo "the program and its one-thread form disagree on the long line"; exit 1; }
 best_times line "$(command_line "$program")" "$(command_line env LC_ALL=C sed s/bc/X/g input.txt)"
 line_program=${best[0]} line_sed=${best[1]}
 
 # System calls on the 4 MB text, whatever the program's own threads do.
-calls=$(cd text && strace -c -f -o ../strace.txt "$program" </dev/null >/dev/null && awk '$NF == "total" { print $4 }' ../strace.txt)
+calls=$(cd text && strace -c -f -o ../strace.txt "$program" </dev/null >/dev/null 2>&1 && awk '$NF == "total" { print $4 }' ../strace.txt)
 calls_per_mb=$(awk -v c="$calls" -v b="$(stat -c %s text/input.txt)" 'BEGIN { printf "%.0f", c / (b / 1000000) }')
 
 # The share of the run on 16 MB with 40,000 pairs that looking at list.txt takes, in
@@ -321,13 +403,16 @@ look_share=$(callgrind_annotate --inclusive=yes --threshold=100 --auto=no callgr
   END { printf "%.2f", 100 * look / total }')
 
 # Peak memory: the 64 MB of text, the dictionary, and the long lines beside the reference.
-peak_kb() { (cd "$1" && { /usr/bin/time -f %M "${@:2}" </dev/null >/dev/null; } 2>&1 | tail -1); }
+# The figure goes to a file of its own: the program's warnings share standard error.
+peak_kb() { (cd "$1" && /usr/bin/time -f %M -o peak-memory.txt "${@:2}" </dev/null >/dev/null 2>&1 &&
+  cat peak-memory.txt); }
 memory_kb=$(peak_kb big "${on_p[@]}" "$program")
 one_thread_memory_kb=$(peak_kb big "$one_thread")
 dictionary_kb=$(peak_kb dictionary "${on_p[@]}" "$program")
 one_thread_dictionary_kb=$(peak_kb dictionary "$one_thread")
 line64_kb=$(peak_kb line-64 "$program")
 line16_kb=$(peak_kb line-16 "$program")
+lengthened_kb=$(peak_kb line-lengthened "$program")
 if [ -z "$reference_missing" ]; then
   line64_reference_kb=$(peak_kb line-64-reference "$reference")
   line16_reference_kb=$(peak_kb line-16-reference "$reference")
@@ -426,6 +511,22 @@ report_long_line "One line of $(megabytes line-64/input.txt) MB, ab -> X and cd 
   "${line64_program:-}" "${line64_reference:-}" "$line64_kb" "${line64_reference_kb:-}" line-64
 report_long_line "One line of $(megabytes line-16/input.txt) MB of runs of 1000 a collapsed by aa -> a:" \
   "${line16_program:-}" "${line16_reference:-}" "$line16_kb" "${line16_reference_kb:-}" line-16
+# The longer of a line read and written, in bytes.
+longer_line=$(stat -c %s line-lengthened/output.txt)
+echo "One line of $(megabytes line-lengthened/input.txt) MB lengthened by ab -> XYZW to $((longer_line / 1000000)) MB:"
+echo "  peak memory ${lengthened_kb} KB, $(times_the "$lengthened_kb" line-lengthened/output.txt) times the longer line   (goal: at most 2 times it + 4 MB, $(((2 * longer_line + 4000000) / 1000)) KB)"
+word_form_pairs=$(wc -l < word-forms/words.txt)
+echo "A big list: $(megabytes word-forms/input.txt) MB of the text, ${word_form_pairs} word forms of hunspell-ru -> [WORD] ($(kilobytes word-forms/list.txt) KB of list), one thread:"
+echo "  one-thread form ${word_forms} s ($(per_byte "$word_forms" word-forms/input.txt) ns a byte)   (goal: at most 25 ns a byte)"
+echo "  taking the list (a run on an empty text) ${word_forms_list} s, $(awk -v t="$word_forms_list" -v n="$word_form_pairs" 'BEGIN { printf "%.2f", t * 1e6 / n }') µs a pair   (goal: at most 0.6 µs a pair)"
+echo "  peak memory ${word_forms_kb} KB   (goal: at most 40 MB)"
+echo "Replacements that make texts, $(megabytes making-texts/input.txt) MB, the 200 most frequent words as written -> [WORD] (one thread):"
+echo "  one-thread form ${making_texts} s, its twin whose replacements make no text ${making_texts_twin} s"
+echo "  making texts / twin = $(ratio "$making_texts" "$making_texts_twin")   (goal: at most 2)"
+echo "Pairs taken away by earlier ones: $(lines taken-away) lines of 4000 letters, 16 one-letter pairs, then 4096 of three letters (one thread):"
+echo "  one-thread form ${taken_away_program} s, the plain loop over every pair ${taken_away_plain} s, the 16 pairs alone ${taken_away_16} s"
+echo "  one-thread form / plain loop = $(ratio "$taken_away_program" "$taken_away_plain")   (goal: at most 1)"
+echo "  with the 4096 pairs / the 16 alone = $(ratio "$taken_away_program" "$taken_away_16")"
 echo "One line of 4 MB, 1,000,000 replacements of bc -> X:"
 echo "  program ${line_program} s, sed ${line_sed} s"
 echo "  program / sed   = $(ratio "$line_program" "$line_sed")   (goal: at most 2)"

@@ -131,7 +131,7 @@ packages+=(libgtest-dev libbenchmark-dev tmux util-linux mount e2fsprogs fortune
 case $what in
   --windows) packages+=(g++-mingw-w64-x86-64 googletest) ;;
   --all) packages+=(g++-mingw-w64-x86-64 googletest wine wine64 clang) ;;
-  --benchmark) packages+=(time strace valgrind hyperfine jq pkg-config) ;;
+  --benchmark) packages+=(time strace valgrind hyperfine jq pkg-config hunspell-ru hunspell-tools) ;;
 esac
 # Hyperscan, the peer the benchmark counts the list's search texts with, where the system's
 # package sources have it: Debian builds it for amd64 alone, and the benchmark says when it

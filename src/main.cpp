@@ -1,5 +1,11 @@
 // replace-by-list: rewrites input.txt into output.txt by the replacement pairs of list.txt,
 // after explaining the three files to the user.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "console_code_page.h"
 #include "console_dialogue.h"
 #include "console_messages.h"
 #include "console_title.h"
@@ -16,6 +22,20 @@
 #include "working_files.h"
 
 namespace {
+
+// Memory kept from the start for the program's last words, given back when an allocation
+// first fails: the exception that tells of it and the message then have room, whatever ran out.
+constexpr std::size_t memory_kept_for_the_last_words = std::size_t{64} << 10;
+std::atomic<void*> memory_kept{nullptr};
+
+// What operator new calls when it finds no memory: the memory kept goes back, and the
+// allocation fails as it would have without it (it is not tried again, so that the failure is
+// told rather than lost in what was kept for telling it).
+void give_back_the_memory_kept() {
+  std::set_new_handler(nullptr);
+  std::free(memory_kept.exchange(nullptr));
+  throw std::bad_alloc();
+}
 
 // The pass, with its progress in a terminal. A signal or a console event during it ends the
 // program once what was rewritten is in output.txt, saying so in a terminal.
@@ -42,7 +62,11 @@ std::optional<working_file_failure> run_the_pass(working_files& files,
       pass_stop{[&] { return interruption.requested(); }, &interruption.wake_up()});
   list.tell_waits_to(nullptr);
   progress.clear();
-  // A stop asked for after the last look, as the pass ended, still ends the program.
+  // A stop asked for after the last look, as the pass ended, still ends the program: on POSIX
+  // the handlers go first, so that one that comes as they go is noted before the look below,
+  // and one that comes after them ends the program at once (on Windows the handler of a late
+  // event holds it until `interruption` ends, and then lets the system end the program).
+  interruption.stop_catching();
   if (report.interrupted || interruption.requested()) {
     if (in_a_terminal) tell_that_the_pass_was_interrupted(report);
     // The program ends here at once, without the title's own end.
@@ -52,17 +76,16 @@ std::optional<working_file_failure> run_the_pass(working_files& files,
   return failure;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (const auto answered = answer_the_arguments(argc, argv)) return *answered;
-  open_the_null_device_on_closed_standard_streams();
-  let_failed_writes_fail_instead_of_ending_the_program();
+// The run from the first message on. Memory that runs out outside the pass (which tells its
+// own at the line it was at) is thrown to main, as the failure that `if_memory_runs_out` holds
+// for the step the run is at.
+int run_the_dialogue(working_files& files, working_file_failure& if_memory_runs_out) {
   const program_title_in_the_console title;
-  working_files files = prepare_working_files();
   // The saves of list.txt are watched from now on, so that the first look knows of one the
   // user made just before pressing ENTER.
+  if_memory_runs_out.file_name = list_txt;
   current_replacement_list list(list_txt);
+  if_memory_runs_out.file_name = input_txt;
 
   warn_when_started_from_inside_an_archive();
   for (const std::string_view message : instruction_messages) oem(message);
@@ -77,9 +100,15 @@ int main(int argc, char** argv) {
   report.files_held_for_a_while = std::move(files.held_for_a_while);
   report.input_created = files.input_created;
   report.list_created = files.list_created;
-  if (!failure) failure = run_the_pass(files, list, report, in_a_terminal, title);
+  if (!failure) {
+    if_memory_runs_out.operation = working_file_operation::rewrite_line;
+    if_memory_runs_out.line_number = 1;
+    failure = run_the_pass(files, list, report, in_a_terminal, title);
+  }
   failure = close_output_txt(files, failure);
   if (failure) {
+    // Told again, should its words find no memory the first time.
+    if_memory_runs_out = *failure;
     report_working_file_failure(*failure);
   } else {
     tell_what_the_user_should_know(report);
@@ -89,4 +118,34 @@ int main(int argc, char** argv) {
   discard_what_was_typed_ahead();
   wait_for_enter();
   return failure ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const auto answered = answer_the_arguments(argc, argv)) return *answered;
+  open_the_null_device_on_closed_standard_streams();
+  let_failed_writes_fail_instead_of_ending_the_program();
+  // Taken before the first message and held until the program ends, whatever ends the run.
+  working_files files = prepare_working_files();
+  memory_kept = std::malloc(memory_kept_for_the_last_words);
+  if (memory_kept == nullptr) {
+    // No memory for anything, a thrown exception included: words held ready.
+    write_to_console(stderr, no_memory_to_start_with());
+    std::fflush(stderr);
+    wait_for_enter();
+    return 1;
+  }
+  std::set_new_handler(give_back_the_memory_kept);
+  working_file_failure if_memory_runs_out{input_txt, working_file_operation::open_for_reading,
+                                          failure_cause::out_of_memory};
+  try {
+    return run_the_dialogue(files, if_memory_runs_out);
+  } catch (const std::bad_alloc&) {
+    // All that the run held but the working files is given back by now: the words have room.
+    report_working_file_failure(if_memory_runs_out);
+    discard_what_was_typed_ahead();
+    wait_for_enter();
+    return 1;
+  }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -165,6 +166,37 @@ TEST(end_to_end_linux_only, messages_arrive_in_the_character_set_of_a_russian_lo
     const program_result result = run_program(folder.path(), options);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.standard_output, converted(whole_dialogue, "UTF-8", row.iconv_name)) << name;
+  }
+}
+
+// Where iconv cannot convert from Windows-1251 (a system without its conversion modules, a
+// static build, modules that could not be loaded), the program's own table converts the
+// messages for a UTF-8 console: the dialogue and a failure's message read as they always do. A
+// library preloaded into the program makes every iconv_open fail as it then fails.
+// Against the Linux program only: Windows converts by the system's own calls.
+TEST(end_to_end_linux_only, without_iconv_s_conversions_the_messages_are_still_readable) {
+  for (const bool input_txt_a_folder : {false, true}) {
+    SCOPED_TRACE(input_txt_a_folder ? "a failure" : "a whole run");
+    temporary_folder folder;
+    if (input_txt_a_folder)
+      ASSERT_EQ(mkdir(folder.path_of("input.txt").c_str(), 0777), 0);
+    else
+      folder.write("input.txt", "cat one\ncat two\n");
+    folder.write("list.txt", "cat\ndog\n\n");
+    program_options options;
+    options.environment = {
+        "LC_ALL=C.UTF-8",           "LD_PRELOAD=" FAILING_CALLS_LIBRARY,
+        "FAILING_CALLS_KIND=iconv", "FAILING_CALLS_AT=1",
+        "FAILING_CALLS_FROM_ON=1",  "FAILING_CALLS_ERROR=" + std::to_string(EINVAL)};
+    const program_result result = run_program(folder.path(), options);
+    EXPECT_EQ(result.exit_status, input_txt_a_folder ? 1 : 0);
+    EXPECT_EQ(result.standard_output, input_txt_a_folder ? instructions_on_screen : whole_dialogue);
+    EXPECT_EQ(
+        result.standard_error,
+        input_txt_a_folder
+            ? error_on_screen("не удалось открыть файл \"input.txt\": под этим именем папка, а "
+                              "не файл.")
+            : "");
   }
 }
 

@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "end_to_end_helpers.h"
 
@@ -385,11 +387,11 @@ TEST(end_to_end_linux_only, running_out_of_memory_is_reported_with_the_lines_bef
        ""},
       // Each replacement makes the line longer and puts a new occurrence in: it would grow
       // until the work bound, to several times the memory allowed.
-      // It ends at a quarter of the memory allowed.
+      // It ends at half of what the memory allowed leaves beside the program's own 20 MiB.
       {"a line that grows past the memory as it is rewritten",
        "first ab\n" + doubling_line + "\nlast\n", "ab\nbbaa\n\n", 0, 0,
        "не удалось обработать строку 2 файла \"input.txt\": пары списка сделали бы её длиннее "
-       "16 МБ — на паре со строки 1 файла \"list.txt\". Похоже, пары снова и снова удлиняют эту "
+       "22 МБ — на паре со строки 1 файла \"list.txt\". Похоже, пары снова и снова удлиняют эту "
        "строку; то, что обработано до неё, записано.",
        "first "},
   };
@@ -419,7 +421,7 @@ TEST(end_to_end_linux_only, running_out_of_memory_is_reported_with_the_lines_bef
 }
 
 // Thirty pairs a -> aa double the line "a" thirty times, to a gigabyte. The line ends the run
-// at the pair that would make it longer than a quarter of the memory allowed, with the lines
+// at the pair that would make it longer than half of what the memory allowed leaves, with the lines
 // before it written; a stop while the line grows ends the run at once, with the same lines.
 TEST(end_to_end_linux_only, a_list_that_doubles_a_line_ends_at_its_limit_or_at_a_stop) {
   std::string list;
@@ -430,14 +432,14 @@ TEST(end_to_end_linux_only, a_list_that_doubles_a_line_ends_at_its_limit_or_at_a
     folder.write("input.txt", "x\na\ny\n");
     folder.write("list.txt", list);
     program_options options;
-    // A line of 64 MB at most: the 27th pair, on line 79, would make 128.
+    // A line of 118 MB at most: the 27th pair, on line 79, would make 128.
     options.address_space_limit = 256 << 20;
     const program_result result = run_program(folder.path(), options);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.standard_output, instructions_on_screen);
     EXPECT_EQ(result.standard_error,
               error_on_screen("не удалось обработать строку 2 файла \"input.txt\": пары списка "
-                              "сделали бы её длиннее 64 МБ — на паре со строки 79 файла "
+                              "сделали бы её длиннее 118 МБ — на паре со строки 79 файла "
                               "\"list.txt\". Похоже, пары снова и снова удлиняют эту строку; то, "
                               "что обработано до неё, записано."));
     EXPECT_EQ(folder.read("output.txt"), "x\n");
@@ -448,7 +450,7 @@ TEST(end_to_end_linux_only, a_list_that_doubles_a_line_ends_at_its_limit_or_at_a
     folder.write("input.txt", "x\na\ny\n");
     folder.write("list.txt", list);
     program_options options;
-    // A line of 512 MB at most, which the stop must not wait for.
+    // A line of 1014 MB at most, which the stop must not wait for.
     options.address_space_limit = std::uintmax_t{2} << 30;
     running_program program(program_command(), folder.path(), options);
     ASSERT_TRUE(wait_until([&] { return program.resident_bytes() > (16u << 20); }))
@@ -468,6 +470,126 @@ TEST(end_to_end_linux_only, a_list_that_doubles_a_line_ends_at_its_limit_or_at_a
   }
 }
 #endif  // !PROGRAM_UNDER_TEST_IS_SANITIZED
+
+// Memory that runs out outside the way of a line: at the very start, when not even an
+// exception can be had, or as the pass takes its block before its first line. The run ends with
+// the program's own message, the last result kept or output.txt emptied and holding no line.
+// A library preloaded into the program makes allocations fail.
+// Against the Linux program only: the library is preloaded as Linux does it. Not in a sanitized
+// build, whose allocator the library cannot stand in front of.
+#if !PROGRAM_UNDER_TEST_IS_SANITIZED
+TEST(end_to_end_linux_only, memory_that_runs_out_as_the_run_or_the_pass_starts_is_told) {
+  struct case_row {
+    const char* what;
+    std::vector<std::string> failing;
+    std::string output_on_screen;
+    std::string error;
+    std::string output;
+  };
+  const case_row rows[] = {
+      {"every allocation from the start",
+       {"FAILING_CALLS_KIND=memory", "FAILING_CALLS_AT=1", "FAILING_CALLS_FROM_ON=1"},
+       "",
+       "не удалось открыть файл \"input.txt\": не хватает памяти.",
+       "the result of an earlier run\n"},
+      {"the first block's",
+       {"FAILING_CALLS_KIND=memory", "FAILING_CALLS_AT=1", "FAILING_CALLS_AT_LEAST=262144"},
+       instructions_on_screen,
+       "не удалось обработать строку 1 файла \"input.txt\": не хватает памяти.",
+       ""},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    temporary_folder folder;
+    folder.write("input.txt", "cat one\ncat two\n");
+    folder.write("list.txt", "cat\ndog\n\n");
+    folder.write("output.txt", "the result of an earlier run\n");
+    program_options options;
+    options.environment = {"LC_ALL=C.UTF-8", "LD_PRELOAD=" FAILING_CALLS_LIBRARY};
+    options.environment.insert(options.environment.end(), row.failing.begin(), row.failing.end());
+    const program_result result = run_program(folder.path(), options);
+    EXPECT_EQ(result.terminating_signal, 0);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_output, row.output_on_screen);
+    EXPECT_EQ(result.standard_error, error_on_screen(row.error));
+    EXPECT_EQ(folder.read("output.txt"), row.output);
+  }
+}
+#endif  // !PROGRAM_UNDER_TEST_IS_SANITIZED
+
+// A call that a signal, a network file system or a debugger interrupts (EINTR) is made
+// again: with every open, truncation, fcntl and flock, stat, read, write and close of the
+// working files interrupted once, the run is a clean one. A library preloaded into the program
+// interrupts every other call of the kind, each first try of a call made again.
+// Against the Linux program only: the library is preloaded as Linux does it.
+TEST(end_to_end_linux_only, an_interrupted_call_is_made_again) {
+  for (const char* kind : {"open", "truncate", "fcntl", "stat", "read", "write", "close"}) {
+    SCOPED_TRACE(kind);
+    temporary_folder folder;
+    folder.write("input.txt", "cat one\ncat two\n");
+    folder.write("list.txt", "cat\ndog\n\n");
+    folder.write("output.txt", "the result of an earlier run\n");
+    program_options options;
+    options.environment = {"LC_ALL=C.UTF-8",
+                           "LD_PRELOAD=" FAILING_CALLS_LIBRARY,
+                           "FAILING_CALLS_KIND=" + std::string(kind),
+                           "FAILING_CALLS_AT=1",
+                           "FAILING_CALLS_EVERY_OTHER=1",
+                           "FAILING_CALLS_ERROR=" + std::to_string(EINTR)};
+    const program_result result = run_program(folder.path(), options);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, whole_dialogue);
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(folder.read("output.txt"), "dog one\ndog two\n");
+  }
+}
+
+// Too many files open, in the program (EMFILE: a limit of four descriptors leaves it one
+// beside its standard streams, which output.txt takes) or in the whole system (ENFILE, which a
+// library preloaded into the program gives every open): told in words, with what to do. With
+// no descriptor left for iconv's modules, the dialogue is converted by the program's own table.
+// Against the Linux program only: descriptor limits and the library are Linux's.
+TEST(end_to_end_linux_only, too_many_open_files_are_told_in_words) {
+  struct case_row {
+    const char* what;
+    unsigned long long open_files_limit;
+    std::vector<std::string> environment;
+    std::string error;
+  };
+  const std::string in_words = "слишком много открытых файлов.";
+  const case_row rows[] = {
+      {"in the program",
+       4,
+       {"LC_ALL=C.UTF-8"},
+       "не удалось открыть файл \"input.txt\": " + in_words},
+      {"in the system",
+       0,
+       {"LC_ALL=C.UTF-8", "LD_PRELOAD=" FAILING_CALLS_LIBRARY, "FAILING_CALLS_KIND=open",
+        "FAILING_CALLS_AT=1", "FAILING_CALLS_FROM_ON=1",
+        "FAILING_CALLS_ERROR=" + std::to_string(ENFILE)},
+       "не удалось открыть файл \"output.txt\" для записи: " + in_words},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+#if PROGRAM_UNDER_TEST_IS_SANITIZED
+    // UBSan's check of an object's type makes a pipe of its own, which a full table of
+    // descriptors refuses: it then takes the object for one of another type.
+    if (row.open_files_limit != 0) continue;
+#endif  // PROGRAM_UNDER_TEST_IS_SANITIZED
+    temporary_folder folder;
+    folder.write("input.txt", "cat one\ncat two\n");
+    folder.write("list.txt", "cat\ndog\n\n");
+    folder.write("output.txt", "the result of an earlier run\n");
+    program_options options;
+    options.environment = row.environment;
+    options.open_files_limit = row.open_files_limit;
+    const program_result result = run_program(folder.path(), options);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_output, instructions_on_screen);
+    EXPECT_EQ(result.standard_error, error_on_screen(row.error));
+    EXPECT_EQ(folder.read("output.txt"), "the result of an earlier run\n");
+  }
+}
 
 // A full disk (or a quota) in the middle of the result: the lines that fit stay, whole, and
 // the run says why it ended. A tmpfs of 1.5 MB, most of it taken by input.txt.

@@ -30,9 +30,9 @@ TEST(end_to_end, the_text_is_rewritten_byte_for_byte_by_the_list) {
   };
   const case_row rows[] = {
       {"a Russian text in Windows-1251",
-       windows_1251("Кот сидел на окне.\r\nКот и кошка ели ёжиков.\r\nКонкатенация котов\r\n"),
+       windows_1251("Кот сидел на окне.\r\nКот и кошка ели ёжиков.\r\nКонкатенация скотов\r\n"),
        windows_1251("Кот\r\nПёс\r\n\r\nёжиков\r\nЁЖИКОВ\r\n\r\n"),
-       windows_1251("Пёс сидел на окне.\r\nПёс и кошка ели ЁЖИКОВ.\r\nКонкатенация котов\r\n")},
+       windows_1251("Пёс сидел на окне.\r\nПёс и кошка ели ЁЖИКОВ.\r\nКонкатенация скотов\r\n")},
       // The Windows C runtime ends a text-mode file at the first Ctrl-Z: nothing after one may
       // be lost.
       {"Ctrl-Z bytes", "cat\x1A cat\r\nafter \x1A\x1A the end\r\n\x1A",

@@ -167,6 +167,64 @@ TEST(end_to_end_linux_only, a_file_system_without_locks_still_gets_its_run) {
   }
 }
 
+// A signal that comes at a wait for ENTER, from a handler the program did not install (a
+// library's, a debugger's) without SA_RESTART, interrupts the read of standard input: that is no
+// ENTER, and the wait goes on. The test sends it once the program sleeps reading standard input
+// and, once the program has taken it and sleeps there again, finds output.txt as it was (at the
+// first wait) or the program still there (at the last). A library preloaded into the program
+// installs the handler, for SIGWINCH, which a terminal sends when its window is resized.
+// Against the Linux program only: signals and the library are Linux's.
+TEST(end_to_end_linux_only, a_signal_at_a_wait_for_enter_does_not_answer_it) {
+  temporary_folder folder;
+  folder.write("input.txt", "cat one\ncat two\n");
+  folder.write("list.txt", "cat\ndog\n\n");
+  folder.write("output.txt", "an earlier result\n");
+  program_options options;
+  options.environment = {"LC_ALL=C.UTF-8", "LD_PRELOAD=" SIGNALS_AT_AWKWARD_MOMENTS_LIBRARY,
+                         "INTERRUPTING_SIGNAL=" + std::to_string(SIGWINCH)};
+  options.standard_input = "";
+  options.keep_standard_input_open = true;
+  running_program program(program_command(), folder.path(), options);
+  const auto interrupt_the_wait = [&] {
+    ASSERT_TRUE(wait_until([&] { return program.waits_for_standard_input(); }));
+    program.send_signal(SIGWINCH);
+    const auto waits_again = [&] {
+      return !program.signal_pending(SIGWINCH) && program.waits_for_standard_input();
+    };
+    ASSERT_TRUE(wait_until([&] { return waits_again() || !program.still_running_after(0); }));
+    ASSERT_TRUE(waits_again()) << "the program did not wait again";
+  };
+  interrupt_the_wait();
+  EXPECT_EQ(folder.read("output.txt"), "an earlier result\n") << "the first wait was answered";
+  program.type("\n");
+  ASSERT_TRUE(wait_until([&] { return folder.read("output.txt") == "dog one\ndog two\n"; }));
+  interrupt_the_wait();
+  program.type("\n");
+  const program_result result = program.finish();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_output, whole_dialogue);
+  EXPECT_EQ(result.standard_error, "");
+}
+
+// A stop that comes as the pass ends, while the program puts back the handlers it caught
+// stops with, is acted on as a stop: the program ends by the signal, with the whole result in
+// output.txt. A library preloaded into the program raises SIGINT at that moment.
+// Against the Linux program only: signals and the library are Linux's.
+TEST(end_to_end_linux_only, a_stop_that_comes_as_the_pass_ends_ends_the_program) {
+  temporary_folder folder;
+  folder.write("input.txt", "cat one\ncat two\n");
+  folder.write("list.txt", "cat\ndog\n\n");
+  program_options options;
+  options.environment = {"LC_ALL=C.UTF-8", "LD_PRELOAD=" SIGNALS_AT_AWKWARD_MOMENTS_LIBRARY,
+                         "STOP_AS_THE_HANDLERS_GO_BACK=1"};
+  const program_result result = run_program(folder.path(), options);
+  EXPECT_EQ(result.terminating_signal, SIGINT);
+  EXPECT_EQ(result.exit_status, -1);
+  EXPECT_EQ(result.standard_output, instructions_on_screen);
+  EXPECT_EQ(result.standard_error, "");
+  EXPECT_EQ(folder.read("output.txt"), "dog one\ndog two\n");
+}
+
 // SIGINT, SIGTERM or SIGHUP in the middle of the pass: every line read by then is rewritten
 // and in output.txt, and the program ends by that signal. Both files are FIFOs: the test
 // feeds a chunk of lines whose output is more than the output pipe holds, and waits until the

@@ -107,10 +107,10 @@ TEST(end_to_end, realistic_lists_and_texts_get_the_warnings_that_lead_to_the_fix
   };
   const std::string story =
       "Кот сидел на окне и смотрел во двор, где бегала СОБАКА.\n"
-      "А мышь тихо сидела в норе и ждала, когда кот уснёт.\n";
+      "А мышь тихо сидела в норе и ждала, когда все уснут.\n";
   const std::string story_rewritten =
       "Тигр сидел на окне и смотрел во двор, где бегала ВОЛК.\n"
-      "А крыса тихо сидела в норе и ждала, когда кот уснёт.\n";
+      "А крыса тихо сидела в норе и ждала, когда все уснут.\n";
   const std::string list = "Кот\r\nТигр\r\n\r\nСОБАКА\r\nВОЛК\r\n\r\nмышь\r\nкрыса\r\n\r\n";
   std::string chapter = "Глава 1 \xB9 5\n";
   std::string chapter_rewritten = chapter;
@@ -420,6 +420,115 @@ TEST(end_to_end_windows_only,
   // Everything else goes on as in any folder.
   EXPECT_EQ(result.standard_output, on_console(whole_dialogue));
   EXPECT_EQ(unpacked.read("output.txt"), as_written("пёс\n"));
+}
+
+// A list of spelling fixes in small letters leaves every sentence that begins with one of
+// its words: told with the pair that would mend it, in each encoding the program reads.
+TEST(end_to_end,
+     a_search_text_left_with_a_capital_first_letter_or_in_capitals_is_told_with_its_fix) {
+  struct case_row {
+    const char* what;
+    std::string (*in_encoding)(const std::string&);
+  };
+  std::string text, rewritten;
+  for (int line = 1; line <= 200; ++line) {
+    const bool capital = line % 10 == 3 || line == 200;
+    text += std::string(capital ? "Извените" : "Мы извените") + ", что так вышло, Москва.\n";
+    rewritten +=
+        std::string(capital ? "Извените" : "Мы извините") + ", что так вышло, Петербург.\n";
+  }
+  text += "ИЗВЕНИТЕ!\n";
+  rewritten += "ИЗВЕНИТЕ!\n";
+  const std::string list = "извените\nизвините\n\nМосква\nПетербург\n\n";
+  const std::string warning = list_warning(
+      1,
+      "пара «извените» → «извините» не заменила «Извените» с заглавной буквы в 21 строке и "
+      "«ИЗВЕНИТЕ» прописными в 1 строке. Если их нужно заменить тоже, добавьте пары «Извените» → "
+      "«Извините» и «ИЗВЕНИТЕ» → «ИЗВИНИТЕ».");
+  const case_row rows[] = {
+      {"UTF-8", [](const std::string& utf8) { return utf8; }},
+      {"Windows-1251", windows_1251},
+      {"DOS 866", in_866},
+      {"KOI8-R", in_koi8_r},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    temporary_folder folder;
+    folder.write("input.txt", row.in_encoding(text));
+    folder.write("list.txt", row.in_encoding(list));
+    const program_result result = run_program(folder.path());
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, on_console(whole_dialogue));
+    EXPECT_EQ(result.standard_error, warnings_on_screen({warning}));
+    EXPECT_EQ(folder.read("output.txt"), as_written(row.in_encoding(rewritten)));
+  }
+}
+
+// The hint is short where many pairs have one, says how much of a long text it looked at, and
+// is not given where the list already deals with the word or the pairs wrote it.
+TEST(end_to_end, letter_case_hints_stay_short_and_come_only_where_there_is_a_fix) {
+  struct case_row {
+    const char* what;
+    std::string input;
+    std::string list;
+    std::vector<std::string> expected_warnings;
+  };
+  const std::pair<std::string, std::string> words[] = {
+      {"кот", "Кот"}, {"пёс", "Пёс"}, {"дом", "Дом"}, {"лес", "Лес"},
+      {"сад", "Сад"}, {"мир", "Мир"}, {"час", "Час"}};
+  std::string seven_pairs, seven_words;
+  std::vector<std::string> seven_warnings;
+  for (std::size_t i = 0; i < 7; ++i) {
+    const auto& [word, capital] = words[i];
+    seven_pairs += word + "\nслово\n\n";
+    seven_words += capital + " ";
+    if (i < 5)
+      seven_warnings.push_back(list_warning(
+          static_cast<int>(3 * i + 1), "пара «" + word + "» → «слово» не заменила «" + capital +
+                                           "» с заглавной буквы в 1 строке. Если их "
+                                           "нужно заменить тоже, добавьте пару «" +
+                                           capital + "» → «Слово»."));
+  }
+  seven_warnings.push_back(
+      "Внимание: \"list.txt\", строки 16 и 19: эти пары тоже не заменили свои тексты, написанные "
+      "с другой первой буквой или прописными.");
+  // The first megabyte of output.txt is looked at: so many of its lines as written here.
+  const std::string long_line = "Извените, это длинная строка текста.\n";
+  std::string long_text;
+  while (long_text.size() < 1100000) long_text += long_line;
+  // Counts from 10 000 on have their thousands apart by a no-break space.
+  std::string lines_in_a_megabyte = std::to_string((1 << 20) / as_written(long_line).size());
+  if (lines_in_a_megabyte.size() > 4)
+    lines_in_a_megabyte.insert(lines_in_a_megabyte.size() - 3, "\u00A0");
+  const case_row rows[] = {
+      {"seven pairs with a hint", seven_words + "\n", seven_pairs, seven_warnings},
+      {"a text longer than a megabyte",
+       long_text,
+       "извените\nизвините\n\n",
+       {list_warning(1, "пара «извените» → «извините» не заменила «Извените» с заглавной буквы в " +
+                            lines_in_a_megabyte + " строках из первых " + lines_in_a_megabyte +
+                            ". Если их нужно заменить тоже, добавьте "
+                            "пару «Извените» → «Извините».")}},
+      {"the word with a capital is a pair of its own",
+       "Извените!\nизвените\n",
+       "извените\nизвините\n\nИзвените\nПростите\n\n",
+       {}},
+      {"the pairs wrote it", "кот\n", "кот\n[КОТ]\n\n", {}},
+      {"a part of a longer word, capitals that go on into an abbreviation",
+       "Переизвените, ИЗВЕНИТЕЛЬНО, РАНХиГС.\n",
+       "извените\nизвините\n\nран\nрана\n\n",
+       {}},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    temporary_folder folder;
+    folder.write("input.txt", row.input);
+    folder.write("list.txt", row.list);
+    const program_result result = run_program(folder.path());
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_error,
+              row.expected_warnings.empty() ? "" : warnings_on_screen(row.expected_warnings));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Long lines in bounded memory: the program runs under an address-space limit a little above
-// twice the line and its own needs, so a line held once more than that fails on any machine,
-// whatever its speed.
+// twice the longer of the line read and written and its own needs, so a line held once more than
+// that fails on any machine, whatever its speed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,7 +29,7 @@ std::string repeated(const std::string& piece, std::size_t times) {
 // An address-space limit is a Linux limit; a sanitized program reserves far more address
 // space than any limit, so the test is not built there.
 #if !PROGRAM_UNDER_TEST_IS_SANITIZED
-TEST(end_to_end_linux_only, a_long_line_needs_at_most_twice_its_size) {
+TEST(end_to_end_linux_only, a_long_line_needs_at_most_twice_its_size_read_or_written) {
   struct case_row {
     const char* what;
     std::string input;
@@ -52,6 +52,15 @@ TEST(end_to_end_linux_only, a_long_line_needs_at_most_twice_its_size) {
        short_lines + repeated("abY", 6 * megabyte) + "\n" + short_lines, 24 * megabyte},
       {"a line of 200 KB in one block, where 64 texts end at nearly every byte",
        std::string(200000, 'a') + "\n", nested_runs, std::string(3125, 'b') + "\n", 200001},
+      // Lines that the pairs lengthen: the line and its rewriting are all that is held, of
+      // whichever size the rewriting takes, and the line allowed is long enough for them.
+      {"16 MB of one letter, each made four", std::string(16 * megabyte, 'a') + "\n", "a\naaaa\n\n",
+       std::string(64 * megabyte, 'a') + "\n", 64 * megabyte},
+      {"32 MB lengthened by half by a pair that makes no occurrence",
+       repeated("abcd", 8 * megabyte) + "\n", "ab\nXYZW\n\n",
+       repeated("XYZWcd", 8 * megabyte) + "\n", 48 * megabyte},
+      {"16 MB lengthened twice by the repeated rule", std::string(16 * megabyte, 'a') + "b\n",
+       "ab\nbXa\n\n", "b" + repeated("Xa", 16 * megabyte) + "\n", 32 * megabyte + 1},
   };
   for (const case_row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -62,6 +71,7 @@ TEST(end_to_end_linux_only, a_long_line_needs_at_most_twice_its_size) {
     options.address_space_limit = 2 * row.longest_line + program_base;
     const program_result result = run_program(folder.path(), options);
     EXPECT_EQ(result.exit_status, 0);
+    // Nothing to say: a pair whose replacement holds its text does what it was meant to.
     EXPECT_EQ(result.standard_error, "");
     EXPECT_TRUE(folder.read("output.txt") == row.output);
   }

@@ -163,7 +163,9 @@ std::vector<std::string> windows_helper_command(const std::vector<std::string>& 
 }
 
 running_program::running_program(const std::vector<std::string>& command, const std::string& folder,
-                                 const program_options& options) {
+                                 const program_options& options)
+    : killed_after_seconds_(options.killed_after_seconds),
+      started_(std::chrono::steady_clock::now()) {
   std::vector<std::string> arguments;
   std::vector<std::string> program = command;
   if (options.as_unprivileged_user && geteuid() == 0) {
@@ -184,6 +186,7 @@ running_program::running_program(const std::vector<std::string>& command, const 
   make_pipe(output);
   make_pipe(error);
   signal(SIGPIPE, SIG_IGN);
+  const int most_descriptors = static_cast<int>(std::min(sysconf(_SC_OPEN_MAX), 1L << 16));
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -199,6 +202,12 @@ running_program::running_program(const std::vector<std::string>& command, const 
     if (options.file_size_limit != 0) {
       const rlimit limit{options.file_size_limit, options.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (options.open_files_limit != 0) {
+      // What the test runner left open would count against the limit.
+      for (int descriptor = 3; descriptor < most_descriptors; ++descriptor) close(descriptor);
+      const rlimit limit{options.open_files_limit, options.open_files_limit};
+      setrlimit(RLIMIT_NOFILE, &limit);
     }
     // A test binary that a script started in the background ignores SIGINT, and the program
     // would keep that: it gets what a program started from a terminal gets.
@@ -366,8 +375,21 @@ program_result running_program::finish() {
     close(input_);
     input_ = -1;
   }
-  while (output_ >= 0 || error_ >= 0)
-    if (!read_whatever_comes(-1)) break;
+  while (output_ >= 0 || error_ >= 0) {
+    int milliseconds = -1;
+    if (killed_after_seconds_ > 0 && !hung_) {
+      const auto left =
+          started_ + std::chrono::seconds(killed_after_seconds_) - std::chrono::steady_clock::now();
+      milliseconds = static_cast<int>(
+          std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+      if (milliseconds == 0) {
+        hung_ = true;
+        kill_now();
+        milliseconds = -1;
+      }
+    }
+    if (!read_whatever_comes(milliseconds)) break;
+  }
   program_result result;
   if (!ended_) {
     int status = 0;
@@ -378,6 +400,7 @@ program_result running_program::finish() {
   pid_ = -1;
   result.exit_status = exit_status_;
   result.terminating_signal = terminating_signal_;
+  result.hung = hung_;
   result.peak_resident_bytes = peak_resident_bytes_;
   result.standard_output = output_read_;
   result.standard_error = error_read_;

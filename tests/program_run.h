@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,11 +29,20 @@ struct program_options {
   // Limits of the program's own, in bytes (0: none).
   unsigned long long address_space_limit = 0;
   unsigned long long file_size_limit = 0;
+  // How many descriptors the program may have open, its standard streams among them, starting
+  // with no other open, as from a shell (0: as many as the test's own limit, and whatever the
+  // test was started with stays open).
+  unsigned long long open_files_limit = 0;
+  // A guard against a program that hangs, never a measure of its speed: finish() kills it
+  // once it has run this many seconds (0: never).
+  int killed_after_seconds = 0;
 };
 
 struct program_result {
   int exit_status = -1;        // -1 unless the program exited by itself
   int terminating_signal = 0;  // the signal that ended it, if one did
+  // Killed by the guard of killed_after_seconds.
+  bool hung = false;
   // The most memory it held at once (its peak resident set); 0 where the system does not say.
   unsigned long long peak_resident_bytes = 0;
   std::string standard_output;
@@ -107,6 +117,9 @@ class running_program {
   bool read_whatever_comes(int milliseconds);
 
   pid_t pid_ = -1;
+  int killed_after_seconds_ = 0;
+  std::chrono::steady_clock::time_point started_;
+  bool hung_ = false;
   int exit_status_ = -1;
   int terminating_signal_ = 0;
   unsigned long long peak_resident_bytes_ = 0;

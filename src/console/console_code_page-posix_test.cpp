@@ -36,6 +36,21 @@ TEST(console_code_page_posix, the_arrow_of_a_pair_is_shown_as_the_character_set_
   EXPECT_EQ(convert_windows_1251_to(windows_1251(u8"→→"), "UTF-8"), "→→");
 }
 
+// Where iconv cannot convert, the table gives what it would have given, byte for byte; a
+// message longer than the pieces it is converted in comes whole.
+TEST(console_code_page_posix, the_own_table_gives_what_iconv_gives) {
+  std::string every_byte;
+  for (int byte = 0; byte < 0x100; ++byte) every_byte += static_cast<char>(byte);
+  EXPECT_EQ(convert_windows_1251_to_utf8_by_the_table(every_byte),
+            convert_windows_1251_to(every_byte, "UTF-8"));
+  std::string long_text;
+  for (int i = 0; i < 2000; ++i) long_text += std::string(windows_1251(u8"Ёж № ")) + '\x98';
+  EXPECT_EQ(convert_windows_1251_to_utf8_by_the_table(long_text),
+            convert_windows_1251_to(long_text, "UTF-8"));
+  // The arrow in its byte comes as → either way.
+  EXPECT_EQ(convert_windows_1251_to(long_text, "UTF-8").size(), 2000u * 12);
+}
+
 TEST(console_code_page_posix, ascii_keeps_what_it_can_show) {
   const std::string shown = convert_windows_1251_to(windows_1251(u8"ENTER ж"), "ASCII");
   EXPECT_EQ(shown.substr(0, 6), "ENTER ");

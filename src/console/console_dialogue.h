@@ -25,10 +25,12 @@ void write_added_message(std::FILE* stream, std::string_view windows_1251_text);
 // end is visible. Returns at once when standard input is at its end.
 void wait_for_enter();
 
-// Prints the message of describe_working_file_failure on standard error.
+// Prints the message of describe_working_file_failure on standard error. Throws
+// std::bad_alloc when memory for its words runs out.
 void report_working_file_failure(const working_file_failure& failure);
 
-// Prints the warnings of describe_what_the_user_should_know, if any, on standard error.
+// Prints the warnings of describe_what_the_user_should_know, if any, on standard error. This
+// and the two below leave untold what finds no memory for its words.
 void tell_what_the_user_should_know(const pass_report& report);
 
 // Shows the summary, the pairs that replaced nothing, a list taken while being written and

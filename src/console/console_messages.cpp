@@ -55,6 +55,8 @@ constexpr auto failure_causes = windows_1251_table<failure_cause>(
     u8"пары списка сделали бы её длиннее ",
     // list_too_large
     u8"список замен слишком большой: программа берёт списки не больше 1 ГБ",
+    // too_many_open_files
+    u8"слишком много открытых файлов",
     u8"системная ошибка номер ");             // other, then the system's number
 static_assert(failure_causes.size() == static_cast<std::size_t>(failure_cause::other) + 1);
 
@@ -97,6 +99,8 @@ constexpr auto next_steps = windows_1251_table<failure_cause>(
     u8"Исправьте эту пару и запустите программу снова.",
     // list_too_large
     u8"Разделите список на части и обработайте текст с каждой из них по очереди.",
+    // too_many_open_files
+    u8"Закройте лишние программы и запустите эту снова.",
     // other
     u8"Запустите программу снова; если ошибка повторится, скопируйте папку с программой на "
     u8"другой диск и запустите её там.");
@@ -138,6 +142,19 @@ std::string size_in_words(std::size_t bytes) {
 const char* other_file_read(const char* file_name) {
   return std::string_view(file_name) == "list.txt" ? "\"input.txt\"" : "\"list.txt\"";
 }
+// How every failure's message begins and ends; the words of no_memory_to_start_with put
+// together from the same pieces as the program is built.
+constexpr auto failure_begins = windows_1251(u8"\n\nОшибка: ");
+constexpr auto failure_ends = windows_1251(u8"\nНажмите ENTER, чтобы закрыть программу.");
+constexpr auto no_memory_to_start = [] {
+  windows_1251_text<512> text;
+  for (const std::string_view piece :
+       {failure_begins.view(), operations_that_failed[working_file_operation::open_for_reading],
+        std::string_view(" \"input.txt\": "), failure_causes[failure_cause::out_of_memory],
+        std::string_view(". "), next_steps[failure_cause::out_of_memory], failure_ends.view()})
+    for (const char byte : piece) text.bytes[text.size++] = byte;
+  return text;
+}();
 
 std::string what_failed(const working_file_failure& failure) {
   std::string what(operations_that_failed[failure.operation]);
@@ -544,8 +561,7 @@ std::string describe_encodings(const pass_report& report) {
 }  // namespace
 
 std::string describe_working_file_failure(const working_file_failure& failure) {
-  static constexpr auto error = windows_1251(u8"\n\nОшибка: ");
-  std::string message(error);
+  std::string message(failure_begins);
   message += what_failed(failure);
   message += " \"";
   message += failure.file_name;
@@ -570,8 +586,12 @@ std::string describe_working_file_failure(const working_file_failure& failure) {
   message += ' ';
   message += what_to_do(failure);
   // The window stays until ENTER, as after a run that went well.
-  message += windows_1251(u8"\nНажмите ENTER, чтобы закрыть программу.");
+  message += failure_ends;
   return message;
+}
+
+std::string_view no_memory_to_start_with() {
+  return no_memory_to_start;
 }
 
 std::string describe_what_the_user_should_know(const pass_report& report) {
@@ -588,6 +608,12 @@ std::string describe_what_the_user_should_know(const pass_report& report) {
     by_line.push_back(
         {report.pairs_replaced_once_each.front().line_number,
          describe_pairs_replaced_once_each(report.pairs_replaced_once_each, report.list_encoding)});
+  // The first pairs left in another case one by one, the rest in one warning at the first of
+  // them.
+  const std::vector<pair_left_in_another_case>& in_another_case = report.pairs_left_in_another_case;
+  std::vector<std::string> about_case = describe_pairs_left_in_another_case(report);
+  for (std::size_t i = 0; i < about_case.size() && i < in_another_case.size(); ++i)
+    by_line.push_back({in_another_case[i].line_number, std::move(about_case[i])});
   std::stable_sort(
       by_line.begin(), by_line.end(),
       [](const at_a_line& one, const at_a_line& other) { return one.line < other.line; });
@@ -722,4 +748,66 @@ std::string describe_wait_for_a_held_file(const char* file_name) {
   static constexpr auto held =
       windows_1251(u8"\" занят другой программой. Закройте его там, программа ждёт…");
   return std::string(file) + file_name + std::string(held);
+}
+
+std::vector<std::string> describe_pairs_left_in_another_case(const pass_report& report) {
+  static constexpr auto pair_ = windows_1251(u8"пара ");
+  static constexpr auto arrow = windows_1251(u8" → ");
+  static constexpr auto left = windows_1251(u8" не заменила ");
+  static constexpr auto capital_first = windows_1251(u8" с заглавной буквы ");
+  static constexpr auto small_first = windows_1251(u8" со строчной буквы ");
+  static constexpr auto capitals = windows_1251(u8" прописными ");
+  static constexpr auto and_ = windows_1251(u8" и ");
+  static constexpr auto of_the_first = windows_1251(u8" из первых ");
+  static constexpr auto add_one = windows_1251(u8" Если их нужно заменить тоже, добавьте пару ");
+  static constexpr auto add_two = windows_1251(u8" Если их нужно заменить тоже, добавьте пары ");
+  static constexpr auto one_more = windows_1251(
+      u8"эта пара тоже не заменила свой текст, написанный с другой первой буквой или "
+      u8"прописными.");
+  static constexpr auto more_pairs = windows_1251(
+      u8"эти пары тоже не заменили свои тексты, написанные с другой первой буквой или "
+      u8"прописными.");
+  // A few pairs told in full fill a screen already; the rest are named by their lines.
+  constexpr std::size_t most_pairs_told = 5;
+  const std::vector<pair_left_in_another_case>& pairs = report.pairs_left_in_another_case;
+  const auto shown = [&](const std::string& text) {
+    return quoted_list_text(text, report.list_encoding);
+  };
+  std::vector<std::string> warnings;
+  for (std::size_t i = 0; i < pairs.size() && i < most_pairs_told; ++i) {
+    const pair_left_in_another_case& pair = pairs[i];
+    std::string text = warning_about_lines(pair.line_number, {}) + std::string(pair_) +
+                       shown(pair.search_text) + std::string(arrow) + shown(pair.replacement_text) +
+                       std::string(left);
+    std::vector<std::string> to_add;
+    for (std::size_t k = 0; k < pair.left.size(); ++k) {
+      const text_left_in_another_case& each = pair.left[k];
+      if (k > 0) text += and_;
+      text += shown(each.text);
+      text += each.change == letter_case_change::first_letter_capital ? capital_first.view()
+              : each.change == letter_case_change::first_letter_small ? small_first.view()
+                                                                      : capitals.view();
+      text += on_lines(each.lines);
+      if (each.replacement)
+        to_add.push_back(shown(each.text) + std::string(arrow) + shown(*each.replacement));
+    }
+    if (!report.every_line_looked_at_for_letter_case)
+      text += std::string(of_the_first) + number(report.lines_looked_at_for_letter_case);
+    text += '.';
+    if (!to_add.empty()) {
+      text += to_add.size() == 1 ? add_one.view() : add_two.view();
+      for (std::size_t k = 0; k < to_add.size(); ++k)
+        text += (k == 0 ? "" : std::string(and_)) + to_add[k];
+      text += '.';
+    }
+    warnings.push_back(text);
+  }
+  if (pairs.size() > most_pairs_told) {
+    std::vector<std::size_t> more;
+    for (std::size_t i = most_pairs_told + 1; i < pairs.size(); ++i)
+      more.push_back(pairs[i].line_number);
+    warnings.push_back(warning_about_lines(pairs[most_pairs_told].line_number, more) +
+                       std::string(more.empty() ? one_more.view() : more_pairs.view()));
+  }
+  return warnings;
 }

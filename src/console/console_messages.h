@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pass_report.h"
 #include "windows_1251.h"
@@ -72,11 +73,23 @@ std::string unknown_argument_text(std::string_view argument_in_windows_1251);
 // failed on which file, and why in plain words.
 std::string describe_working_file_failure(const working_file_failure& failure);
 
+// What describe_working_file_failure says of input.txt that cannot be opened for want of
+// memory, held ready: the words of a run that finds no memory at all as it starts.
+std::string_view no_memory_to_start_with();
+
 // Warnings about what the pass found: a list without pairs, likely mistakes in list.txt in
 // the order of their lines (see list_findings), an empty input.txt, and files in encodings
 // that cannot match. Empty when there is nothing to say; otherwise an empty line, then one
 // warning per line.
 std::string describe_what_the_user_should_know(const pass_report& report);
+
+// The warnings about pairs whose search texts output.txt still holds with another case of
+// their first letter or in capitals, each without a line end, for describe_what_the_user_
+// should_know: one for each of the first few pairs, with the pair that would replace those
+// too, and one line naming the rest: «Внимание: "list.txt", строка 4: пара «извените» →
+// «извините» не заменила «Извените» с заглавной буквы в 21 строке. Если их нужно заменить
+// тоже, добавьте пару «Извените» → «Извините».»
+std::vector<std::string> describe_pairs_left_in_another_case(const pass_report& report);
 
 // «Замен: 57, изменено строк: 12 из 40.», after an empty line.
 std::string describe_summary(const pass_report& report);

@@ -139,6 +139,9 @@ TEST(console_messages, failures_are_described_in_plain_russian) {
        u8"не удалось прочитать файл \"list.txt\": список замен слишком большой: программа "
        u8"берёт списки не больше 1 ГБ. Разделите список на части и обработайте текст с каждой "
        u8"из них по очереди."},
+      {{"input.txt", operation::open_for_reading, cause::too_many_open_files},
+       u8"не удалось открыть файл \"input.txt\": слишком много открытых файлов. Закройте лишние "
+       u8"программы и запустите эту снова."},
       {{"output.txt", operation::write, cause::no_space, 0, nullptr, 0, true},
        u8"не удалось записать файл \"output.txt\": на диске не осталось места. Последняя строка "
        u8"в файле \"output.txt\" может быть оборвана на середине. Освободите место на диске" +
@@ -149,6 +152,13 @@ TEST(console_messages, failures_are_described_in_plain_russian) {
               "\n\n" + windows_1251_of("Ошибка: ") +
                   windows_1251_of(std::string(row.expected.begin(), row.expected.end())) +
                   windows_1251_of("\nНажмите ENTER, чтобы закрыть программу."));
+}
+
+// Held ready for a run that has no memory to put it together: the same words.
+TEST(console_messages, the_words_for_no_memory_at_all_are_those_of_the_failure) {
+  EXPECT_EQ(no_memory_to_start_with(),
+            describe_working_file_failure({"input.txt", working_file_operation::open_for_reading,
+                                           failure_cause::out_of_memory}));
 }
 
 TEST(console_messages, names_at_most_ten_lines_of_pairs_that_replaced_nothing) {
@@ -224,5 +234,122 @@ TEST(console_messages, the_wait_for_a_held_file_fits_on_one_row) {
     EXPECT_LE(line.size(), 79u) << file;
     EXPECT_EQ(line.find('\n'), std::string::npos) << file;
     EXPECT_NE(line.find(std::string("\"") + file + '"'), std::string::npos) << file;
+  }
+}
+
+namespace {
+
+// A message's text as the program holds it: Windows-1251, the arrow in its own byte.
+std::string held_as_a_message(const std::string& utf8) {
+  std::string held;
+  std::size_t from = 0;
+  for (std::size_t arrow; (arrow = utf8.find("→", from)) != std::string::npos;
+       from = arrow + std::string("→").size())
+    held += windows_1251_of(utf8.substr(from, arrow - from)) + windows_1251_arrow;
+  return held + windows_1251_of(utf8.substr(from));
+}
+
+pair_left_in_another_case pair_left(std::size_t line, const std::string& search,
+                                    const std::string& replacement,
+                                    std::vector<text_left_in_another_case> left) {
+  return {line, search, replacement, std::move(left)};
+}
+
+}  // namespace
+
+TEST(console_messages, search_texts_left_in_another_case_are_told_with_the_pair_to_add) {
+  using change = letter_case_change;
+  struct case_row {
+    const char* what;
+    std::vector<pair_left_in_another_case> pairs;
+    std::size_t lines_looked_at = 0;
+    bool every_line_looked_at = true;
+    std::vector<std::string> expected;
+  };
+  const std::string fix = "Внимание: \"list.txt\", строка 4: пара «извените» → «извините» ";
+  const case_row rows[] = {
+      {"none", {}, 0, true, {}},
+      {"a capital first letter",
+       {pair_left(4, "извените", "извините",
+                  {{change::first_letter_capital, "Извените", 21, "Извините"}})},
+       200,
+       true,
+       {fix + "не заменила «Извените» с заглавной буквы в 21 строке. Если их нужно заменить "
+              "тоже, добавьте пару «Извените» → «Извините»."}},
+      {"capitals and a small first letter",
+       {pair_left(4, "извените", "извините", {{change::capitals, "ИЗВЕНИТЕ", 3, "ИЗВИНИТЕ"}}),
+        pair_left(7, "Москва", "Петербург",
+                  {{change::first_letter_small, "москва", 1, "петербург"}})},
+       200,
+       true,
+       {fix + "не заменила «ИЗВЕНИТЕ» прописными в 3 строках. Если их нужно заменить тоже, "
+              "добавьте пару «ИЗВЕНИТЕ» → «ИЗВИНИТЕ».",
+        "Внимание: \"list.txt\", строка 7: пара «Москва» → «Петербург» не заменила «москва» со "
+        "строчной буквы в 1 строке. Если их нужно заменить тоже, добавьте пару «москва» → "
+        "«петербург»."}},
+      {"both, in the first lines of a long text",
+       {pair_left(4, "извените", "извините",
+                  {{change::first_letter_capital, "Извените", 21, "Извините"},
+                   {change::capitals, "ИЗВЕНИТЕ", 2, "ИЗВИНИТЕ"}})},
+       25000,
+       false,
+       {fix +
+        "не заменила «Извените» с заглавной буквы в 21 строке и «ИЗВЕНИТЕ» прописными в 2 "
+        "строках из первых 25\u00A0000. Если их нужно заменить тоже, добавьте пары «Извените» → "
+        "«Извините» и «ИЗВЕНИТЕ» → «ИЗВИНИТЕ»."}},
+      {"a replacement that does not begin with a letter",
+       {pair_left(1, "кот", "[КОТ]", {{change::first_letter_capital, "Кот", 11, std::nullopt}})},
+       200,
+       true,
+       {"Внимание: \"list.txt\", строка 1: пара «кот» → «[КОТ]» не заменила «Кот» с заглавной "
+        "буквы в 11 строках."}},
+      {"a pair that deletes",
+       {pair_left(1, "ну", "", {{change::first_letter_capital, "Ну", 2, ""}})},
+       200,
+       true,
+       {"Внимание: \"list.txt\", строка 1: пара «ну» → «» не заменила «Ну» с заглавной буквы в 2 "
+        "строках. Если их нужно заменить тоже, добавьте пару «Ну» → «»."}},
+  };
+  for (const case_row& row : rows) {
+    pass_report report;
+    report.list_encoding = text_encoding::utf8;
+    report.pairs_left_in_another_case = row.pairs;
+    report.lines_looked_at_for_letter_case = row.lines_looked_at;
+    report.every_line_looked_at_for_letter_case = row.every_line_looked_at;
+    std::vector<std::string> expected;
+    for (const std::string& warning : row.expected) expected.push_back(held_as_a_message(warning));
+    EXPECT_EQ(describe_pairs_left_in_another_case(report), expected) << row.what;
+  }
+}
+
+TEST(console_messages, pairs_left_in_another_case_past_the_fifth_are_named_in_one_line) {
+  struct case_row {
+    std::size_t pairs;
+    std::string expected_last;
+  };
+  const case_row rows[] = {
+      {5,
+       "Внимание: \"list.txt\", строка 13: пара «кот» → «пёс» не заменила «Кот» с заглавной "
+       "буквы в 1 строке. Если их нужно заменить тоже, добавьте пару «Кот» → «Пёс»."},
+      {6,
+       "Внимание: \"list.txt\", строка 16: эта пара тоже не заменила свой текст, написанный с "
+       "другой первой буквой или прописными."},
+      {8,
+       "Внимание: \"list.txt\", строки 16, 19 и 22: эти пары тоже не заменили свои тексты, "
+       "написанные с другой первой буквой или прописными."},
+      {26,
+       "Внимание: \"list.txt\", строки 16, 19, 22, 25, 28 и ещё 16: эти пары тоже не заменили "
+       "свои тексты, написанные с другой первой буквой или прописными."},
+  };
+  for (const case_row& row : rows) {
+    pass_report report;
+    report.list_encoding = text_encoding::utf8;
+    for (std::size_t pair = 0; pair < row.pairs; ++pair)
+      report.pairs_left_in_another_case.push_back(
+          pair_left(3 * pair + 1, "кот", "пёс",
+                    {{letter_case_change::first_letter_capital, "Кот", 1, "Пёс"}}));
+    const std::vector<std::string> warnings = describe_pairs_left_in_another_case(report);
+    ASSERT_EQ(warnings.size(), std::min<std::size_t>(row.pairs, 6)) << row.pairs;
+    EXPECT_EQ(warnings.back(), held_as_a_message(row.expected_last)) << row.pairs;
   }
 }

@@ -3,6 +3,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "terminal.h"
 
 bool standard_output_is_a_terminal() {
@@ -10,5 +12,7 @@ bool standard_output_is_a_terminal() {
 }
 
 void discard_what_was_typed_ahead() {
-  if (isatty(STDIN_FILENO) == 1) tcflush(STDIN_FILENO, TCIFLUSH);
+  if (isatty(STDIN_FILENO) != 1) return;
+  while (tcflush(STDIN_FILENO, TCIFLUSH) != 0 && errno == EINTR) {
+  }
 }

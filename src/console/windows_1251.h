@@ -19,8 +19,8 @@ struct windows_1251_text {
 };
 
 // Converts a UTF-8 literal by the table of code_pages.h: ASCII, Russian letters and the
-// rest that Windows-1251 has («», dashes, №). Any other character fails the build instead
-// of turning into a wrong byte.
+// rest that Windows-1251 has («», dashes, №), and the arrow (see windows_1251_arrow). Any other
+// character fails the build instead of turning into a wrong byte.
 template <std::size_t N>
 consteval windows_1251_text<N> windows_1251(const char8_t (&utf8)[N]) {
   windows_1251_text<N> text;

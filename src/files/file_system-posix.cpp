@@ -11,6 +11,33 @@
 
 #include "file_system.h"
 
+namespace {
+
+// A call that a signal, a network file system or a debugger interrupted before it did anything
+// is made again: it costs nothing, and the user should not be told of it. Only the pass's reads
+// take an interruption as the moment to look for a stop (see read_from_file).
+template <typename call>
+auto again_when_interrupted(const call& make_the_call) {
+  for (;;) {
+    const auto result = make_the_call();
+    if (result != -1 || errno != EINTR) return result;
+  }
+}
+
+int open_again_when_interrupted(const char* file_name, int flags, mode_t mode = 0) {
+  return again_when_interrupted([&] { return open(file_name, flags, mode); });
+}
+
+int stat_again_when_interrupted(const char* file_name, struct stat& status) {
+  return again_when_interrupted([&] { return stat(file_name, &status); });
+}
+
+int fstat_again_when_interrupted(const owned_file& file, struct stat& status) {
+  return again_when_interrupted([&] { return fstat(static_cast<int>(file.native()), &status); });
+}
+
+}  // namespace
+
 void forget_last_system_failure() {
   errno = 0;
 }
@@ -45,6 +72,9 @@ system_failure last_system_failure() {
     case ENXIO:
     case EPIPE:
       return {failure_cause::no_reader, number};
+    case EMFILE:
+    case ENFILE:
+      return {failure_cause::too_many_open_files, number};
   }
   return {failure_cause::other, number};
 }
@@ -57,23 +87,26 @@ bool owned_file::close() {
 }
 
 owned_file open_file_for_reading(const char* file_name) {
-  return owned_file(open(file_name, O_RDONLY | O_CLOEXEC));
+  return owned_file(open_again_when_interrupted(file_name, O_RDONLY | O_CLOEXEC));
 }
 
 file_taken_for_writing take_file_for_writing(const char* file_name) {
   // Not blocking: a FIFO that nobody reads would otherwise hold the program before its first
   // word. No O_TRUNC: the lock comes first, and the emptying after the first ENTER.
-  owned_file file(open(file_name, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+  owned_file file(open_again_when_interrupted(
+      file_name, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
   if (!file.is_open()) return {};
   const int descriptor = static_cast<int>(file.native());
   // Only a lock that another holds refuses the run; a file system that cannot lock (NFS
   // without its lock service, some FUSE and SMB mounts: ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL)
   // leaves the run without that protection.
-  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+  if (again_when_interrupted([&] { return flock(descriptor, LOCK_EX | LOCK_NB); }) != 0 &&
+      errno == EWOULDBLOCK)
     return {owned_file(), true};
   // Writes wait as usual from now on, for a reader that is slow.
-  const int flags = fcntl(descriptor, F_GETFL);
-  if (flags == -1 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+  const int flags = again_when_interrupted([&] { return fcntl(descriptor, F_GETFL); });
+  if (flags == -1 || again_when_interrupted(
+                         [&] { return fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK); }) == -1) {
     const int number = errno;
     file.close();
     errno = number;
@@ -83,26 +116,31 @@ file_taken_for_writing take_file_for_writing(const char* file_name) {
 }
 
 bool empty_file(const owned_file& file) {
+  const int descriptor = static_cast<int>(file.native());
   // A FIFO or a device cannot be emptied, and needs not be.
-  return ftruncate(static_cast<int>(file.native()), 0) == 0 || errno == EINVAL;
+  return again_when_interrupted([&] { return ftruncate(descriptor, 0); }) == 0 || errno == EINVAL;
 }
 
 bool cut_file_back_to(const owned_file& file, std::uint64_t size) {
-  return ftruncate(static_cast<int>(file.native()), static_cast<off_t>(size)) == 0;
+  const int descriptor = static_cast<int>(file.native());
+  return again_when_interrupted([&] { return ftruncate(descriptor, static_cast<off_t>(size)); }) ==
+         0;
 }
 
 owned_file hold_until_the_run_ends(const owned_file& file) {
   // A FIFO holds no result to keep, and its reader sees the end only once every writing
   // descriptor is closed.
   struct stat status;
-  if (fstat(static_cast<int>(file.native()), &status) != 0 || !S_ISREG(status.st_mode))
+  if (fstat_again_when_interrupted(file, status) != 0 || !S_ISREG(status.st_mode))
     return owned_file();
   // flock's lock belongs to the open file, which lives on while one descriptor of it does.
-  return owned_file(fcntl(static_cast<int>(file.native()), F_DUPFD_CLOEXEC, 3));
+  return owned_file(again_when_interrupted(
+      [&] { return fcntl(static_cast<int>(file.native()), F_DUPFD_CLOEXEC, 3); }));
 }
 
 bool create_file_if_it_does_not_exist(const char* file_name) {
-  const int descriptor = open(file_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int descriptor =
+      open_again_when_interrupted(file_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (descriptor < 0) return false;
   close(descriptor);
   return true;
@@ -110,7 +148,7 @@ bool create_file_if_it_does_not_exist(const char* file_name) {
 
 bool names_a_folder(const char* file_name) {
   struct stat status;
-  return stat(file_name, &status) == 0 && S_ISDIR(status.st_mode);
+  return stat_again_when_interrupted(file_name, status) == 0 && S_ISDIR(status.st_mode);
 }
 
 namespace {
@@ -125,24 +163,25 @@ std::optional<file_identity> identity_of(const struct stat& status) {
 
 std::optional<file_identity> identity_of_file(const char* file_name) {
   struct stat status;
-  if (stat(file_name, &status) != 0) return std::nullopt;
+  if (stat_again_when_interrupted(file_name, status) != 0) return std::nullopt;
   return identity_of(status);
 }
 
 std::optional<file_identity> identity_of_open_file(const owned_file& file) {
   struct stat status;
-  if (fstat(static_cast<int>(file.native()), &status) != 0) return std::nullopt;
+  if (fstat_again_when_interrupted(file, status) != 0) return std::nullopt;
   return identity_of(status);
 }
 
 bool file_is_missing(const char* file_name) {
   struct stat status;
-  return stat(file_name, &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
+  return stat_again_when_interrupted(file_name, status) != 0 &&
+         (errno == ENOENT || errno == ENOTDIR);
 }
 
 std::optional<std::uint64_t> size_of_open_file(const owned_file& file) {
   struct stat status;
-  if (fstat(static_cast<int>(file.native()), &status) != 0 || !S_ISREG(status.st_mode))
+  if (fstat_again_when_interrupted(file, status) != 0 || !S_ISREG(status.st_mode))
     return std::nullopt;
   return static_cast<std::uint64_t>(status.st_size);
 }
@@ -200,7 +239,8 @@ void let_failed_writes_fail_instead_of_ending_the_program() {
 void open_the_null_device_on_closed_standard_streams() {
   // open() takes the lowest free descriptor, so going up from 0 fills exactly the gaps.
   for (int descriptor = 0; descriptor <= 2; ++descriptor)
-    if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDWR);
+    if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF)
+      open_again_when_interrupted("/dev/null", O_RDWR);
 }
 
 output_line_ends output_line_ends_of_this_platform() {

@@ -48,6 +48,8 @@ system_failure cause_of_windows_error(unsigned long error) {
       return {failure_cause::out_of_memory, static_cast<long>(error)};
     case ERROR_FILE_TOO_LARGE:
       return {failure_cause::too_large, static_cast<long>(error)};
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return {failure_cause::too_many_open_files, static_cast<long>(error)};
     case ERROR_CRC:
     case ERROR_READ_FAULT:
     case ERROR_WRITE_FAULT:

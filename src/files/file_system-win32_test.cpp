@@ -80,6 +80,7 @@ TEST(file_system_win32_errors, windows_errors_become_the_causes_the_user_is_told
       {ERROR_NOT_ENOUGH_MEMORY, failure_cause::out_of_memory},
       {ERROR_OUTOFMEMORY, failure_cause::out_of_memory},
       {ERROR_FILE_TOO_LARGE, failure_cause::too_large},
+      {ERROR_TOO_MANY_OPEN_FILES, failure_cause::too_many_open_files},
       {ERROR_CRC, failure_cause::input_output},
       {ERROR_READ_FAULT, failure_cause::input_output},
       {ERROR_WRITE_FAULT, failure_cause::input_output},

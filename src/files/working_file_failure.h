@@ -31,6 +31,8 @@ enum class failure_cause {
   line_too_long,
   // list.txt larger than the search of its texts can number (see search_text_index).
   list_too_large,
+  // The process or the whole system has as many files open as it may.
+  too_many_open_files,
   other,
 };
 

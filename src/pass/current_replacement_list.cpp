@@ -40,7 +40,10 @@ reading read_whole_file(const owned_file& file, std::string& bytes, std::uint64_
 // Without opening it: list.txt may be a FIFO, which an opening would wait for.
 std::optional<std::uint64_t> size_of(const std::string& list_file) {
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(list_file, error);
+  std::uintmax_t size;
+  do {
+    size = std::filesystem::file_size(list_file, error);
+  } while (error == std::errc::interrupted);
   if (error) return std::nullopt;
   return size;
 }

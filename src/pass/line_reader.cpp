@@ -114,6 +114,14 @@ std::string_view line_reader::unread() const {
   return std::string_view(buffer_.get() + begin_, end_ - begin_);
 }
 
+bool line_reader::skip_byte_order_mark() {
+  constexpr std::string_view mark = "\xEF\xBB\xBF";
+  if (started_ || !unread().starts_with(mark)) return false;
+  begin_ += mark.size();
+  after_last_line_feed_ = std::min(after_last_line_feed_, end_ - begin_);
+  return true;
+}
+
 std::string_view line_reader::whole_lines_unread() const {
   const std::string_view bytes = unread();
   if (started_ || failed_ || bytes.size() <= after_last_line_feed_) return {};

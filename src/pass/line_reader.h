@@ -51,6 +51,10 @@ class line_reader {
   // The bytes not yet taken of the block in hand.
   std::string_view unread() const;
 
+  // Takes a UTF-8 byte-order mark at the start of what is unread, where no line is started:
+  // true when there was one.
+  bool skip_byte_order_mark();
+
   // The lines of the block in hand that take_line would take next, whole with their line
   // feeds, up to the last line feed of the block: what the file holds there, as read, while
   // no line is started in an earlier block. Valid until the next read_block.

@@ -59,8 +59,11 @@ class inotify_watch final : public list_save_watch {
                                                                : list_file_.substr(0, slash);
     name_ = slash == std::string::npos ? list_file_ : list_file_.substr(slash + 1);
     struct statfs folder;
-    if (statfs(folder_name.c_str(), &folder) != 0 ||
-        written_by_other_machines_too(static_cast<std::uint32_t>(folder.f_type)))
+    int looked;
+    do {
+      looked = statfs(folder_name.c_str(), &folder);
+    } while (looked != 0 && errno == EINTR);
+    if (looked != 0 || written_by_other_machines_too(static_cast<std::uint32_t>(folder.f_type)))
       return;
     descriptor_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (descriptor_ >= 0 && inotify_add_watch(descriptor_, folder_name.c_str(), events_watched) < 0)
@@ -119,8 +122,15 @@ class inotify_watch final : public list_save_watch {
   // another folder is not heard of.
   bool linked_elsewhere(const owned_file& file) const {
     struct stat status;
-    if (fstat(static_cast<int>(file.native()), &status) != 0 || status.st_nlink > 1) return true;
-    return lstat(list_file_.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+    int looked;
+    do {
+      looked = fstat(static_cast<int>(file.native()), &status);
+    } while (looked != 0 && errno == EINTR);
+    if (looked != 0 || status.st_nlink > 1) return true;
+    do {
+      looked = lstat(list_file_.c_str(), &status);
+    } while (looked != 0 && errno == EINTR);
+    return looked == 0 && S_ISLNK(status.st_mode);
   }
 
   void stop_watching() {

@@ -19,11 +19,14 @@ std::uint64_t limit_of(int resource) {
 }  // namespace
 
 std::size_t longest_line_the_memory_allows() {
-  std::uint64_t memory = limit_of(RLIMIT_AS);
+  const std::uint64_t address_space = limit_of(RLIMIT_AS);
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long page_size = sysconf(_SC_PAGESIZE);
-  if (pages > 0 && page_size > 0)
-    memory =
-        std::min(memory, static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size));
-  return longest_line_for_memory(memory == std::numeric_limits<std::uint64_t>::max() ? 0 : memory);
+  const std::uint64_t physical_memory =
+      pages > 0 && page_size > 0
+          ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size)
+          : 0;
+  return longest_line_for_memory(
+      address_space == std::numeric_limits<std::uint64_t>::max() ? 0 : address_space,
+      physical_memory);
 }

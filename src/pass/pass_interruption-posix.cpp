@@ -58,6 +58,10 @@ pass_interruption::pass_interruption() {
 }
 
 pass_interruption::~pass_interruption() {
+  stop_catching();
+}
+
+void pass_interruption::stop_catching() {
   for (int i = 0; i < 3; ++i) sigaction(caught_signals[i], &previous_actions[i], nullptr);
   wake_up_descriptor.store(-1);
 }

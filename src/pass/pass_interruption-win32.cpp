@@ -35,6 +35,12 @@ pass_interruption::~pass_interruption() {
   SetConsoleCtrlHandler(note_the_event, FALSE);
 }
 
+void pass_interruption::stop_catching() {
+  // Nothing to do before the last look: an event that comes after it is held by its handler
+  // until the object ends, and then ends the program. The handler cannot be taken away
+  // sooner, as the system holds the list of handlers while one runs.
+}
+
 bool pass_interruption::requested() const {
   return caught;
 }

@@ -19,6 +19,13 @@ class pass_interruption {
   // Whether a signal or an event asked the program to stop.
   bool requested() const;
 
+  // POSIX: gives the signals back to their own handling, as the destructor does: one that
+  // comes from then on ends the program at once, and requested() still tells of one that came
+  // before. Called as the pass ends, before the last look at requested(), so that no stop can
+  // come between that look and the handlers' going, to be noted and never acted on. Windows:
+  // nothing, as a handler holds its event until the object ends, and then ends the program.
+  void stop_catching();
+
   // Has something to read from the moment a stop is requested, so that a read that waits on
   // a pipe can wait on it too and never miss a signal that came just before the wait began
   // (POSIX: a pipe the handler writes to). Not open where reads do not wait (Windows).

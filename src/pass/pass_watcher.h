@@ -25,8 +25,8 @@ struct pass_ending {
   bool list_held_for_a_while = false;
 };
 
-// Every call but the last may throw std::bad_alloc, which the pass turns into its failure at
-// the line at hand.
+// Every call but output_written and the last may throw std::bad_alloc, which the pass turns into
+// its failure at the line at hand.
 class pass_watcher {
  public:
   virtual ~pass_watcher() = default;
@@ -51,6 +51,11 @@ class pass_watcher {
   // What the next part of the text became, in order: its counts, and what each pair did by
   // its position in the list in use (see part_rewritten).
   virtual void part_rewritten(const part_rewritten& part) = 0;
+
+  // Bytes the pass has just written to output.txt with one call, whole lines with their ends,
+  // in the order written: what the text became. Only writes that succeeded whole are told.
+  // Never throws: a write may come after a failure, on the way out of the pass.
+  virtual void output_written(std::string_view lines) noexcept { static_cast<void>(lines); }
 
   // The pass ended at the end of input.txt or on request, with `list` as it then was.
   // Never throws: what a watcher cannot work out for want of memory it leaves untold.

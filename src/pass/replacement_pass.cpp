@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,7 +64,7 @@ constexpr std::size_t least_output_held_as_it_is = std::size_t{1} << 16;
 // that fails part way (a full disk, a quota) is cut back to the last whole line.
 class pending_output {
  public:
-  explicit pending_output(const owned_file& file) : file_(file) {}
+  pending_output(const owned_file& file, pass_watcher& watcher) : file_(file), watcher_(watcher) {}
 
   // Takes the output of a part's lines, to be written in order by the next write(): a small
   // one, or a large one after a small one, is added to what is held before it (a line fed
@@ -127,10 +128,12 @@ class pending_output {
     }
     written_bytes_ += bytes.size();
     written_lines_ += count;
+    watcher_.output_written(bytes);
     return std::nullopt;
   }
 
   const owned_file& file_;
+  pass_watcher& watcher_;
   struct held {
     std::string bytes;
     std::size_t lines = 0;
@@ -176,7 +179,7 @@ class pass_over_the_lines {
         // Only a pipe, a FIFO or a device, which have no size, make a read wait.
         input_(input, line_reader::usual_block_size,
                input_size_ ? nullptr : stop.wakes_a_waiting_read),
-        output_(output),
+        output_(output, watcher),
         list_(list),
         bounds_{longest_line, stop.requested},
         own_(bounds_),
@@ -200,6 +203,9 @@ class pass_over_the_lines {
       if (block == line_reader::block::failed)
         return failure_of_last_call(input_txt, working_file_operation::read);
       if (auto failure = watcher_.text_begins(input_.unread())) return failure;
+      // The byte-order mark of input.txt is not text: no pair reaches into it, and it goes to
+      // output.txt as it came, before the first line.
+      mark_kept_out_ = input_.skip_byte_order_mark();
       // The list as it is for the first lines, read even when there are none, for what the
       // user is told about it.
       if (auto failure = look_at_the_list(1)) return failure;
@@ -214,6 +220,11 @@ class pass_over_the_lines {
           if (auto outcome = rewrite_the_line_taken()) return *outcome;
         }
         if (stop_requested()) return stopped();
+        // A text of the mark alone is one empty line after it, as it was one line of it.
+        if (block == line_reader::block::end_of_file && mark_kept_out_ && line_number_ == 0) {
+          line_.clear();
+          if (auto outcome = rewrite_the_line_taken()) return *outcome;
+        }
         // What is rewritten goes out before a read that may wait, so that a line that came
         // through a pipe is in output.txt at once; a file's, while the next block is rewritten.
         if (!writes_while_workers_rewrite() || block == line_reader::block::end_of_file)
@@ -352,6 +363,9 @@ class pass_over_the_lines {
   // The result of the next part, in order: told to the watcher, its lines counted, its output
   // held or written; where the part ended early, how the pass ends.
   std::optional<outcome> take(part_rewritten& part) {
+    // The mark goes out with the first line, in one write, as the bytes before it.
+    if (mark_kept_out_ && line_number_ == 0 && part.lines != 0)
+      part.output.insert(0, "\xEF\xBB\xBF");
     watcher_.part_rewritten(part);
     const std::size_t lines_before = line_number_;
     line_number_ += part.lines;
@@ -480,6 +494,8 @@ class pass_over_the_lines {
   std::size_t line_number_ = 0;
   std::uint64_t version_told_ = 0;
   bool list_looked_at_ = false;
+  // A UTF-8 byte-order mark began input.txt: it goes to the output before the first line.
+  bool mark_kept_out_ = false;
   // Whether memory that runs out on the pass's own way is wanted for the list, or a line.
   bool needing_memory_for_the_list_ = false;
 };
@@ -490,6 +506,15 @@ std::optional<working_file_failure> run_replacement_pass(
     const owned_file& input, const owned_file& output, current_replacement_list& list,
     output_line_ends line_ends, pass_watcher& watcher, const pass_progress& progress,
     const pass_stop& stop, std::size_t threads, std::size_t longest_line) {
-  return pass_over_the_lines(input, output, list, line_ends, watcher, stop, threads, longest_line)
-      .run(progress);
+  // The pass's own memory (its block, the workers' records) is taken before its first line:
+  // memory that runs out there is the failure of that line, as anywhere on its way.
+  std::optional<pass_over_the_lines> pass;
+  try {
+    pass.emplace(input, output, list, line_ends, watcher, stop, threads, longest_line);
+  } catch (const std::bad_alloc&) {
+    return working_file_failure{
+        input_txt, working_file_operation::rewrite_line, failure_cause::out_of_memory, 0, nullptr,
+        1};
+  }
+  return pass->run(progress);
 }

@@ -168,12 +168,15 @@ rewritten_by_the_rule rewritten_line_by_line(const std::string& text, const std:
     if (carriage_return) line.pop_back();
     std::string end = !ended ? previous_end : carriage_return ? "\r\n" : "\n";
     if (line_ends == output_line_ends::carriage_return_line_feed) end = "\r\n";
+    // The byte-order mark of the text is not part of its first line.
+    const std::string mark = at == 0 && line.starts_with("\xEF\xBB\xBF") ? line.substr(0, 3) : "";
+    line.erase(0, mark.size());
     std::string rewritten = line;
     const line_rewriting rewriting = rewriter.rewrite(rewritten, indexed);
     // The literal rule searches from the start again for each step: long lines would take
     // minutes, and the rewriting of a line alone agrees with it (line_rewriting_test).
     result.output +=
-        (line.size() <= 2000 ? literally_rewritten_by_list(line, pairs) : rewritten) + end;
+        mark + (line.size() <= 2000 ? literally_rewritten_by_list(line, pairs) : rewritten) + end;
     result.replacements += rewriting.replacements;
     result.lines_changed += rewriting.changed;
     ++result.lines;
@@ -229,6 +232,48 @@ TEST_F(replacement_pass, writes_one_line_per_line_with_its_own_end) {
        "cat\ndog\n\n",
        "\xEF\xBB\xBF"
        "dog\n"},
+  };
+  expect_outputs(rows);
+}
+
+// The byte-order mark of input.txt is not text: no pair matches into it, whichever way the
+// first line is taken (found by the walk of its block, walked alone for its length, or the last
+// line without an end), and it goes to output.txt as it came. A mark further on is text.
+TEST_F(replacement_pass, keeps_the_byte_order_mark_out_of_the_text) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string long_line(100000, 'a');
+  const pass_case rows[] = {
+      {"a pair that begins in the mark", mark + "abc\n",
+       "\xBF"
+       "a\nX\n\n",
+       mark + "abc\n"},
+      {"a pair of the mark itself", mark + "abc\n", mark + "\n\n\n", mark + "abc\n"},
+      {"a pair inside the mark", mark + "abc\n", "\xBB\nX\n\n", mark + "abc\n"},
+      {"a pair that begins in the mark, and the line's own text", mark + "abc\nabc\n",
+       "\xBF"
+       "a\nX\n\nbc\nY\n\n",
+       mark + "aY\naY\n"},
+      {"a first line without an end", mark + "ab",
+       "\xBF"
+       "a\nX\n\n",
+       mark + "ab\n"},
+      {"the mark alone", mark, "\xBF\nX\n\n", mark + "\n"},
+      {"a first line longer than a walk", mark + long_line + "\nb\n",
+       "\xBF"
+       "a\nX\n\nb\nc\n\n",
+       mark + long_line + "\nc\n"},
+      {"a first line with CR LF, ended as Windows ends lines", mark + "ab\r\nab\n",
+       "\xBF"
+       "a\nX\n\nb\nc\n\n",
+       mark + "ac\r\nac\r\n", output_line_ends::carriage_return_line_feed},
+      {"a mark on a later line is text", "x\n" + mark + "abc\n",
+       "\xBF"
+       "a\nX\n\n",
+       "x\n\xEF\xBBXbc\n"},
+      {"a mark after the mark is text", mark + mark + "abc\n",
+       "\xBF"
+       "a\nX\n\n",
+       mark + "\xEF\xBBXbc\n"},
   };
   expect_outputs(rows);
 }

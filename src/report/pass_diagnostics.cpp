@@ -31,7 +31,10 @@ std::optional<working_file_failure> pass_diagnostics::list_taken(const replaceme
     note_pairs_beyond_ascii_applied();
     note_pairs_replaced_once_each();
     list_changed_ = true;
+    letter_case_.reset();
+    letter_case_given_up_ = true;
   }
+  list_for_letter_case_ = &list;
   if (!list_taken_before_) text_encoding_.emplace();
   list_taken_before_ = true;
   count_for(list);
@@ -58,6 +61,21 @@ void pass_diagnostics::part_rewritten(const ::part_rewritten& part) {
   for (std::size_t p = 0; p < tallies_.size() && p < part.tallies.size(); ++p) {
     tallies_[p].replacements += part.tallies[p].replacements;
     tallies_[p].lines_replaced_once_each += part.tallies[p].lines_replaced_once_each;
+  }
+}
+
+void pass_diagnostics::output_written(std::string_view lines) noexcept {
+  if (letter_case_given_up_ || list_for_letter_case_ == nullptr) return;
+  try {
+    if (!letter_case_)
+      letter_case_.emplace(
+          *list_for_letter_case_,
+          encoding_for_letter_case(report_.list_encoding, text_encoding_->encoding()));
+    letter_case_->look_at(lines);
+  } catch (const std::bad_alloc&) {
+    // The hint is a help; the pass goes on without it.
+    letter_case_.reset();
+    letter_case_given_up_ = true;
   }
 }
 
@@ -96,6 +114,7 @@ void pass_diagnostics::pass_ended(const replacement_list& list, const pass_endin
       report_.list_named_twice_txt = file_with_the_extension_twice(list_txt);
     if (report_.input_empty)
       report_.input_named_twice_txt = file_with_the_extension_twice(input_txt);
+    note_pairs_left_in_another_case();
   } catch (const std::bad_alloc&) {
     // What is told after the pass is a help; the result is whole without it.
     report_.lines_of_pairs_never_applied.clear();
@@ -103,7 +122,21 @@ void pass_diagnostics::pass_ended(const replacement_list& list, const pass_endin
     report_.list_mistakes = {};
     report_.list_named_twice_txt.reset();
     report_.input_named_twice_txt.reset();
+    report_.pairs_left_in_another_case.clear();
   }
+}
+
+void pass_diagnostics::note_pairs_left_in_another_case() {
+  // The texts were made in the encoding the first lines told: one that the whole text told
+  // otherwise, or files whose encodings differ, would make them other bytes than the text's.
+  if (!letter_case_ || letter_case_given_up_ ||
+      encodings_differ(report_.text_encoding_seen, report_.list_encoding) ||
+      letter_case_->encoding() !=
+          encoding_for_letter_case(report_.list_encoding, report_.text_encoding_seen))
+    return;
+  report_.pairs_left_in_another_case = letter_case_->pairs_left();
+  report_.lines_looked_at_for_letter_case = letter_case_->lines_looked_at();
+  report_.every_line_looked_at_for_letter_case = letter_case_->looked_at_every_line();
 }
 
 void pass_diagnostics::count_for(const replacement_list& list) {

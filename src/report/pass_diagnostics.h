@@ -1,5 +1,6 @@
 // What the user is told after the pass, found out by watching it: the counts, the list's
-// likely mistakes, the encodings of the two files, a text in UTF-16, a file named ".txt.txt".
+// likely mistakes, the encodings of the two files, a text in UTF-16, a file named ".txt.txt",
+// the search texts left in another letter case.
 #ifndef REPLACE_BY_LIST_PASS_DIAGNOSTICS_H_
 #define REPLACE_BY_LIST_PASS_DIAGNOSTICS_H_
 
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "letter_case_check.h"
 #include "pass_report.h"
 #include "pass_watcher.h"
 #include "text_encoding.h"
@@ -27,6 +29,7 @@ class pass_diagnostics final : public pass_watcher {
   bool looks_at_lines_read() const override;
   void lines_read(std::size_t first_line_number, std::string_view lines) override;
   void part_rewritten(const ::part_rewritten& part) override;
+  void output_written(std::string_view lines) noexcept override;
   void pass_ended(const replacement_list& list, const pass_ending& ending) override;
 
  private:
@@ -34,6 +37,7 @@ class pass_diagnostics final : public pass_watcher {
   void note_pairs_beyond_ascii_applied();
   // Adds the pairs of the list counted for that were applied each occurrence once.
   void note_pairs_replaced_once_each();
+  void note_pairs_left_in_another_case();
 
   pass_report& report_;
   // Made with the first list, within the pass, which turns a want of memory into its failure.
@@ -53,6 +57,11 @@ class pass_diagnostics final : public pass_watcher {
     std::string replacement_text;
   };
   std::vector<pair_that_may_be_replaced_once_each> may_be_replaced_once_each_;
+  // Made at the first output, once the text's first lines have told its encoding; given up
+  // when memory runs out for it or the list changes, as no list then saw the whole text.
+  const replacement_list* list_for_letter_case_ = nullptr;
+  std::optional<letter_case_check> letter_case_;
+  bool letter_case_given_up_ = false;
   bool list_taken_before_ = false;
   bool list_changed_ = false;
 };

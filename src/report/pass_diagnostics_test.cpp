@@ -9,6 +9,7 @@
 
 #include "replacement_pass.h"
 #include "temporary_folder.h"
+#include "text_conversion.h"
 #include "working_files.h"
 
 namespace {
@@ -161,5 +162,44 @@ TEST(pass_diagnostics, adds_a_list_held_during_the_pass_to_the_files_held_once) 
     EXPECT_EQ(std::vector<std::string>(report.files_held_for_a_while.begin(),
                                        report.files_held_for_a_while.end()),
               std::vector<std::string>(row.expected.begin(), row.expected.end()));
+  }
+}
+
+// The hint about letter case is about the list that rewrote the whole text, in the text's
+// encoding: a list changed during the pass, a text in another encoding than the list's, or a
+// stop leave it untold.
+TEST(pass_diagnostics, tells_search_texts_left_in_another_case_only_of_a_list_that_saw_it_all) {
+  struct case_row {
+    const char* what;
+    // The text's first lines, as read, and in another encoding than the list's where set.
+    std::string read;
+    bool list_changed;
+    bool stopped;
+    std::size_t expected_pairs;
+  };
+  const std::string sentence = "Кот сидел на окне и смотрел во двор, где бегала собака.\n";
+  const case_row rows[] = {
+      {"the list that rewrote the text", sentence, false, false, 1},
+      {"a list changed during the pass", sentence, true, false, 0},
+      {"a text in another encoding", windows_1251_of(sentence), false, false, 0},
+      {"a stop", sentence, false, true, 0},
+  };
+  for (const case_row& row : rows) {
+    replacement_list list;
+    list.take_bytes("кот\nпёс\n\n");
+    pass_report report;
+    pass_diagnostics diagnostics(report);
+    ASSERT_FALSE(diagnostics.list_taken(list));
+    diagnostics.lines_read(1, row.read);
+    diagnostics.output_written("Кот сидел.\n");
+    if (row.list_changed) {
+      list.take_bytes("кот\nпёс\n\nмышь\nкрыса\n\n");
+      ASSERT_FALSE(diagnostics.list_taken(list));
+    }
+    diagnostics.output_written("Кот лежал.\n");
+    pass_ending ending;
+    ending.stopped = row.stopped;
+    diagnostics.pass_ended(list, ending);
+    EXPECT_EQ(report.pairs_left_in_another_case.size(), row.expected_pairs) << row.what;
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "letter_case_check.h"
 #include "list_check.h"
 #include "text_encoding.h"
 
@@ -59,6 +60,13 @@ struct pass_report {
   std::vector<std::size_t> lines_of_pairs_never_applied;
   // In the order of their lines in list.txt.
   std::vector<pair_replaced_once_each> pairs_replaced_once_each;
+  // The pairs whose search texts output.txt holds with the other case of their first letter
+  // or in capitals (see letter_case_check), in the order of their lines in list.txt, when the
+  // list stayed the same for the whole pass and the files are in the same encoding; found in
+  // the first lines of output.txt, as many as were looked at, which were every line or not.
+  std::vector<pair_left_in_another_case> pairs_left_in_another_case;
+  std::size_t lines_looked_at_for_letter_case = 0;
+  bool every_line_looked_at_for_letter_case = true;
 };
 
 #endif  // REPLACE_BY_LIST_PASS_REPORT_H_

@@ -64,34 +64,51 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
   if (list_ != &list || list_version_ != list.version() ||
       place_in_line_.size() != index.text_count()) {
     place_in_line_.assign(index.text_count(), 0);
+    brought_.assign((index.text_count() + 63) / 64, 0);
     list_ = &list;
     list_version_ = list.version();
+    inside_.clear();
+    inside_known_.assign(list.pairs().size(), 0);
+    any_pair_makes_texts_only_inside_ = std::any_of(
+        list.pairs().begin(), list.pairs().end(),
+        [](const replacement_list::pair& each) { return each.makes_texts_only_inside; });
+  } else {
+    for (const text_in_line& each : texts_of_line_)
+      brought_[each.text / 64] &= ~(std::uint64_t{1} << (each.text % 64));
   }
   texts_of_line_.clear();
-  candidates_.clear();
+  pairs_applied_.clear();
+  candidates_.clear(list.pairs().size());
   changes_.clear();
+  bytes_seen_at_changes_ = not_looked_at;
+  byte_pairs_seen_at_changes_ = not_looked_at;
   // A text found brings in its pairs that come after the pair just applied. Found again later,
   // it brings none: those pairs are in already, or before the pair applied since.
-  std::size_t first_to_bring = 0;
+  std::size_t first_to_bring = first_pair_to_apply_;
   // Once every text is found, the rest of the line can bring in nothing: a long line full of
   // occurrences is not walked to its end for each pair.
   std::size_t texts_brought = 0;
   // Positions come in ascending order, and a text not brought yet occurs nowhere outside the
   // part walked: its first report is where its pairs start searching.
-  const auto bring_in = [&](std::uint32_t text, std::size_t position) {
-    std::uint32_t& place = place_in_line_[text];
-    if (place < texts_of_line_.size() && texts_of_line_[place].text == text) return true;
-    place = static_cast<std::uint32_t>(texts_of_line_.size());
+  const auto bring_in_anew = [&](std::uint32_t text, std::size_t position) {
     texts_of_line_.push_back({text, static_cast<std::uint32_t>(changes_.size()), position});
+    brought_[text / 64] |= std::uint64_t{1} << (text % 64);
+    place_in_line_[text] = static_cast<std::uint32_t>(texts_of_line_.size() - 1);
     ++texts_brought;
     for (const std::uint32_t pair_position : index.pairs_of(text)) {
       if (pair_position < first_to_bring) continue;
-      candidates_.push_back(pair_position);
-      std::push_heap(candidates_.begin(), candidates_.end(), std::greater<>());
+      candidates_.add(pair_position);
     }
     return texts_brought < index.text_count();
   };
-  if (list.some_first_pair_makes_no_text() && line.size() <= longest_line_in_one_pass) {
+  // The walk's usual report, of a text brought in already, told without a call.
+  const auto bring_in = [&](std::uint32_t text, std::size_t position) {
+    if (brought_[text / 64] >> (text % 64) & 1) return true;
+    return bring_in_anew(text, position);
+  };
+  if (first_pair_to_apply_ == 0 &&
+      (list.some_first_pair_makes_no_text() || any_pair_makes_texts_only_inside_) &&
+      line.size() <= longest_line_in_one_pass) {
     if (const auto done = rewrite_in_one_pass(line, list, tallies)) return *done;
     // The one pass gave up, or would make the line too long: the walk's texts are brought in
     // afresh, from the line's start.
@@ -104,10 +121,15 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
   text_fingerprint fingerprint_before;
   bool line_looked_at = false;
   while (!candidates_.empty()) {
-    std::pop_heap(candidates_.begin(), candidates_.end(), std::greater<>());
-    const std::uint32_t position = candidates_.back();
-    candidates_.pop_back();
+    const std::uint32_t position = candidates_.take_first();
     const replacement_list::pair& pair = list.pairs()[position];
+    // Many pairs still to come over a long line: earlier pairs may have taken their texts
+    // away, which a look at the bytes and byte pairs the line holds tells at once, for all of
+    // them, rather than a search of the rest of the line for each.
+    if (candidates_.size() + 1 >= least_pairs_for_a_look_at_the_bytes &&
+        line.size() >= shortest_line_for_a_look_at_the_bytes &&
+        !line_may_hold(line, pair.search_text))
+      continue;
     if (!line_looked_at) {
       if (kept)
         line_before_.assign(line);
@@ -130,6 +152,7 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
       throw;
     }
     if (done.replacements == 0) continue;
+    pairs_applied_.push_back(position);
     replacements += done.replacements;
     if (!tallies.empty()) {
       tallies[position].replacements += done.replacements;
@@ -138,9 +161,23 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
     first_to_bring = position + 1;
     changes_.push_back({done.change_begin, done.change_end - (line.size() - size_then),
                         line.size() - size_then, !pair.may_make_a_search_text});
+    if (pair.search_text.size() == 1 && bytes_seen_at_changes_ + 1 == changes_.size()) {
+      // A pair of one byte replaces every one of it: the line holds that byte no more, but
+      // where its replacement puts it back, and holds those of its replacement.
+      bytes_held_[static_cast<unsigned char>(pair.search_text[0])] = 0;
+      for (const char byte : pair.replacement_text)
+        bytes_held_[static_cast<unsigned char>(byte)] = 1;
+      bytes_seen_at_changes_ = changes_.size();
+    }
+    if (texts_brought == index.text_count() || !pair.may_make_a_search_text) continue;
+    if (pair.makes_texts_only_inside) {
+      // The texts made lie inside the replacements, none of which begins before the change.
+      for (const std::uint32_t text : list.texts_made_by(position))
+        if (!bring_in(text, done.change_begin)) break;
+      continue;
+    }
     // A text that the change made reaches into it: it begins at most longest - 1 bytes
     // before the change, and before the change's end.
-    if (texts_brought == index.text_count() || !pair.may_make_a_search_text) continue;
     const std::size_t reach = index.longest() - 1;
     const std::size_t begin = done.change_begin > reach ? done.change_begin - reach : 0;
     index.find_at_positions(line, begin, std::min(line.size(), done.change_end), bring_in);
@@ -228,7 +265,8 @@ std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string& li
     const std::size_t end = position + facts.length;
     // The runs are told closed by the order of ends: a walk that reported otherwise, or a
     // text whose pair may make one, leaves the line to the pairs one by one.
-    if (end < last_end || !(facts.first_pair & replacement_list::makes_no_text)) {
+    if (end < last_end || (!(facts.first_pair & replacement_list::makes_no_text) &&
+                           inside_of(list, facts.first_pair) == nullptr)) {
       one_pass = false;
       return false;
     }
@@ -245,6 +283,12 @@ std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string& li
         first_open = 0;
       }
     }
+    // More occurrences waiting than bytes walked: a tangle from the start, given up at once
+    // rather than at the bound.
+    if (window_.size() >= least_tangle && window_.size() > end) {
+      one_pass = false;
+      return false;
+    }
     if (window_.size() >= longest_line_in_one_pass) {
       // The settled runs make room; what is still open past the bound is a tangle (nested
       // texts on a run of one letter) that the pairs one by one take apart faster.
@@ -253,6 +297,12 @@ std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string& li
       runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(first_open));
       for (open_run& run : runs_) run.first -= settled;
       first_open = 0;
+      // More occurrences waiting than bytes walked: a tangle from the start, given up at once
+      // rather than at the bound.
+      if (window_.size() >= least_tangle && window_.size() > end) {
+        one_pass = false;
+        return false;
+      }
       if (window_.size() >= longest_line_in_one_pass) {
         one_pass = false;
         return false;
@@ -277,8 +327,11 @@ std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string& li
 
   std::size_t size = line.size();
   for (const std::uint64_t each : replaced_) {
-    const replacement_list::pair& pair = list.pairs()[each & 0xFFFFFFFF];
-    size += pair.replacement_text.size() - pair.search_text.size();
+    const std::uint32_t position = static_cast<std::uint32_t>(each & 0xFFFFFFFF);
+    const replacement_list::pair& pair = list.pairs()[position];
+    const rewritten_inside* const inside =
+        pair.makes_texts_only_inside ? inside_[position].get() : nullptr;
+    size += (inside ? inside->text.size() : pair.replacement_text.size()) - pair.search_text.size();
   }
   if (size > scratch_.longest_line()) return std::nullopt;
   return write_replaced(line, list, size, tallies);
@@ -360,21 +413,169 @@ line_rewriting line_rewriter::write_replaced(std::string& line, const replacemen
   result.resize(size);
   char* to = result.data();
   std::size_t copied_to = 0;
+  std::size_t replacements = replaced_.size();
+  once_each_in_line_.clear();
   for (const std::uint64_t each : replaced_) {
     const std::size_t position = each >> 32;
     const std::uint32_t pair_position = static_cast<std::uint32_t>(each & 0xFFFFFFFF);
     const replacement_list::pair& pair = list.pairs()[pair_position];
     copy_bytes(to, line.data() + copied_to, position - copied_to);
     to += position - copied_to;
-    copy_bytes(to, pair.replacement_text.data(), pair.replacement_text.size());
-    to += pair.replacement_text.size();
     copied_to = position + pair.search_text.size();
     if (!tallies.empty()) ++tallies[pair_position].replacements;
+    if (!pair.makes_texts_only_inside) {
+      copy_bytes(to, pair.replacement_text.data(), pair.replacement_text.size());
+      to += pair.replacement_text.size();
+      continue;
+    }
+    const rewritten_inside& inside = *inside_[pair_position];
+    copy_bytes(to, inside.text.data(), inside.text.size());
+    to += inside.text.size();
+    for (const auto& [other, count] : inside.replacements) {
+      replacements += count;
+      if (!tallies.empty()) tallies[other].replacements += count;
+    }
+    once_each_in_line_.insert(once_each_in_line_.end(), inside.once_each.begin(),
+                              inside.once_each.end());
   }
   copy_bytes(to, line.data() + copied_to, line.size() - copied_to);
+  if (!tallies.empty() && !once_each_in_line_.empty()) {
+    std::sort(once_each_in_line_.begin(), once_each_in_line_.end());
+    const auto end = std::unique(once_each_in_line_.begin(), once_each_in_line_.end());
+    for (auto each = once_each_in_line_.begin(); each != end; ++each)
+      ++tallies[*each].lines_replaced_once_each;
+  }
   const bool changed = result != line;
   line.swap(result);
-  return {replaced_.size(), changed};
+  return {replacements, changed};
+}
+
+const line_rewriter::rewritten_inside* line_rewriter::inside_of(const replacement_list& list,
+                                                                std::uint32_t pair_position) {
+  const replacement_list::pair& pair = list.pairs()[pair_position];
+  if (!pair.makes_texts_only_inside) return nullptr;
+  if (inside_known_[pair_position]) return inside_[pair_position].get();
+  inside_known_[pair_position] = 1;
+  if (inside_.size() != list.pairs().size()) inside_.resize(list.pairs().size());
+  // The pairs after it, on its replacement alone, bounded as a line of the one pass is.
+  if (!rewriter_inside_)
+    rewriter_inside_ =
+        std::make_unique<line_rewriter>(rewriting_bounds{longest_line_in_one_pass, {}});
+  rewriter_inside_->first_pair_to_apply_ = pair_position + 1;
+  auto inside = std::make_unique<rewritten_inside>();
+  inside->text.assign(pair.replacement_text);
+  std::vector<pair_tally>& tallies = tallies_inside_;
+  if (tallies.size() != list.pairs().size()) tallies.assign(list.pairs().size(), pair_tally{});
+  // The tallies of the pairs applied go back to nought for the next, however this one ends.
+  const struct clears_the_tallies {
+    std::vector<pair_tally>& tallies;
+    const std::vector<std::uint32_t>& applied;
+    ~clears_the_tallies() {
+      for (const std::uint32_t each : applied) tallies[each] = {};
+    }
+  } clears{tallies, rewriter_inside_->pairs_applied_};
+  try {
+    rewriter_inside_->rewrite(inside->text, list, tallies);
+  } catch (const line_too_long&) {
+    return nullptr;
+  }
+  const auto holds_its_search_text = [](const replacement_list::pair& each) {
+    return each.replacement_text.find(each.search_text) != std::string_view::npos;
+  };
+  // The pair itself replaces each occurrence once where its replacement holds its text.
+  if (holds_its_search_text(pair)) inside->once_each.push_back(pair_position);
+  for (const std::uint32_t other : rewriter_inside_->pairs_applied_) {
+    const replacement_list::pair& each = list.pairs()[other];
+    // A replacement that can make a text across its ends joins the piece to the line around
+    // it; one that stopped short of its rule's end did so for the piece alone.
+    if (each.may_make_a_search_text && !each.makes_texts_only_inside) return nullptr;
+    if (tallies[other].lines_replaced_once_each != 0) {
+      if (!holds_its_search_text(each)) return nullptr;
+      inside->once_each.push_back(other);
+    }
+    inside->replacements.emplace_back(other, tallies[other].replacements);
+  }
+  inside_[pair_position] = std::move(inside);
+  return inside_[pair_position].get();
+}
+
+void line_rewriter::pairs_to_look_at::clear(std::size_t pairs_in_list) {
+  heap_.clear();
+  // Every pair brought in is taken by the end of a line, unless its rewriting was cut short.
+  if (in_bits_ && count_ != 0) std::fill(bits_.begin(), bits_.end(), 0);
+  words_ = (pairs_in_list + 63) / 64;
+  // A short list's bits are a few words to look at, fewer than the steps of a heap.
+  in_bits_ = words_ <= words_of_a_short_list;
+  if (in_bits_ && bits_.size() != words_) bits_.assign(words_, 0);
+  first_word_ = words_;
+  count_ = 0;
+}
+
+void line_rewriter::pairs_to_look_at::add(std::uint32_t position) {
+  ++count_;
+  if (!in_bits_) {
+    heap_.push_back(position);
+    std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
+    // As many as the words of a bit for each pair: from here on, a word looked at for the next
+    // pair costs less than a step of the heap.
+    if (heap_.size() < std::max<std::size_t>(64, words_)) return;
+    bits_.assign(words_, 0);
+    first_word_ = words_;
+    for (const std::uint32_t each : heap_) {
+      bits_[each / 64] |= std::uint64_t{1} << (each % 64);
+      first_word_ = std::min<std::size_t>(first_word_, each / 64);
+    }
+    heap_.clear();
+    in_bits_ = true;
+    return;
+  }
+  bits_[position / 64] |= std::uint64_t{1} << (position % 64);
+  first_word_ = std::min<std::size_t>(first_word_, position / 64);
+}
+
+std::uint32_t line_rewriter::pairs_to_look_at::take_first() {
+  --count_;
+  if (!in_bits_) {
+    std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
+    const std::uint32_t first = heap_.back();
+    heap_.pop_back();
+    return first;
+  }
+  while (bits_[first_word_] == 0) ++first_word_;
+  std::uint64_t& word = bits_[first_word_];
+  const std::uint32_t first = static_cast<std::uint32_t>(first_word_ * 64) +
+                              static_cast<std::uint32_t>(std::countr_zero(word));
+  word &= word - 1;
+  return first;
+}
+
+bool line_rewriter::line_may_hold(std::string_view line, std::string_view text) {
+  const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const unsigned char* const text_bytes = reinterpret_cast<const unsigned char*>(text.data());
+  // The bytes first, a store each to look at again, and kept as they are through the changes
+  // of pairs of one byte: a text whose byte is gone needs no look at the byte pairs.
+  if (bytes_seen_at_changes_ != changes_.size()) {
+    std::fill(std::begin(bytes_held_), std::end(bytes_held_), 0);
+    for (std::size_t at = 0; at < line.size(); ++at) bytes_held_[bytes[at]] = 1;
+    bytes_seen_at_changes_ = changes_.size();
+  }
+  for (std::size_t at = 0; at < text.size(); ++at)
+    if (bytes_held_[text_bytes[at]] == 0) return false;
+  if (text.size() == 1) return true;
+  if (byte_pairs_seen_at_changes_ != changes_.size()) {
+    // A bit for each pair of bytes side by side that the line holds.
+    byte_pairs_held_.assign(65536 / 64, 0);
+    for (std::size_t at = 0; at + 1 < line.size(); ++at) {
+      const unsigned pair = unsigned{bytes[at]} << 8 | bytes[at + 1];
+      byte_pairs_held_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+    }
+    byte_pairs_seen_at_changes_ = changes_.size();
+  }
+  for (std::size_t at = 0; at + 1 < text.size(); ++at) {
+    const unsigned pair = unsigned{text_bytes[at]} << 8 | text_bytes[at + 1];
+    if (!(byte_pairs_held_[pair >> 6] >> (pair & 63) & 1)) return false;
+  }
+  return true;
 }
 
 std::size_t line_rewriter::where_to_search_from(text_in_line& text, std::size_t length) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -84,6 +85,9 @@ class line_rewriter {
   // occurrences than this wait to be settled at once (nested texts, such as a, aa, aaa, on a
   // run of one letter), pair by pair.
   static constexpr std::size_t longest_line_in_one_pass = 4096;
+  // Where this many occurrences or more wait to be settled, more than the bytes walked, the
+  // line is such a tangle from its start: the one pass gives up at once.
+  static constexpr std::size_t least_tangle = 64;
 
  private:
   // Where no pair that applies can make a search text, the line holds no occurrence but
@@ -95,6 +99,34 @@ class line_rewriter {
   // would grow past the longest allowed: pair by pair, the pair at fault is found.
   std::optional<line_rewriting> rewrite_in_one_pass(std::string& line, const replacement_list& list,
                                                     std::span<pair_tally> tallies);
+  // A pair whose replacement can make texts only inside itself leaves, where it replaces, a
+  // piece of line that no occurrence reaches into or out of: what the pairs after it make of
+  // it is what they make of the replacement alone, wherever it is put. Where they each make
+  // texts only inside their own replacements (or none) and follow their rule to its end, the
+  // one pass puts that in at once, with what each of them replaced there.
+  struct rewritten_inside {
+    std::string text;
+    // The pairs after it that replaced in it, and how many times; those of them that replace
+    // each occurrence once, as a pair whose replacement holds its search text does.
+    std::vector<std::pair<std::uint32_t, std::size_t>> replacements;
+    std::vector<std::uint32_t> once_each;
+  };
+  // The pair's, worked out at its first need for this version of the list; null where the
+  // one pass cannot use it.
+  const rewritten_inside* inside_of(const replacement_list& list, std::uint32_t pair_position);
+  std::vector<std::unique_ptr<rewritten_inside>> inside_;
+  std::vector<std::uint8_t> inside_known_;
+  // What works them out: the pairs from a position on, pair by pair, on the replacement alone.
+  std::unique_ptr<line_rewriter> rewriter_inside_;
+  std::uint32_t first_pair_to_apply_ = 0;
+  // The positions of the pairs that replaced in the line, in list order, and the tallies of
+  // the pieces worked out, nought but while one is.
+  std::vector<std::uint32_t> pairs_applied_;
+  std::vector<pair_tally> tallies_inside_;
+  // The lines on which each pair replaced each occurrence once, told once a line.
+  std::vector<std::uint32_t> once_each_in_line_;
+  bool any_pair_makes_texts_only_inside_ = false;
+
   // Decides which occurrences of one run, window_[first, end), are replaced, and adds them to
   // replaced_.
   void settle_run(std::size_t first, std::size_t end);
@@ -123,6 +155,21 @@ class line_rewriter {
   // Where a text of `length` bytes may first occur in the line as the changes left it.
   std::size_t where_to_search_from(text_in_line& text, std::size_t length) const;
 
+  // False when `line`, the line as the changes left it, cannot hold `text`: it lacks one of
+  // its bytes side by side (or its byte, for a text of one). What the line holds is looked at
+  // again only after a change.
+  bool line_may_hold(std::string_view line, std::string_view text);
+  // That look pays for itself where at least this many pairs are still to come over a line
+  // at least this long.
+  static constexpr std::size_t least_pairs_for_a_look_at_the_bytes = 8;
+  static constexpr std::size_t shortest_line_for_a_look_at_the_bytes = 1024;
+  std::vector<std::uint64_t> byte_pairs_held_;
+  unsigned char bytes_held_[256] = {};
+  // How many changes the line had when its bytes, and its byte pairs, were last looked at.
+  static constexpr std::size_t not_looked_at = std::numeric_limits<std::size_t>::max();
+  std::size_t bytes_seen_at_changes_ = not_looked_at;
+  std::size_t byte_pairs_seen_at_changes_ = not_looked_at;
+
   // The texts that a walk of the block found in the line at hand, if it was walked so.
   std::span<const texts_in_lines::text_found> texts_given_;
   std::size_t texts_given_from_ = 0;
@@ -136,13 +183,38 @@ class line_rewriter {
   // and nothing to clear between lines.
   std::vector<text_in_line> texts_of_line_;
   std::vector<std::uint32_t> place_in_line_;
+  // A bit for each text of the list, set where it is among the texts of this line: most
+  // reports of a text by the walk are of one already brought in, told so by a word or two
+  // that stay near. The bits of a line are taken away at the start of the next.
+  std::vector<std::uint64_t> brought_;
   // The changes made to this line so far.
   std::vector<line_change> changes_;
   rewriting_bounds bounds_;
   const replacement_list* list_ = nullptr;
   std::uint64_t list_version_ = 0;
-  // The pairs still to look at for this line, a heap with the first in list order on top.
-  std::vector<std::uint32_t> candidates_;
+  // The pairs still to look at for this line, taken first in list order: a heap while they
+  // are few, a bit for each pair of the list once they are many (a long line that holds
+  // thousands of the list's texts), so that each costs a few nanoseconds either way. Each
+  // pair brought in comes after the last one taken.
+  class pairs_to_look_at {
+   public:
+    void clear(std::size_t pairs_in_list);
+    void add(std::uint32_t position);
+    bool empty() const { return count_ == 0; }
+    std::size_t size() const { return count_; }
+    std::uint32_t take_first();
+
+   private:
+    std::vector<std::uint32_t> heap_;
+    std::vector<std::uint64_t> bits_;
+    std::size_t words_ = 0;
+    // The word of bits_ that holds the first pair still to take.
+    std::size_t first_word_ = 0;
+    std::size_t count_ = 0;
+    bool in_bits_ = false;
+    static constexpr std::size_t words_of_a_short_list = 8;
+  };
+  pairs_to_look_at candidates_;
   rewriting_scratch scratch_;
   // The one pass's working space. An occurrence the walk found, with the position of the pair
   // that comes first to its text; and a run of them, each overlapping one before it, that an

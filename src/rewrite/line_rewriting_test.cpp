@@ -41,6 +41,10 @@ TEST(line_rewriter, applies_the_pairs_in_list_order) {
       {"single bytes", "abc", {{"b", "x"}, {"x", "yy"}, {"y", "z"}}, "azzc"},
       {"an empty search text never applies", "abc", {{"", "x"}, {"c", ""}}, "ab"},
       {"the same key for several pairs", "abcabd", {{"abd", "1"}, {"abc", "2"}, {"ab", "3"}}, "21"},
+      {"texts made inside replacements that no text reaches out of",
+       "ab a",
+       {{"ab", "[BA]"}, {"a", "[A]"}, {"A", "<a>"}, {"B", "b"}},
+       "[b<a>] [<a>]"},
   };
   line_rewriter rewriter;
   for (const case_row& row : rows) {
@@ -80,6 +84,90 @@ TEST(line_rewriter, agrees_with_the_literal_rule_pair_by_pair_on_generated_lists
           << "line \"" << line << "\", list:\n"
           << list_text(pairs);
     }
+  }
+}
+
+// Replacements in brackets, which no search text holds, over texts of small and capital
+// letters: each makes texts only inside itself (`a -> [Ab]`, where `A` and `b` are texts), and
+// some hold their own (`a -> [a]`), so that the pairs after them rewrite what they put in,
+// nested to any depth. The line, the count of each pair and the lines where a pair replaced
+// each occurrence once must be the literal rule's, however the line is rewritten.
+TEST(line_rewriter, replacements_that_make_texts_inside_themselves_agree_with_the_literal_rule) {
+  std::mt19937 random(20270105);
+  const auto text_of = [&](const std::string& alphabet, std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    return text;
+  };
+  line_rewriter rewriter;
+  for (int round = 0; round < 800; ++round) {
+    pair_texts pairs;
+    for (std::size_t i = 1 + random() % 12; i > 0; --i) {
+      const std::string search = text_of("abAB", 1 + random() % 2);
+      const std::size_t kind = random() % 4;
+      pairs.emplace_back(search, kind == 0   ? "[" + search + "]"
+                                 : kind == 1 ? "<" + text_of("xy", 1 + random() % 2) + ">"
+                                             : "[" + text_of("abAB", random() % 4) + "]");
+    }
+    replacement_list list;
+    list.take_bytes(list_text(pairs));
+    for (int line_round = 0; line_round < 4; ++line_round) {
+      const std::string line = text_of("abAB ", random() % 50);
+      std::string rewritten = line;
+      std::vector<pair_tally> tallies(pairs.size());
+      const line_rewriting done = rewriter.rewrite(rewritten, list, tallies);
+      std::string literal = line;
+      std::vector<pair_tally> literal_tallies(pairs.size());
+      std::size_t literal_replacements = 0;
+      for (std::size_t each = 0; each < pairs.size(); ++each) {
+        const auto& [search, replacement] = pairs[each];
+        // Each pair here replaces its occurrences left to right, once each: the repeated rule
+        // comes to the same where a replacement cannot make its search text.
+        std::size_t count = 0;
+        for (std::size_t at = literal.find(search); at != std::string::npos;
+             at = literal.find(search, at + search.size()))
+          ++count;
+        literal = literally_rewritten(literal, search, replacement);
+        literal_tallies[each] = {count,
+                                 count != 0 && replacement.find(search) != std::string::npos};
+        literal_replacements += count;
+      }
+      const std::string where = "line \"" + line + "\", list:\n" + list_text(pairs);
+      ASSERT_EQ(rewritten, literal) << where;
+      EXPECT_EQ(tallies, literal_tallies) << where;
+      EXPECT_EQ(done.replacements, literal_replacements) << where;
+      EXPECT_EQ(done.changed, rewritten != line) << where;
+    }
+  }
+}
+
+// Long lines that hold hundreds of the list's texts: the pairs still to come are many, their
+// texts are often taken away by earlier pairs (one-letter pairs first), and some replacements
+// make texts anew. What the line holds is looked at for them all at once, and the line must
+// still come to the literal rule's.
+TEST(line_rewriter, agrees_with_the_literal_rule_on_long_lines_holding_many_texts) {
+  std::mt19937 random(20270104);
+  const auto text_of = [&](const std::string& alphabet, std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    return text;
+  };
+  line_rewriter rewriter;
+  for (int round = 0; round < 24; ++round) {
+    pair_texts pairs;
+    for (std::size_t i = random() % 4; i > 0; --i)
+      pairs.emplace_back(text_of("abcde", 1), text_of("XYab", random() % 3));
+    for (std::size_t i = 100 + random() % 300; i > 0; --i)
+      pairs.emplace_back(text_of("abcde", 2 + random() % 2),
+                         text_of(random() % 4 == 0 ? "abcde" : "XY", random() % 3));
+    replacement_list list;
+    list.take_bytes(list_text(pairs));
+    const std::string line = text_of(round % 3 == 0 ? "abcde" : "abcdeXY ", 1024 + random() % 1500);
+    std::string rewritten = line;
+    rewriter.rewrite(rewritten, list);
+    ASSERT_EQ(rewritten, literally_rewritten_by_list(line, pairs))
+        << "round " << round << ", line \"" << line << "\", list:\n"
+        << list_text(pairs);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "replacement_list.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "list_triples.h"
 #include "replacement_pair.h"
@@ -9,7 +10,10 @@ void replacement_list::take_bytes(std::string_view bytes) {
   if (bytes == bytes_) return;
   bytes_.assign(bytes);
   find_pairs();
-  ++version_;
+  // Counted over every list, so that a list made where another was, with as many changes,
+  // is never taken for it.
+  static std::atomic<std::uint64_t> versions_made{0};
+  version_ = ++versions_made;
 }
 
 void replacement_list::find_pairs() {
@@ -24,12 +28,26 @@ void replacement_list::find_pairs() {
   for (const pair& each : pairs_) search_texts.push_back(each.search_text);
   std::vector<std::uint32_t> text_of_each(pairs_.size());
   index_.build(search_texts, text_of_each);
+  texts_made_.clear();
+  first_made_.assign(pairs_.size() + 1, 0);
   for (std::size_t position = 0; position < pairs_.size(); ++position) {
     pair& each = pairs_[position];
     each.text_in_index = text_of_each[position];
     each.may_make_its_search_text = replacement_may_make(each.replacement_text, each.search_text);
     each.may_make_a_search_text = index_.replacement_may_make_a_text(each.replacement_text);
+    first_made_[position] = static_cast<std::uint32_t>(texts_made_.size());
+    each.makes_texts_only_inside =
+        each.may_make_a_search_text &&
+        !index_.replacement_may_make_a_text_across_its_ends(each.replacement_text);
+    if (each.makes_texts_only_inside)
+      index_.find_in(each.replacement_text, [&](std::uint32_t text, std::size_t) {
+        if (std::find(texts_made_.begin() + first_made_[position], texts_made_.end(), text) ==
+            texts_made_.end())
+          texts_made_.push_back(text);
+        return true;
+      });
   }
+  first_made_[pairs_.size()] = static_cast<std::uint32_t>(texts_made_.size());
   text_facts_.resize(index_.text_count());
   some_first_pair_makes_no_text_ = false;
   for (std::uint32_t each = 0; each < index_.text_count(); ++each) {

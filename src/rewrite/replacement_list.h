@@ -30,6 +30,9 @@ class replacement_list {
     // what the rewriting must search again after the pair changed a line.
     bool may_make_its_search_text = true;
     bool may_make_a_search_text = true;
+    // Whether the replacement can make texts only inside itself (none reaching out of it
+    // across its ends): see texts_made_by.
+    bool makes_texts_only_inside = false;
     // Its search text in index(), or search_text_index::none for an empty one.
     std::uint32_t text_in_index = search_text_index::none;
   };
@@ -49,8 +52,9 @@ class replacement_list {
   // The pairs in list order.
   const std::vector<pair>& pairs() const { return pairs_; }
 
-  // Grows by one each time the pairs are found anew from changed bytes: what was counted for
-  // the positions in pairs() holds for as long as it stays the same.
+  // Changes each time the pairs are found anew from changed bytes, to a number that no list
+  // of this process had before (0 before the first): what was counted for the positions in
+  // pairs(), or worked out from the pairs, holds for as long as it stays the same.
   std::uint64_t version() const { return version_; }
 
   // The search texts of the pairs, indexed (see search_text_index.h).
@@ -66,6 +70,14 @@ class replacement_list {
   };
   static constexpr std::uint32_t makes_no_text = 0x80000000;
   text_facts facts_of(std::uint32_t each) const { return text_facts_[each]; }
+  // The texts of index() that the replacement of pair `position`, one that makes texts only
+  // inside itself, holds, each once: a change it made is looked at for them alone, not walked
+  // again.
+  std::span<const std::uint32_t> texts_made_by(std::size_t position) const {
+    return std::span(texts_made_)
+        .subspan(first_made_[position], first_made_[position + 1] - first_made_[position]);
+  }
+
   // Whether any text's first pair is such a pair.
   bool some_first_pair_makes_no_text() const { return some_first_pair_makes_no_text_; }
 
@@ -77,6 +89,9 @@ class replacement_list {
   std::uint64_t version_ = 0;
   search_text_index index_;
   std::vector<text_facts> text_facts_;
+  // The texts made by each pair, one pair's after another's, and where each pair's begin.
+  std::vector<std::uint32_t> texts_made_;
+  std::vector<std::uint32_t> first_made_;
   bool some_first_pair_makes_no_text_ = false;
 };
 

@@ -69,8 +69,10 @@ std::optional<rewritten_in_gap_buffer> replace_leftmost_until_none_is_left(
       const std::size_t growth_left = replacements_left * (replacement.size() - search.size());
       // Nor past the longest line allowed, which the next replacements would pass.
       const std::size_t room = scratch.longest_line() - text_size;
+      // By a quarter of the text, not its whole size: the line as it was is held beside
+      // the buffer, and the two stay near the line and its rewriting.
       const std::size_t extra = std::max(
-          replacement.size(), std::min({text_size, growth_left + replacement.size(), room}));
+          replacement.size(), std::min({text_size / 4, growth_left + replacement.size(), room}));
       data = scratch.gap_buffer(size + extra);
       std::memmove(data + rest + extra, data + rest, size - rest);
       size += extra;
@@ -106,6 +108,27 @@ void make_room(std::string& text, std::size_t needed, std::size_t longest) {
   text.reserve(std::max(needed, std::min(2 * text.capacity(), longest)));
 }
 
+// Lines up to this size are rewritten by the single pass into a result that grows as it
+// goes; a longer line's result is first given exactly the room it takes, so that the line
+// and its rewriting are all that is held.
+constexpr std::size_t longest_line_grown_as_it_goes = std::size_t{1} << 20;
+
+// How long `line` is once each occurrence of `search_text`, from the first at `first` on, is
+// replaced once by a text of `replacement_size` bytes.
+std::size_t size_once_each_is_replaced(std::string_view line, std::size_t first,
+                                       std::string_view search_text, std::size_t replacement_size,
+                                       rewriting_scratch& scratch) {
+  std::size_t occurrences = 0;
+  for (std::size_t found = first; found != not_found;) {
+    ++occurrences;
+    const std::size_t after = found + search_text.size();
+    const std::size_t next = find_bytes(line.substr(after), search_text);
+    scratch.count_work(next == not_found ? line.size() - after : next + search_text.size());
+    found = next == not_found ? not_found : after + next;
+  }
+  return line.size() - occurrences * search_text.size() + occurrences * replacement_size;
+}
+
 // The single left-to-right pass: each occurrence found is replaced once, and the text put
 // in is not searched again. `first` is the offset of the first occurrence.
 pair_rewriting replace_each_occurrence_once(std::string& current_line, std::size_t first,
@@ -117,6 +140,16 @@ pair_rewriting replace_each_occurrence_once(std::string& current_line, std::size
   std::size_t found = first;
   std::size_t replacements = 0;
   result.clear();
+  if (current_line.size() > longest_line_grown_as_it_goes) {
+    const std::size_t size = size_once_each_is_replaced(current_line, first, search_text,
+                                                        replacement_text.size(), scratch);
+    scratch.check_length(size);
+    // A string that grows doubles its room at least; an empty one is given what it asks.
+    if (size > result.capacity()) {
+      std::string().swap(result);
+      result.reserve(size);
+    }
+  }
   while (found != not_found) {
     ++replacements;
     scratch.count_work(found + search_text.size());
@@ -157,11 +190,6 @@ pair_rewriting replace_each_occurrence_in_place(std::string& current_line, std::
   return {replacements, first, change_end};
 }
 
-// Lines up to this size are rewritten by one pass into a second buffer, when the pair allows;
-// longer ones go through the gap buffer, which does not hold the line twice over while it
-// grows.
-constexpr std::size_t longest_line_rebuilt_beside = std::size_t{1} << 20;
-
 }  // namespace
 
 bool replacement_may_make(std::string_view replacement, std::string_view text) {
@@ -189,6 +217,15 @@ char* rewriting_scratch::gap_buffer(std::size_t size) {
     gap_capacity_ = size;
   }
   return gap_;
+}
+
+void rewriting_scratch::shrink_gap_buffer(std::size_t size) {
+  // A block shrinks in place: nothing is copied, and nothing is held beside it.
+  if (size == 0 || size >= gap_capacity_) return;
+  if (char* const shrunk = static_cast<char*>(std::realloc(gap_, size))) {
+    gap_ = shrunk;
+    gap_capacity_ = size;
+  }
 }
 
 void rewriting_scratch::bound_the_line(std::size_t longest_line,
@@ -235,14 +272,15 @@ pair_rewriting apply_replacement_pair(std::string& current_line, std::string_vie
     if (replacement_text.size() == search_text.size())
       return replace_each_occurrence_in_place(current_line, first, search_text, replacement_text,
                                               scratch);
-    if (current_line.size() <= longest_line_rebuilt_beside)
-      return replace_each_occurrence_once(current_line, first, search_text, replacement_text,
-                                          scratch);
+    return replace_each_occurrence_once(current_line, first, search_text, replacement_text,
+                                        scratch);
   }
   if (replacement_text.find(search_text) == not_found) {
     const std::optional<rewritten_in_gap_buffer> repeated = replace_leftmost_until_none_is_left(
         current_line, first, search_text, replacement_text, scratch);
     if (repeated) {
+      // What the gap buffer holds past the result goes before the line is given its room.
+      scratch.shrink_gap_buffer(repeated->length);
       assign_exactly(current_line, std::string_view(scratch.gap(), repeated->length));
       return repeated->rewriting;
     }

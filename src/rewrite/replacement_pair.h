@@ -87,6 +87,8 @@ class rewriting_scratch {
   // std::bad_alloc.
   char* gap_buffer(std::size_t size);
   const char* gap() const { return gap_; }
+  // Gives back what the gap buffer holds past its first `size` bytes.
+  void shrink_gap_buffer(std::size_t size);
 
   std::string& single_pass_text() { return single_pass_; }
 

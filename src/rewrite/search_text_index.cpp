@@ -279,7 +279,8 @@ std::uint32_t search_text_index::rank_of_wide_branch(std::uint32_t branches,
   return wide.branches_before[bit >> 6] + static_cast<std::uint32_t>(std::popcount(word & below));
 }
 
-bool search_text_index::replacement_may_make_a_text(std::string_view replacement) const {
+bool search_text_index::replacement_may_make_a_text_across_its_ends(
+    std::string_view replacement) const {
   if (texts_.empty()) return false;
   // Taking text out joins what was on either side of it.
   if (replacement.empty()) return true;
@@ -287,10 +288,15 @@ bool search_text_index::replacement_may_make_a_text(std::string_view replacement
     const unsigned value = static_cast<unsigned char>(byte);
     return (bytes[value >> 6] >> (value & 63)) & 1;
   };
+  return in(bytes_after_a_first_, replacement.front()) ||
+         in(bytes_before_a_last_, replacement.back());
+}
+
+bool search_text_index::replacement_may_make_a_text(std::string_view replacement) const {
+  if (texts_.empty()) return false;
   // A new occurrence takes in a byte of the replacement: it reaches into it across its first
   // byte, or out of it across its last, or lies inside it.
-  if (in(bytes_after_a_first_, replacement.front()) || in(bytes_before_a_last_, replacement.back()))
-    return true;
+  if (replacement_may_make_a_text_across_its_ends(replacement)) return true;
   bool inside = false;
   find_in(replacement, [&](std::uint32_t, std::size_t) {
     inside = true;

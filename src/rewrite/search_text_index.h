@@ -135,6 +135,10 @@ class search_text_index {
   // did not hold (see replacement_may_make): when it cannot, a change it makes need not be
   // walked again.
   bool replacement_may_make_a_text(std::string_view replacement) const;
+  // Whether it can make one that reaches out of it, across its first or last byte (an empty
+  // one joins the bytes on either side of it): where it cannot, the texts it makes are
+  // those that lie inside it, wherever it is put.
+  bool replacement_may_make_a_text_across_its_ends(std::string_view replacement) const;
 
  private:
   void build_automaton(std::size_t largest_table);

@@ -59,6 +59,15 @@ constexpr char32_t character_in(code_page page, unsigned char byte) {
   return characters[byte - 0x80];
 }
 
+// The byte of `character` in `page`, or -1 when `page` has none.
+constexpr int byte_in(code_page page, char32_t character) {
+  if (character < 0x80) return static_cast<int>(character);
+  for (unsigned byte = 0x80; byte < 0x100; ++byte)
+    if (character_in(page, static_cast<unsigned char>(byte)) == character)
+      return static_cast<int>(byte);
+  return -1;
+}
+
 // The arrow between the two texts of a pair (→), which Windows-1251 lacks, held in the one
 // byte that stands for nothing there. The program's texts carry it; the console's conversion
 // shows it as → where the console can, and as -> where it cannot. It is never read from a
@@ -71,9 +80,44 @@ inline constexpr char32_t arrow_character = 0x2192;
 constexpr int windows_1251_byte_of(char32_t character) {
   if (character < 0x80) return static_cast<int>(character);
   if (character == arrow_character) return static_cast<unsigned char>(windows_1251_arrow);
+  // А to я lie in order at 0xC0 to 0xFF: the letters of a message cost no search, which keeps
+  // the messages' conversion at compile time within every compiler's bounds.
+  if (character >= 0x410 && character <= 0x44F) return static_cast<int>(0xC0 + (character - 0x410));
   for (std::size_t i = 0; i < windows_1251_characters.size(); ++i)
     if (windows_1251_characters[i] == character) return static_cast<int>(0x80 + i);
   return -1;
+}
+
+// Letters and their two cases, by code point. Letters are those of Latin (ASCII, Latin-1 and
+// the Latin Extended blocks), Greek and Cyrillic: what a word of a Russian or a Western text is
+// made of. A capital and its small letter are paired for ASCII, Latin-1 and the Cyrillic
+// letters of U+0400 to U+045F and Ґ ґ, which hold every letter of the three code pages; the
+// other letters (ß, Greek, the rarer Cyrillic ones) are letters without a pair.
+constexpr bool is_letter(char32_t character) {
+  return (character >= U'A' && character <= U'Z') || (character >= U'a' && character <= U'z') ||
+         (character >= 0xC0 && character <= 0x24F && character != 0xD7 && character != 0xF7) ||
+         (character >= 0x386 && character <= 0x3FF && character != 0x387) ||
+         (character >= 0x400 && character <= 0x52F && (character < 0x482 || character > 0x489));
+}
+
+// The capital of a small letter that has one; any other character as it is.
+constexpr char32_t capital_of(char32_t character) {
+  if (character >= U'a' && character <= U'z') return character - 0x20;
+  if (character >= 0xE0 && character <= 0xFE && character != 0xF7) return character - 0x20;
+  if (character >= 0x430 && character <= 0x44F) return character - 0x20;
+  if (character >= 0x450 && character <= 0x45F) return character - 0x50;
+  if (character == 0x491) return 0x490;
+  return character;
+}
+
+// The small letter of a capital that has one; any other character as it is.
+constexpr char32_t small_of(char32_t character) {
+  if (character >= U'A' && character <= U'Z') return character + 0x20;
+  if (character >= 0xC0 && character <= 0xDE && character != 0xD7) return character + 0x20;
+  if (character >= 0x410 && character <= 0x42F) return character + 0x20;
+  if (character >= 0x400 && character <= 0x40F) return character + 0x50;
+  if (character == 0x490) return 0x491;
+  return character;
 }
 
 // One character of UTF-8 text: its code point and how many bytes it takes. A length of 0
@@ -116,6 +160,45 @@ constexpr utf8_character utf8_character_at(std::basic_string_view<Byte> text, st
     code_point = code_point << 6 | (byte(i + k) & 0x3F);
   }
   return {code_point, length};
+}
+
+// The UTF-8 sequence of a code point (below U+110000, not a surrogate), as
+// utf8_character_at reads it back.
+struct utf8_sequence {
+  char bytes[4] = {};
+  std::size_t length = 0;
+
+  constexpr std::string_view view() const { return {bytes, length}; }
+};
+
+constexpr utf8_sequence utf8_sequence_of(char32_t code_point) {
+  utf8_sequence sequence;
+  const auto put = [&](unsigned byte) {
+    sequence.bytes[sequence.length++] = static_cast<char>(byte);
+  };
+  if (code_point < 0x80) {
+    put(code_point);
+  } else if (code_point < 0x800) {
+    put(0xC0 | code_point >> 6);
+    put(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    put(0xE0 | code_point >> 12);
+    put(0x80 | (code_point >> 6 & 0x3F));
+    put(0x80 | (code_point & 0x3F));
+  } else {
+    put(0xF0 | code_point >> 18);
+    put(0x80 | (code_point >> 12 & 0x3F));
+    put(0x80 | (code_point >> 6 & 0x3F));
+    put(0x80 | (code_point & 0x3F));
+  }
+  return sequence;
+}
+
+// The same written to `to`, which has room for 4 bytes; returns how many it took.
+constexpr std::size_t utf8_sequence_of(char32_t code_point, char* to) {
+  const utf8_sequence sequence = utf8_sequence_of(code_point);
+  for (std::size_t i = 0; i < sequence.length; ++i) to[i] = sequence.bytes[i];
+  return sequence.length;
 }
 
 #endif  // REPLACE_BY_LIST_CODE_PAGES_H_

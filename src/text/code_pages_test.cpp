@@ -38,6 +38,23 @@ TEST(code_pages, utf8_is_read_one_valid_character_at_a_time) {
   }
 }
 
+// Every character of the three tables, written as UTF-8 and read back.
+TEST(code_pages, every_character_of_the_tables_is_written_as_the_utf8_it_reads_as) {
+  for (const code_page page : {code_page::windows_1251, code_page::dos_866, code_page::koi8_r}) {
+    for (unsigned byte = 0; byte < 0x100; ++byte) {
+      const char32_t character = character_in(page, static_cast<unsigned char>(byte));
+      char sequence[3];
+      const std::size_t length = utf8_sequence_of(character, sequence);
+      const utf8_character read = utf8_character_at(std::string_view(sequence, length), 0);
+      EXPECT_EQ(read.length, length) << byte;
+      EXPECT_EQ(read.code_point, character) << byte;
+    }
+  }
+  char sequence[3];
+  EXPECT_EQ(std::string(sequence, utf8_sequence_of(U'Ё', sequence)), "Ё");
+  EXPECT_EQ(std::string(sequence, utf8_sequence_of(U'№', sequence)), "№");
+}
+
 TEST(code_pages, every_windows_1251_character_has_its_byte_back) {
   for (unsigned byte = 0; byte < 0x100; ++byte) {
     const char32_t character =
@@ -74,4 +91,65 @@ TEST(code_pages, the_same_letter_has_its_own_byte_in_each_code_page) {
       {code_page::dos_866, 0x41, U'A'},
   };
   for (const case_row& row : rows) EXPECT_EQ(character_in(row.page, row.byte), row.character);
+}
+
+// Every letter of each code page has its other case in the same code page, so that a word's
+// first letter can be made a capital or a small one without leaving the encoding.
+TEST(code_pages, every_letter_of_a_code_page_has_its_other_case_there) {
+  struct case_row {
+    code_page page;
+    // The letters of 0x80 and above: the 66 of Russian, and the rest of Cyrillic the page has.
+    std::size_t letters;
+  };
+  const case_row rows[] = {
+      {code_page::windows_1251, 66 + 28},
+      {code_page::dos_866, 66 + 6},
+      {code_page::koi8_r, 66},
+  };
+  for (const case_row& row : rows) {
+    std::size_t letters = 0;
+    for (unsigned byte = 0x80; byte < 0x100; ++byte) {
+      const char32_t character = character_in(row.page, static_cast<unsigned char>(byte));
+      if (!is_letter(character)) continue;
+      ++letters;
+      const char32_t other =
+          capital_of(character) != character ? capital_of(character) : small_of(character);
+      EXPECT_NE(other, character) << byte;
+      EXPECT_GE(byte_in(row.page, other), 0x80) << byte;
+      EXPECT_EQ(small_of(capital_of(character)), small_of(character)) << byte;
+    }
+    EXPECT_EQ(letters, row.letters) << static_cast<int>(row.page);
+  }
+}
+
+TEST(code_pages, letters_and_their_cases) {
+  struct case_row {
+    char32_t character;
+    bool letter;
+    char32_t capital;
+    char32_t small;
+  };
+  const case_row rows[] = {
+      {U'a', true, U'A', U'a'},       {U'Z', true, U'Z', U'z'},  {U'ж', true, U'Ж', U'ж'},
+      {U'Я', true, U'Я', U'я'},       {U'ё', true, U'Ё', U'ё'},  {U'Ђ', true, U'Ђ', U'ђ'},
+      {U'ґ', true, U'Ґ', U'ґ'},       {U'é', true, U'É', U'é'},  {U'ß', true, U'ß', U'ß'},
+      {U'λ', true, U'λ', U'λ'},       {U'ә', true, U'ә', U'ә'},  {U'5', false, U'5', U'5'},
+      {U'-', false, U'-', U'-'},      {U'«', false, U'«', U'«'}, {U'×', false, U'×', U'×'},
+      {U'\u00A0', false, 0xA0, 0xA0}, {U'№', false, U'№', U'№'}, {U'\u0301', false, 0x301, 0x301},
+  };
+  for (const case_row& row : rows) {
+    EXPECT_EQ(is_letter(row.character), row.letter) << static_cast<unsigned>(row.character);
+    EXPECT_EQ(capital_of(row.character), row.capital) << static_cast<unsigned>(row.character);
+    EXPECT_EQ(small_of(row.character), row.small) << static_cast<unsigned>(row.character);
+  }
+}
+
+TEST(code_pages, a_code_point_s_utf8_sequence_reads_back_as_it) {
+  for (const char32_t code_point : {U'a', U'ж', U'№', U'🦔', U'\u007F', U'\u0080', U'\u07FF',
+                                    U'\u0800', U'\uFFFF', U'\U00010000', U'\U0010FFFF'}) {
+    const utf8_sequence sequence = utf8_sequence_of(code_point);
+    const utf8_character read = utf8_character_at(sequence.view(), 0);
+    EXPECT_EQ(read.code_point, code_point);
+    EXPECT_EQ(read.length, sequence.length);
+  }
 }
