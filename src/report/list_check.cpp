@@ -188,8 +188,12 @@ std::optional<list_mistake> shape_of_the_whole_list(std::string_view list,
                                                     const triples_read& read) {
   if (ends_its_lines_in_carriage_returns_alone(list))
     return list_mistake{list_mistake::kind::carriage_returns_only, 1};
-  // Read in triples, such a list loses every other pair, yet half its triples look right.
-  if (two_empty_lines_between_pairs(lines_of(list)))
+  // Read in triples, such a list loses every other pair, yet half its triples look right. Its
+  // lines are only cut where two empty lines follow a line somewhere: a list of pairs as the
+  // instructions ask, however long, costs no copy of its lines.
+  const bool two_empty_lines_somewhere = list.find("\n\n\n") != std::string_view::npos ||
+                                         list.find("\n\r\n\r\n") != std::string_view::npos;
+  if (two_empty_lines_somewhere && two_empty_lines_between_pairs(lines_of(list)))
     return list_mistake{list_mistake::kind::two_empty_lines_between_pairs, 1};
   // A list of triples with a few notes in them is what the instructions ask for.
   if (read.as_asked > 0 && !read.mostly_off()) return std::nullopt;
