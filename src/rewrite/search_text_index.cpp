@@ -8,28 +8,45 @@
 
 void search_text_index::build(std::span<const std::string_view> search_texts,
                               std::span<std::uint32_t> text_of_each, std::size_t largest_table) {
-  // The pairs by their search text, and in list order among the pairs of one text.
-  std::vector<std::uint32_t> order;
-  for (std::size_t position = 0; position < search_texts.size(); ++position)
-    if (!search_texts[position].empty()) order.push_back(static_cast<std::uint32_t>(position));
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+  // The pairs by their search text, and in list order among the pairs of one text. A large
+  // list is often written sorted, or nearly so (a dictionary sorted in another encoding, whose
+  // few letters of another place come out of order): the pairs that keep the order as they
+  // come are taken as they are, and only the others are sorted and merged in. Once a pair of a
+  // text is out of order, every later pair of that text is too, so a merge that takes the
+  // pairs kept first among equal texts keeps list order.
+  const auto by_text = [&](std::uint32_t a, std::uint32_t b) {
     return search_texts[a] < search_texts[b];
-  });
+  };
+  std::vector<std::uint32_t> order;
+  std::vector<std::uint32_t> out_of_order;
+  for (std::size_t position = 0; position < search_texts.size(); ++position) {
+    if (search_texts[position].empty()) continue;
+    const auto each = static_cast<std::uint32_t>(position);
+    (order.empty() || !by_text(each, order.back()) ? order : out_of_order).push_back(each);
+  }
+  if (!out_of_order.empty()) {
+    std::stable_sort(out_of_order.begin(), out_of_order.end(), by_text);
+    std::vector<std::uint32_t> merged(order.size() + out_of_order.size());
+    std::merge(order.begin(), order.end(), out_of_order.begin(), out_of_order.end(), merged.begin(),
+               by_text);
+    std::vector<std::uint32_t>().swap(out_of_order);
+    order.swap(merged);
+  }
 
   // No more than the pairs, and not twice as many as the texts, as growing would leave.
   texts_.clear();
   texts_.reserve(order.size());
   first_pair_of_.clear();
   first_pair_of_.reserve(order.size() + 1);
-  pairs_.assign(order.begin(), order.end());
+  pairs_ = std::move(order);
   std::fill(text_of_each.begin(), text_of_each.end(), none);
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i == 0 || search_texts[order[i]] != texts_.back()) {
-      texts_.push_back(search_texts[order[i]]);
+  for (std::size_t i = 0; i < pairs_.size(); ++i) {
+    if (i == 0 || search_texts[pairs_[i]] != texts_.back()) {
+      texts_.push_back(search_texts[pairs_[i]]);
       first_pair_of_.push_back(static_cast<std::uint32_t>(i));
     }
     if (!text_of_each.empty())
-      text_of_each[order[i]] = static_cast<std::uint32_t>(texts_.size() - 1);
+      text_of_each[pairs_[i]] = static_cast<std::uint32_t>(texts_.size() - 1);
   }
   first_pair_of_.push_back(static_cast<std::uint32_t>(pairs_.size()));
 
@@ -61,12 +78,37 @@ void search_text_index::build_automaton(std::size_t largest_table) {
   // its next byte is a branch after every branch made there so far: each state keeps its
   // first and last branch, and each branch the one after it. Each state counts the texts that
   // pass through it: a walk over the texts, each from the start, comes to it as often.
-  std::vector<std::uint32_t> first_branch = {none};
-  std::vector<std::uint32_t> last_branch = {none};
-  std::vector<std::uint32_t> next_branch = {none};
-  std::vector<std::uint16_t> column_of = {0};
-  std::vector<std::uint32_t> text_of = {none};
-  std::vector<std::uint32_t> texts_through = {static_cast<std::uint32_t>(texts_.size())};
+  // The states are counted first, from what each text shares with the one before it, so that
+  // the build's tables are made once at their size, not grown by copies of twice it.
+  std::size_t states_made = 1;
+  for (std::size_t each = 0; each < texts_.size(); ++each) {
+    const std::string_view text = texts_[each];
+    const std::string_view before = each > 0 ? texts_[each - 1] : std::string_view();
+    const std::size_t shared = static_cast<std::size_t>(
+        std::mismatch(text.begin(), text.begin() + std::min(text.size(), before.size()),
+                      before.begin())
+            .first -
+        text.begin());
+    states_made += text.size() - shared;
+  }
+  std::vector<std::uint32_t> first_branch;
+  std::vector<std::uint32_t> last_branch;
+  std::vector<std::uint32_t> next_branch;
+  std::vector<std::uint16_t> column_of;
+  std::vector<std::uint32_t> text_of;
+  std::vector<std::uint32_t> texts_through;
+  first_branch.reserve(states_made);
+  last_branch.reserve(states_made);
+  next_branch.reserve(states_made);
+  column_of.reserve(states_made);
+  text_of.reserve(states_made);
+  texts_through.reserve(states_made);
+  first_branch.push_back(none);
+  last_branch.push_back(none);
+  next_branch.push_back(none);
+  column_of.push_back(0);
+  text_of.push_back(none);
+  texts_through.push_back(static_cast<std::uint32_t>(texts_.size()));
   for (std::uint32_t each = 0; each < texts_.size(); ++each) {
     std::uint32_t state = 0;
     for (const char byte : texts_[each]) {
