@@ -175,8 +175,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
 
   // The records: a state's children one after another, and the children of its first child
   // right after them, so that a walk along a long text finds the next record beside the last.
-  records_.assign(count - states_with_rows_, {0, 0, {none, 0}});
-  falls_back_to_.assign(count - states_with_rows_, 0);
+  records_.assign(count - states_with_rows_, {0, 0, 0, none});
   wide_.clear();
   {
     std::uint32_t next_record = 0;
@@ -213,7 +212,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
     std::uint32_t children = 0;
     for (std::uint32_t branch = first_branch[state]; branch != none;
          branch = next_branch[branch], ++children)
-      if (children < 3) branches |= std::uint32_t{column_of[branch]} << (10 * children);
+      if (children < 3) branches |= std::uint32_t{column_of[branch]} << (column_bits * children);
     if (children > 0) record.first_child = held[first_branch[state]];
     if (children > 3) {
       wide_record wide = {};
@@ -237,7 +236,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
   std::vector<std::uint32_t> shorter_of(texts_.size(), none);
   // Until the end, a row's column 0 and a record hold the longest text that ends at the state.
   const auto first_text_at = [&](std::uint32_t state) {
-    return state < rows_end ? table_[state] : records_[state - rows_end].first.text;
+    return state < rows_end ? table_[state] : records_[state - rows_end].first_text;
   };
   // Where the walk goes from a held state on `column`: by the row, or by the branches and,
   // failing them, the fallbacks, which are shorter and so made already.
@@ -247,7 +246,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
       const state_record& record = records_[state - rows_end];
       const std::uint32_t rank = rank_of_branch(record.branches, column);
       if (rank != none) return record.first_child + rank;
-      state = falls_back_to_[state - rows_end];
+      state = record.falls_back_to;
     }
   };
   // The fallback of each state, held, by its place in the tree.
@@ -268,7 +267,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
       for (std::uint32_t branch = first_branch[state]; branch != none; branch = next_branch[branch])
         row[column_of[branch]] = held[branch];
     } else {
-      falls_back_to_[held[state] - rows_end] = falls_to;
+      records_[held[state] - rows_end].falls_back_to = falls_to;
     }
     for (std::uint32_t branch = first_branch[state]; branch != none; branch = next_branch[branch]) {
       const std::uint32_t branch_falls_to = number == 0 ? 0 : step(falls_to, column_of[branch]);
@@ -281,7 +280,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
       if (held[branch] < rows_end)
         table_[held[branch]] = first_text;
       else
-        records_[held[branch] - rows_end].first.text = first_text;
+        records_[held[branch] - rows_end].first_text = first_text;
     }
   }
   // Each first text with its length, and whether shorter ones end there too.
@@ -299,10 +298,16 @@ void search_text_index::build_automaton(std::size_t largest_table) {
     table_[row + classes_] = first.length;
   }
   for (state_record& record : records_)
-    if (record.first.text != none) record.first = at_state(record.first.text);
+    if (record.first_text != none) {
+      record.first_text = at_state(record.first_text).text;
+      record.branches |= ends_here;
+    }
+  length_of_.resize(texts_.size());
+  for (std::uint32_t text = 0; text < texts_.size(); ++text)
+    length_of_[text] = static_cast<std::uint32_t>(texts_[text].size());
   // Where a text ends, the walk is told so by the state it comes to.
   const auto text_ends_at = [&](std::uint32_t state) {
-    return state < rows_end ? table_[state] != none : records_[state - rows_end].first.text != none;
+    return state < rows_end ? table_[state] != none : records_[state - rows_end].first_text != none;
   };
   for (std::size_t row = 0; row < rows_end; row += row_width)
     for (std::uint32_t column = 1; column < classes_; ++column) {
@@ -313,7 +318,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
 
 std::uint32_t search_text_index::rank_of_wide_branch(std::uint32_t branches,
                                                      std::uint32_t column) const {
-  const wide_record& wide = wide_[branches & ~wide_branches];
+  const wide_record& wide = wide_[branches & wide_place];
   const std::uint32_t bit = column - 1;
   const std::uint64_t word = wide.columns[bit >> 6];
   if (!(word >> (bit & 63) & 1)) return none;
@@ -453,7 +458,7 @@ void search_text_index::find_in_lines(std::string_view lines, texts_in_lines& fo
       // Longest first, from the state's own match data.
       const std::uint32_t state = ends[each].state;
       text_at_state ending = state < rows_end ? text_at_state{table[state], table[state + classes_]}
-                                              : records_[state - rows_end].first;
+                                              : text_of_record(state - rows_end);
       for (;;) {
         const std::uint32_t found_text = ending.text & ~shorter_texts_too;
         found.texts.push_back(
