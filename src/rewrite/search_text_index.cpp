@@ -137,14 +137,32 @@ void search_text_index::build_automaton(std::size_t largest_table) {
   // What the build holds at once stays near the index's own size.
   std::vector<std::uint32_t>().swap(last_branch);
 
-  // The states numbered shortest prefix first, so that a state's fallback, shorter, is made
-  // before it.
+  // The states numbered anew, shortest prefix first, so that a state's fallback, shorter, is
+  // made before it; numbered so, the children of each state are the numbers from its first
+  // child's to the next state's, and the build below goes through its tables in order
+  // instead of along the branches from place to place.
   std::vector<std::uint32_t> tree_state_of = {0};
   tree_state_of.reserve(count);
-  for (std::size_t taken = 0; taken < tree_state_of.size(); ++taken)
+  std::vector<std::uint32_t> children_from(count + 1);
+  for (std::size_t taken = 0; taken < tree_state_of.size(); ++taken) {
+    children_from[taken] = static_cast<std::uint32_t>(tree_state_of.size());
     for (std::uint32_t branch = first_branch[tree_state_of[taken]]; branch != none;
          branch = next_branch[branch])
       tree_state_of.push_back(branch);
+  }
+  children_from[count] = static_cast<std::uint32_t>(count);
+  std::vector<std::uint32_t>().swap(first_branch);
+  std::vector<std::uint32_t>().swap(next_branch);
+  const auto renumbered = [&](auto& by_tree_state) {
+    std::remove_reference_t<decltype(by_tree_state)> by_number(count);
+    for (std::size_t number = 0; number < count; ++number)
+      by_number[number] = by_tree_state[tree_state_of[number]];
+    by_tree_state.swap(by_number);
+  };
+  renumbered(column_of);
+  renumbered(text_of);
+  renumbered(texts_through);
+  std::vector<std::uint32_t>().swap(tree_state_of);
 
   // The rows go to the states most texts pass through, the shorter first among equals. A
   // state has no more texts through it than its parent, and comes after it: the parent of a
@@ -158,8 +176,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
   {
     std::vector<std::uint64_t> by_visits(count);
     for (std::uint32_t number = 0; number < count; ++number)
-      by_visits[number] =
-          std::uint64_t{texts_.size() - texts_through[tree_state_of[number]]} << 32 | number;
+      by_visits[number] = std::uint64_t{texts_.size() - texts_through[number]} << 32 | number;
     std::nth_element(by_visits.begin(), by_visits.begin() + (states_with_rows_ - 1),
                      by_visits.end());
     // Rows in the order of their numbers, the start's first: the walk starts again at 0.
@@ -168,7 +185,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
                 return static_cast<std::uint32_t>(a) < static_cast<std::uint32_t>(b);
               });
     for (std::size_t row = 0; row < states_with_rows_; ++row)
-      held[tree_state_of[static_cast<std::uint32_t>(by_visits[row])]] =
+      held[static_cast<std::uint32_t>(by_visits[row])] =
           static_cast<std::uint32_t>(row * row_width);
   }
   std::vector<std::uint32_t>().swap(texts_through);
@@ -182,18 +199,17 @@ void search_text_index::build_automaton(std::size_t largest_table) {
     std::vector<std::uint32_t> to_lay_out;
     const auto lay_out_children = [&](std::uint32_t state) {
       const std::size_t first = to_lay_out.size();
-      for (std::uint32_t branch = first_branch[state]; branch != none;
-           branch = next_branch[branch]) {
+      for (std::uint32_t branch = children_from[state]; branch < children_from[state + 1];
+           ++branch) {
         held[branch] = static_cast<std::uint32_t>(rows_end) + next_record++;
         to_lay_out.push_back(branch);
       }
       std::reverse(to_lay_out.begin() + first, to_lay_out.end());
     };
-    for (std::size_t number = 0; number < count; ++number) {
-      const std::uint32_t state = tree_state_of[number];
+    for (std::uint32_t state = 0; state < count; ++state) {
       if (held[state] >= rows_end) continue;
-      for (std::uint32_t branch = first_branch[state]; branch != none;
-           branch = next_branch[branch]) {
+      for (std::uint32_t branch = children_from[state]; branch < children_from[state + 1];
+           ++branch) {
         if (held[branch] != none) continue;
         held[branch] = static_cast<std::uint32_t>(rows_end) + next_record++;
         to_lay_out.push_back(branch);
@@ -209,15 +225,14 @@ void search_text_index::build_automaton(std::size_t largest_table) {
     if (held[state] < rows_end) continue;
     state_record& record = records_[held[state] - rows_end];
     std::uint32_t branches = 0;
-    std::uint32_t children = 0;
-    for (std::uint32_t branch = first_branch[state]; branch != none;
-         branch = next_branch[branch], ++children)
-      if (children < 3) branches |= std::uint32_t{column_of[branch]} << (column_bits * children);
-    if (children > 0) record.first_child = held[first_branch[state]];
+    const std::uint32_t first = children_from[state];
+    const std::uint32_t children = children_from[state + 1] - first;
+    for (std::uint32_t child = 0; child < std::min<std::uint32_t>(children, 3); ++child)
+      branches |= std::uint32_t{column_of[first + child]} << (column_bits * child);
+    if (children > 0) record.first_child = held[first];
     if (children > 3) {
       wide_record wide = {};
-      for (std::uint32_t branch = first_branch[state]; branch != none;
-           branch = next_branch[branch]) {
+      for (std::uint32_t branch = first; branch < first + children; ++branch) {
         const std::uint32_t bit = column_of[branch] - 1u;
         wide.columns[bit >> 6] |= std::uint64_t{1} << (bit & 63);
       }
@@ -251,26 +266,25 @@ void search_text_index::build_automaton(std::size_t largest_table) {
   };
   // The fallback of each state, held, by its place in the tree.
   std::vector<std::uint32_t> fallback(count, 0);
-  for (std::size_t number = 0; number < count; ++number) {
-    const std::uint32_t state = tree_state_of[number];
+  for (std::uint32_t state = 0; state < count; ++state) {
     const std::uint32_t falls_to = fallback[state];
     if (held[state] < rows_end) {
       // The fallback's steps, with this state's own branches over them.
       std::uint32_t* const row = &table_[held[state]];
-      if (number != 0) {
+      if (state != 0) {
         if (falls_to < rows_end)
           std::copy_n(&table_[falls_to + 1], classes_ - 1, row + 1);
         else
           for (std::uint32_t column = 1; column < classes_; ++column)
             row[column] = step(falls_to, column);
       }
-      for (std::uint32_t branch = first_branch[state]; branch != none; branch = next_branch[branch])
+      for (std::uint32_t branch = children_from[state]; branch < children_from[state + 1]; ++branch)
         row[column_of[branch]] = held[branch];
     } else {
       records_[held[state] - rows_end].falls_back_to = falls_to;
     }
-    for (std::uint32_t branch = first_branch[state]; branch != none; branch = next_branch[branch]) {
-      const std::uint32_t branch_falls_to = number == 0 ? 0 : step(falls_to, column_of[branch]);
+    for (std::uint32_t branch = children_from[state]; branch < children_from[state + 1]; ++branch) {
+      const std::uint32_t branch_falls_to = state == 0 ? 0 : step(falls_to, column_of[branch]);
       fallback[branch] = branch_falls_to;
       // The texts the fallback ends with end here too, after this state's own.
       const std::uint32_t shorter = first_text_at(branch_falls_to);
