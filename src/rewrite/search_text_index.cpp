@@ -8,28 +8,45 @@
 
 void search_text_index::build(std::span<const std::string_view> search_texts,
                               std::span<std::uint32_t> text_of_each, std::size_t largest_table) {
-  // The pairs by their search text, and in list order among the pairs of one text.
-  std::vector<std::uint32_t> order;
-  for (std::size_t position = 0; position < search_texts.size(); ++position)
-    if (!search_texts[position].empty()) order.push_back(static_cast<std::uint32_t>(position));
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+  // The pairs by their search text, and in list order among the pairs of one text. A large
+  // list is often written sorted, or nearly so (a dictionary sorted in another encoding, whose
+  // few letters of another place come out of order): the pairs that keep the order as they
+  // come are taken as they are, and only the others are sorted and merged in. Once a pair of a
+  // text is out of order, every later pair of that text is too, so a merge that takes the
+  // pairs kept first among equal texts keeps list order.
+  const auto by_text = [&](std::uint32_t a, std::uint32_t b) {
     return search_texts[a] < search_texts[b];
-  });
+  };
+  std::vector<std::uint32_t> order;
+  std::vector<std::uint32_t> out_of_order;
+  for (std::size_t position = 0; position < search_texts.size(); ++position) {
+    if (search_texts[position].empty()) continue;
+    const auto each = static_cast<std::uint32_t>(position);
+    (order.empty() || !by_text(each, order.back()) ? order : out_of_order).push_back(each);
+  }
+  if (!out_of_order.empty()) {
+    std::stable_sort(out_of_order.begin(), out_of_order.end(), by_text);
+    std::vector<std::uint32_t> merged(order.size() + out_of_order.size());
+    std::merge(order.begin(), order.end(), out_of_order.begin(), out_of_order.end(), merged.begin(),
+               by_text);
+    std::vector<std::uint32_t>().swap(out_of_order);
+    order.swap(merged);
+  }
 
   // No more than the pairs, and not twice as many as the texts, as growing would leave.
   texts_.clear();
   texts_.reserve(order.size());
   first_pair_of_.clear();
   first_pair_of_.reserve(order.size() + 1);
-  pairs_.assign(order.begin(), order.end());
+  pairs_ = std::move(order);
   std::fill(text_of_each.begin(), text_of_each.end(), none);
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i == 0 || search_texts[order[i]] != texts_.back()) {
-      texts_.push_back(search_texts[order[i]]);
+  for (std::size_t i = 0; i < pairs_.size(); ++i) {
+    if (i == 0 || search_texts[pairs_[i]] != texts_.back()) {
+      texts_.push_back(search_texts[pairs_[i]]);
       first_pair_of_.push_back(static_cast<std::uint32_t>(i));
     }
     if (!text_of_each.empty())
-      text_of_each[order[i]] = static_cast<std::uint32_t>(texts_.size() - 1);
+      text_of_each[pairs_[i]] = static_cast<std::uint32_t>(texts_.size() - 1);
   }
   first_pair_of_.push_back(static_cast<std::uint32_t>(pairs_.size()));
 
@@ -61,12 +78,37 @@ void search_text_index::build_automaton(std::size_t largest_table) {
   // its next byte is a branch after every branch made there so far: each state keeps its
   // first and last branch, and each branch the one after it. Each state counts the texts that
   // pass through it: a walk over the texts, each from the start, comes to it as often.
-  std::vector<std::uint32_t> first_branch = {none};
-  std::vector<std::uint32_t> last_branch = {none};
-  std::vector<std::uint32_t> next_branch = {none};
-  std::vector<std::uint16_t> column_of = {0};
-  std::vector<std::uint32_t> text_of = {none};
-  std::vector<std::uint32_t> texts_through = {static_cast<std::uint32_t>(texts_.size())};
+  // The states are counted first, from what each text shares with the one before it, so that
+  // the build's tables are made once at their size, not grown by copies of twice it.
+  std::size_t states_made = 1;
+  for (std::size_t each = 0; each < texts_.size(); ++each) {
+    const std::string_view text = texts_[each];
+    const std::string_view before = each > 0 ? texts_[each - 1] : std::string_view();
+    const std::size_t shared = static_cast<std::size_t>(
+        std::mismatch(text.begin(), text.begin() + std::min(text.size(), before.size()),
+                      before.begin())
+            .first -
+        text.begin());
+    states_made += text.size() - shared;
+  }
+  std::vector<std::uint32_t> first_branch;
+  std::vector<std::uint32_t> last_branch;
+  std::vector<std::uint32_t> next_branch;
+  std::vector<std::uint16_t> column_of;
+  std::vector<std::uint32_t> text_of;
+  std::vector<std::uint32_t> texts_through;
+  first_branch.reserve(states_made);
+  last_branch.reserve(states_made);
+  next_branch.reserve(states_made);
+  column_of.reserve(states_made);
+  text_of.reserve(states_made);
+  texts_through.reserve(states_made);
+  first_branch.push_back(none);
+  last_branch.push_back(none);
+  next_branch.push_back(none);
+  column_of.push_back(0);
+  text_of.push_back(none);
+  texts_through.push_back(static_cast<std::uint32_t>(texts_.size()));
   for (std::uint32_t each = 0; each < texts_.size(); ++each) {
     std::uint32_t state = 0;
     for (const char byte : texts_[each]) {
@@ -95,14 +137,32 @@ void search_text_index::build_automaton(std::size_t largest_table) {
   // What the build holds at once stays near the index's own size.
   std::vector<std::uint32_t>().swap(last_branch);
 
-  // The states numbered shortest prefix first, so that a state's fallback, shorter, is made
-  // before it.
+  // The states numbered anew, shortest prefix first, so that a state's fallback, shorter, is
+  // made before it; numbered so, the children of each state are the numbers from its first
+  // child's to the next state's, and the build below goes through its tables in order
+  // instead of along the branches from place to place.
   std::vector<std::uint32_t> tree_state_of = {0};
   tree_state_of.reserve(count);
-  for (std::size_t taken = 0; taken < tree_state_of.size(); ++taken)
+  std::vector<std::uint32_t> children_from(count + 1);
+  for (std::size_t taken = 0; taken < tree_state_of.size(); ++taken) {
+    children_from[taken] = static_cast<std::uint32_t>(tree_state_of.size());
     for (std::uint32_t branch = first_branch[tree_state_of[taken]]; branch != none;
          branch = next_branch[branch])
       tree_state_of.push_back(branch);
+  }
+  children_from[count] = static_cast<std::uint32_t>(count);
+  std::vector<std::uint32_t>().swap(first_branch);
+  std::vector<std::uint32_t>().swap(next_branch);
+  const auto renumbered = [&](auto& by_tree_state) {
+    std::remove_reference_t<decltype(by_tree_state)> by_number(count);
+    for (std::size_t number = 0; number < count; ++number)
+      by_number[number] = by_tree_state[tree_state_of[number]];
+    by_tree_state.swap(by_number);
+  };
+  renumbered(column_of);
+  renumbered(text_of);
+  renumbered(texts_through);
+  std::vector<std::uint32_t>().swap(tree_state_of);
 
   // The rows go to the states most texts pass through, the shorter first among equals. A
   // state has no more texts through it than its parent, and comes after it: the parent of a
@@ -116,8 +176,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
   {
     std::vector<std::uint64_t> by_visits(count);
     for (std::uint32_t number = 0; number < count; ++number)
-      by_visits[number] =
-          std::uint64_t{texts_.size() - texts_through[tree_state_of[number]]} << 32 | number;
+      by_visits[number] = std::uint64_t{texts_.size() - texts_through[number]} << 32 | number;
     std::nth_element(by_visits.begin(), by_visits.begin() + (states_with_rows_ - 1),
                      by_visits.end());
     // Rows in the order of their numbers, the start's first: the walk starts again at 0.
@@ -126,33 +185,31 @@ void search_text_index::build_automaton(std::size_t largest_table) {
                 return static_cast<std::uint32_t>(a) < static_cast<std::uint32_t>(b);
               });
     for (std::size_t row = 0; row < states_with_rows_; ++row)
-      held[tree_state_of[static_cast<std::uint32_t>(by_visits[row])]] =
+      held[static_cast<std::uint32_t>(by_visits[row])] =
           static_cast<std::uint32_t>(row * row_width);
   }
   std::vector<std::uint32_t>().swap(texts_through);
 
   // The records: a state's children one after another, and the children of its first child
   // right after them, so that a walk along a long text finds the next record beside the last.
-  records_.assign(count - states_with_rows_, {0, 0, {none, 0}});
-  falls_back_to_.assign(count - states_with_rows_, 0);
+  records_.assign(count - states_with_rows_, {0, 0, 0, none});
   wide_.clear();
   {
     std::uint32_t next_record = 0;
     std::vector<std::uint32_t> to_lay_out;
     const auto lay_out_children = [&](std::uint32_t state) {
       const std::size_t first = to_lay_out.size();
-      for (std::uint32_t branch = first_branch[state]; branch != none;
-           branch = next_branch[branch]) {
+      for (std::uint32_t branch = children_from[state]; branch < children_from[state + 1];
+           ++branch) {
         held[branch] = static_cast<std::uint32_t>(rows_end) + next_record++;
         to_lay_out.push_back(branch);
       }
       std::reverse(to_lay_out.begin() + first, to_lay_out.end());
     };
-    for (std::size_t number = 0; number < count; ++number) {
-      const std::uint32_t state = tree_state_of[number];
+    for (std::uint32_t state = 0; state < count; ++state) {
       if (held[state] >= rows_end) continue;
-      for (std::uint32_t branch = first_branch[state]; branch != none;
-           branch = next_branch[branch]) {
+      for (std::uint32_t branch = children_from[state]; branch < children_from[state + 1];
+           ++branch) {
         if (held[branch] != none) continue;
         held[branch] = static_cast<std::uint32_t>(rows_end) + next_record++;
         to_lay_out.push_back(branch);
@@ -168,15 +225,14 @@ void search_text_index::build_automaton(std::size_t largest_table) {
     if (held[state] < rows_end) continue;
     state_record& record = records_[held[state] - rows_end];
     std::uint32_t branches = 0;
-    std::uint32_t children = 0;
-    for (std::uint32_t branch = first_branch[state]; branch != none;
-         branch = next_branch[branch], ++children)
-      if (children < 3) branches |= std::uint32_t{column_of[branch]} << (10 * children);
-    if (children > 0) record.first_child = held[first_branch[state]];
+    const std::uint32_t first = children_from[state];
+    const std::uint32_t children = children_from[state + 1] - first;
+    for (std::uint32_t child = 0; child < std::min<std::uint32_t>(children, 3); ++child)
+      branches |= std::uint32_t{column_of[first + child]} << (column_bits * child);
+    if (children > 0) record.first_child = held[first];
     if (children > 3) {
       wide_record wide = {};
-      for (std::uint32_t branch = first_branch[state]; branch != none;
-           branch = next_branch[branch]) {
+      for (std::uint32_t branch = first; branch < first + children; ++branch) {
         const std::uint32_t bit = column_of[branch] - 1u;
         wide.columns[bit >> 6] |= std::uint64_t{1} << (bit & 63);
       }
@@ -195,7 +251,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
   std::vector<std::uint32_t> shorter_of(texts_.size(), none);
   // Until the end, a row's column 0 and a record hold the longest text that ends at the state.
   const auto first_text_at = [&](std::uint32_t state) {
-    return state < rows_end ? table_[state] : records_[state - rows_end].first.text;
+    return state < rows_end ? table_[state] : records_[state - rows_end].first_text;
   };
   // Where the walk goes from a held state on `column`: by the row, or by the branches and,
   // failing them, the fallbacks, which are shorter and so made already.
@@ -205,31 +261,30 @@ void search_text_index::build_automaton(std::size_t largest_table) {
       const state_record& record = records_[state - rows_end];
       const std::uint32_t rank = rank_of_branch(record.branches, column);
       if (rank != none) return record.first_child + rank;
-      state = falls_back_to_[state - rows_end];
+      state = record.falls_back_to;
     }
   };
   // The fallback of each state, held, by its place in the tree.
   std::vector<std::uint32_t> fallback(count, 0);
-  for (std::size_t number = 0; number < count; ++number) {
-    const std::uint32_t state = tree_state_of[number];
+  for (std::uint32_t state = 0; state < count; ++state) {
     const std::uint32_t falls_to = fallback[state];
     if (held[state] < rows_end) {
       // The fallback's steps, with this state's own branches over them.
       std::uint32_t* const row = &table_[held[state]];
-      if (number != 0) {
+      if (state != 0) {
         if (falls_to < rows_end)
           std::copy_n(&table_[falls_to + 1], classes_ - 1, row + 1);
         else
           for (std::uint32_t column = 1; column < classes_; ++column)
             row[column] = step(falls_to, column);
       }
-      for (std::uint32_t branch = first_branch[state]; branch != none; branch = next_branch[branch])
+      for (std::uint32_t branch = children_from[state]; branch < children_from[state + 1]; ++branch)
         row[column_of[branch]] = held[branch];
     } else {
-      falls_back_to_[held[state] - rows_end] = falls_to;
+      records_[held[state] - rows_end].falls_back_to = falls_to;
     }
-    for (std::uint32_t branch = first_branch[state]; branch != none; branch = next_branch[branch]) {
-      const std::uint32_t branch_falls_to = number == 0 ? 0 : step(falls_to, column_of[branch]);
+    for (std::uint32_t branch = children_from[state]; branch < children_from[state + 1]; ++branch) {
+      const std::uint32_t branch_falls_to = state == 0 ? 0 : step(falls_to, column_of[branch]);
       fallback[branch] = branch_falls_to;
       // The texts the fallback ends with end here too, after this state's own.
       const std::uint32_t shorter = first_text_at(branch_falls_to);
@@ -239,7 +294,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
       if (held[branch] < rows_end)
         table_[held[branch]] = first_text;
       else
-        records_[held[branch] - rows_end].first.text = first_text;
+        records_[held[branch] - rows_end].first_text = first_text;
     }
   }
   // Each first text with its length, and whether shorter ones end there too.
@@ -257,10 +312,16 @@ void search_text_index::build_automaton(std::size_t largest_table) {
     table_[row + classes_] = first.length;
   }
   for (state_record& record : records_)
-    if (record.first.text != none) record.first = at_state(record.first.text);
+    if (record.first_text != none) {
+      record.first_text = at_state(record.first_text).text;
+      record.branches |= ends_here;
+    }
+  length_of_.resize(texts_.size());
+  for (std::uint32_t text = 0; text < texts_.size(); ++text)
+    length_of_[text] = static_cast<std::uint32_t>(texts_[text].size());
   // Where a text ends, the walk is told so by the state it comes to.
   const auto text_ends_at = [&](std::uint32_t state) {
-    return state < rows_end ? table_[state] != none : records_[state - rows_end].first.text != none;
+    return state < rows_end ? table_[state] != none : records_[state - rows_end].first_text != none;
   };
   for (std::size_t row = 0; row < rows_end; row += row_width)
     for (std::uint32_t column = 1; column < classes_; ++column) {
@@ -271,7 +332,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
 
 std::uint32_t search_text_index::rank_of_wide_branch(std::uint32_t branches,
                                                      std::uint32_t column) const {
-  const wide_record& wide = wide_[branches & ~wide_branches];
+  const wide_record& wide = wide_[branches & wide_place];
   const std::uint32_t bit = column - 1;
   const std::uint64_t word = wide.columns[bit >> 6];
   if (!(word >> (bit & 63) & 1)) return none;
@@ -411,7 +472,7 @@ void search_text_index::find_in_lines(std::string_view lines, texts_in_lines& fo
       // Longest first, from the state's own match data.
       const std::uint32_t state = ends[each].state;
       text_at_state ending = state < rows_end ? text_at_state{table[state], table[state + classes_]}
-                                              : records_[state - rows_end].first;
+                                              : text_of_record(state - rows_end);
       for (;;) {
         const std::uint32_t found_text = ending.text & ~shorter_texts_too;
         found.texts.push_back(

@@ -59,10 +59,10 @@ struct texts_in_lines {
 // text spends most of its time) have a row each in a table with a column for each byte that
 // some text holds (the others share one): one lookup a byte. With a large list the table
 // would take tens of megabytes, so the states past its first megabyte keep a record of
-// sixteen bytes instead: the columns of their branches, their first child (the children of
-// such a state are numbered one after another, so a branch's rank among the columns is its
-// child), and the longest text that ends there with its length; beside them, the state each
-// falls back to (the longest shorter prefix the line ends with). A byte that is none of their
+// sixteen bytes instead: the columns of their branches, whether a text ends there, their
+// first child (the children of such a state are numbered one after another, so a branch's
+// rank among the columns is its child), the state each falls back to (the longest shorter
+// prefix the line ends with), and the longest text that ends there. A byte that is none of their
 // branches takes the walk back towards the rows, a step for each byte that took it forward.
 // Both a row and a record tell the texts that end at their state without a look elsewhere,
 // but for the second and later ones.
@@ -158,18 +158,30 @@ class search_text_index {
   };
   static constexpr std::uint32_t shorter_texts_too = 0x80000000;
 
-  // A state without a row. Its branches are the columns, ascending, of up to three children
-  // in fields of ten bits (0 where there is none, since the walk never asks for column 0), or,
-  // where it has more, with wide_branches set and the place of their bitmap in wide_ below it.
+  // A state without a row: all that a step from it, or a text that ends there, asks for is in
+  // its one record, since a walk over text comes to most such states seldom and each look
+  // elsewhere would wait for memory of its own. Its branches are the columns, ascending, of
+  // up to three children in fields of nine bits (0 where there is none, since the walk never
+  // asks for column 0), or, where it has more, with wide_branches set and the place of their
+  // bitmap in wide_ below it; ends_here is set where a text ends at the state, so that the
+  // step into it tells so from the record that the next step reads anyway.
   struct state_record {
     std::uint32_t branches;
     // Held; the children follow it, in the order of their columns.
     std::uint32_t first_child;
-    // The text is none where no text ends at the state.
-    text_at_state first;
+    // Held, unmarked.
+    std::uint32_t falls_back_to;
+    // The longest text that ends at the state (none where none does), shorter_texts_too set
+    // as in text_at_state; its length is in length_of_.
+    std::uint32_t first_text;
   };
+  static constexpr std::uint32_t ends_here = 0x80000000;
   static constexpr std::uint32_t wide_branches = 0x40000000;
-  static constexpr std::uint32_t column_field = 0x3FF;
+  static constexpr std::uint32_t wide_place = 0x3FFFFFFF;
+  static constexpr std::uint32_t column_bits = 9;
+  static constexpr std::uint32_t column_field = 0x1FF;
+  // Every column, up to one for each byte value, fits in a field.
+  static_assert(column_field >= 256);
   // The branches of a state with more than three: a bit for each column above 0, and for each
   // word of the bitmap how many branches the words before it hold.
   struct wide_record {
@@ -177,12 +189,18 @@ class search_text_index {
     std::uint8_t branches_before[4];
   };
 
+  // The longest text that ends at the state of a record where one does, with its length.
+  text_at_state text_of_record(std::uint32_t place) const {
+    const std::uint32_t text = records_[place].first_text;
+    return {text, length_of_[text & ~shorter_texts_too]};
+  }
+
   // Which of a record's children takes `column`, counted from its first, or none.
   std::uint32_t rank_of_branch(std::uint32_t branches, std::uint32_t column) const {
     if (!(branches & wide_branches)) {
       if ((branches & column_field) == column) return 0;
-      if ((branches >> 10 & column_field) == column) return 1;
-      if ((branches >> 20 & column_field) == column) return 2;
+      if ((branches >> column_bits & column_field) == column) return 1;
+      if ((branches >> 2 * column_bits & column_field) == column) return 2;
       return none;
     }
     return rank_of_wide_branch(branches, column);
@@ -200,9 +218,10 @@ class search_text_index {
       if (rank != none) {
         // The children of a state without a row have none either.
         const std::uint32_t child = record.first_child + rank;
-        return child | (records_[child - rows_end].first.text != none ? ends_a_text : 0);
+        static_assert(ends_here == ends_a_text);
+        return child | (records_[child - rows_end].branches & ends_here);
       }
-      state = falls_back_to_[state - rows_end];
+      state = record.falls_back_to;
       if (state < rows_end) return table_[state + column];
     }
   }
@@ -224,9 +243,8 @@ class search_text_index {
   // above, the steps; in one more after them, the first text's length.
   std::vector<std::uint32_t> table_;
   std::vector<state_record> records_;
-  // For each state without a row, by the place of its record: the state it falls back to, held,
-  // unmarked.
-  std::vector<std::uint32_t> falls_back_to_;
+  // The length of each text.
+  std::vector<std::uint32_t> length_of_;
   std::vector<wide_record> wide_;
   // The bytes that some text holds after its first byte, and before its last.
   std::uint64_t bytes_after_a_first_[4] = {};
@@ -257,7 +275,7 @@ void search_text_index::find_at_positions(std::string_view line, std::size_t fro
     state &= ~ends_a_text;
     // Longest first: each text after begins later.
     text_at_state each = state < rows_end ? text_at_state{table[state], table[state + classes_]}
-                                          : records_[state - rows_end].first;
+                                          : text_of_record(state - rows_end);
     for (;;) {
       const std::size_t position = at + 1 - each.length;
       if (position >= to) break;

@@ -293,3 +293,138 @@ TEST(search_text_index, tells_whether_a_replacement_may_make_a_text) {
   empty.build({});
   EXPECT_FALSE(empty.replacement_may_make_a_text(""));
 }
+
+// A list of the size of a language's word forms: 200,000 texts of stems and endings over the
+// 33 bytes of a Cyrillic alphabet, given in the order another encoding sorts them (the one
+// letter of another place out of byte order), some twice, four of one letter. Most states
+// are past the table, with one branch, a few, or many; texts end inside others and at the
+// ends of walks' parts. What a walk of a block of lines finds in each line, and what a walk
+// of a line finds at its positions, is what trying every text at every position finds, and
+// the pairs of each text come in list order.
+TEST(search_text_index, a_list_of_word_forms_agrees_with_trying_each_text) {
+  std::mt19937 random(20270104);
+  std::string letters;
+  for (int byte = 0xE0; byte <= 0xFF; ++byte) letters += static_cast<char>(byte);
+  letters += '\xB8';
+  const auto some_letters = [&](std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += letters[random() % letters.size()];
+    return text;
+  };
+  std::vector<std::string> endings = {""};
+  while (endings.size() < 40) endings.push_back(some_letters(1 + random() % 3));
+  std::set<std::string> forms;
+  for (const char* letter : {"\xE0", "\xE2", "\xE8", "\xFF"}) forms.insert(letter);
+  while (forms.size() < 200000) {
+    const std::string stem = some_letters(3 + random() % 6);
+    for (std::size_t count = 1 + random() % 12; count > 0; --count)
+      forms.insert(stem + endings[random() % endings.size()]);
+  }
+  // Sorted as if the letter 0xB8 came after all the others.
+  const auto sort_key = [](const std::string& text) {
+    std::string key = text;
+    for (char& byte : key)
+      if (byte == '\xB8') byte = '\x00';
+    return key;
+  };
+  std::vector<std::string> texts(forms.begin(), forms.end());
+  std::sort(texts.begin(), texts.end(), [&](const std::string& a, const std::string& b) {
+    const std::string key_a = sort_key(a), key_b = sort_key(b);
+    const auto last = [](char byte) { return byte == '\x00'; };
+    return std::lexicographical_compare(
+        key_a.begin(), key_a.end(), key_b.begin(), key_b.end(), [&](char x, char y) {
+          if (last(x) != last(y)) return last(y);
+          return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
+  });
+  for (std::size_t twice = 0; twice < 2000; ++twice)
+    texts.push_back(texts[random() % texts.size()]);
+
+  const std::vector<std::string_view> views(texts.begin(), texts.end());
+  std::vector<std::uint32_t> text_of_each(views.size());
+  search_text_index index;
+  index.build(views, text_of_each);
+  EXPECT_GT(index.states_with_rows(), 1u);
+  EXPECT_GT(index.states(), 10 * index.states_with_rows());
+  ASSERT_EQ(index.text_count(), forms.size());
+  std::size_t pairs = 0;
+  for (std::uint32_t each = 0; each < index.text_count(); ++each) {
+    if (each > 0) {
+      ASSERT_LT(index.text(each - 1), index.text(each));
+    }
+    const auto of_text = index.pairs_of(each);
+    ASSERT_TRUE(std::is_sorted(of_text.begin(), of_text.end())) << each;
+    for (const std::uint32_t position : of_text) {
+      ASSERT_EQ(views[position], index.text(each));
+      ASSERT_EQ(text_of_each[position], each);
+    }
+    pairs += of_text.size();
+  }
+  EXPECT_EQ(pairs, views.size());
+
+  // Lines of words of the list, words with a letter changed, words run together and words
+  // longer than any text.
+  std::vector<std::string> lines(3000);
+  std::string block;
+  for (std::string& line : lines) {
+    for (std::size_t words = random() % 12; words > 0; --words) {
+      std::string word = texts[random() % texts.size()];
+      switch (random() % 5) {
+        case 0:
+          word[random() % word.size()] = letters[random() % letters.size()];
+          break;
+        case 1:
+          word += texts[random() % texts.size()];
+          break;
+        case 2:
+          word += some_letters(1 + random() % 9);
+          break;
+      }
+      line += word;
+      if (random() % 4 != 0) line += ' ';
+    }
+    block += line + '\n';
+  }
+  const std::set<std::string_view> listed(views.begin(), views.end());
+  const auto by_trying_each = [&](std::string_view line) {
+    std::set<std::pair<std::string_view, std::size_t>> found;
+    for (std::size_t position = 0; position < line.size(); ++position)
+      for (std::size_t length = 1; length <= index.longest() && position + length <= line.size();
+           ++length)
+        if (const auto text = listed.find(line.substr(position, length)); text != listed.end())
+          found.emplace(*text, position);
+    return found;
+  };
+  texts_in_lines found;
+  index.find_in_lines(block, found);
+  std::size_t told = 0;
+  std::size_t begins = 0;
+  for (std::size_t each = 0; each < lines.size(); ++each) {
+    const std::string_view line = lines[each];
+    const auto expected = by_trying_each(line);
+    std::set<std::pair<std::string_view, std::size_t>> by_line_walk;
+    index.find_in(line, [&](std::uint32_t text, std::size_t position) {
+      by_line_walk.emplace(index.text(text), position);
+      return true;
+    });
+    ASSERT_EQ(by_line_walk, expected) << "line " << each;
+    if (!expected.empty()) {
+      ASSERT_LT(told, found.lines.size());
+      ASSERT_EQ(found.lines[told].begins, begins) << "line " << each;
+      // More texts than bytes: left to a walk of its own.
+      ASSERT_EQ(found.lines[told].walked_alone, expected.size() > line.size() + 1);
+      std::vector<std::pair<std::string_view, std::size_t>> reported;
+      for (const texts_in_lines::text_found& text : found.texts_of(told))
+        reported.emplace_back(index.text(text.text), text.position - begins);
+      if (!found.lines[told].walked_alone) {
+        ASSERT_EQ(reported.size(), expected.size()) << "line " << each;
+        ASSERT_EQ(std::set(reported.begin(), reported.end()), expected) << "line " << each;
+      } else {
+        ASSERT_TRUE(reported.empty());
+      }
+      ++told;
+    }
+    begins += line.size() + 1;
+  }
+  EXPECT_EQ(told, found.lines.size());
+}
