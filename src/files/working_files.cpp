@@ -4,21 +4,11 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "file_system.h"
 #include "search_text_index.h"
 #include "text_encoding.h"
-
-working_file_failure failure_of_last_call(const char* file_name, working_file_operation operation) {
-  const system_failure failure = last_system_failure();
-  // Some systems open a folder for reading and only fail on the first read, others fail
-  // with a vague error: looking at the name gives the same message everywhere.
-  if (names_a_folder(file_name))
-    return {file_name, operation, failure_cause::a_folder, failure.number};
-  return {file_name, operation, failure.cause, failure.number};
-}
 
 namespace {
 
@@ -35,10 +25,6 @@ opened_working_file open_working_file_for_reading(const char* file_name) {
   forget_last_system_failure();
   return stream_or_failure(open_file_for_reading(file_name), file_name,
                            working_file_operation::open_for_reading);
-}
-
-void pause_a_little() {
-  std::this_thread::sleep_for(a_little);
 }
 
 bool create__input_txt__if_it_does_not_exist() {

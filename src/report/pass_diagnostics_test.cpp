@@ -25,7 +25,8 @@ class pass_diagnostics_report : public in_temporary_folder {
     report_ = {};
     pass_diagnostics diagnostics(report_);
     current_replacement_list list_txt_as_it_is(list_txt);
-    EXPECT_FALSE(run_replacement_pass(files.input.file, files.output.file, list_txt_as_it_is,
+    EXPECT_FALSE(run_replacement_pass({files.input.file, input_txt},
+                                      {files.output.file, output_txt}, list_txt_as_it_is,
                                       output_line_ends::as_read, diagnostics));
     return folder_.read("output.txt");
   }
