@@ -167,8 +167,8 @@ void empty_output_txt(working_files& files, const opened_working_file& list,
 // size is looked at: a pipe's text cannot be looked at without taking it, and may not have
 // come yet; the pass refuses it as it comes. A file that cannot be read is left to the pass,
 // which tells why.
-std::optional<working_file_failure> refusal_of_a_file_in_utf16(const owned_file& file,
-                                                               const char* file_name) {
+[[nodiscard]] std::optional<working_file_failure> refusal_of_a_file_in_utf16(
+    const owned_file& file, const char* file_name) {
   if (!size_of_open_file(file)) return std::nullopt;
   char first_bytes[bytes_that_tell_utf16];
   const long count = read_from_the_start(file, first_bytes, sizeof first_bytes);
@@ -179,7 +179,8 @@ std::optional<working_file_failure> refusal_of_a_file_in_utf16(const owned_file&
 
 // A list larger than its search texts can be numbered by is refused by its size, before it
 // is read.
-std::optional<working_file_failure> refusal_of_a_list_too_large(const owned_file& list) {
+[[nodiscard]] std::optional<working_file_failure> refusal_of_a_list_too_large(
+    const owned_file& list) {
   const std::optional<std::uint64_t> size = size_of_open_file(list);
   if (!size || *size <= search_text_index::largest_texts) return std::nullopt;
   return working_file_failure{list_txt, working_file_operation::read,
@@ -188,8 +189,8 @@ std::optional<working_file_failure> refusal_of_a_list_too_large(const owned_file
 
 }  // namespace
 
-std::optional<working_file_failure> open_working_files(working_files& files,
-                                                       held_file_watcher* waits) {
+[[nodiscard]] std::optional<working_file_failure> open_working_files(working_files& files,
+                                                                     held_file_watcher* waits) {
   files.input = waiting_out_what_may_pass([] { return open_working_file_for_reading(input_txt); },
                                           input_txt, files.held_for_a_while, waits);
   const opened_working_file list =
@@ -217,8 +218,8 @@ bool file_written_is_no_longer_under_its_name(const std::optional<file_identity>
   return under_the_name && under_the_name != written_at_start;
 }
 
-std::optional<working_file_failure> close_output_txt(working_files& files,
-                                                     std::optional<working_file_failure> failure) {
+[[nodiscard]] std::optional<working_file_failure> close_output_txt(
+    working_files& files, std::optional<working_file_failure> failure) {
   // A result no longer under the name output.txt is nowhere the user would look for it.
   if (!failure && file_written_is_no_longer_under_its_name(
                       files.output_as_emptied, identity_of_open_file(files.output.file),

@@ -68,15 +68,15 @@ working_files prepare_working_files();
 // list.txt cannot be opened, or either is a file in UTF-16 (see reads_as_utf16), output.txt is
 // left as it was. Returns the first failure, output.txt's first. `waits`, when given, is told
 // of every wait for a held file that lasts longer than a moment.
-std::optional<working_file_failure> open_working_files(working_files& files,
-                                                       held_file_watcher* waits = nullptr);
+[[nodiscard]] std::optional<working_file_failure> open_working_files(
+    working_files& files, held_file_watcher* waits = nullptr);
 
 // After the pass, on every path: closes output.txt, and tells that the result is lost to the
 // user when it is no longer under the name output.txt (deleted or renamed away meanwhile).
 // After a failure of the pass it only lets go of the file, since that failure is the one to
 // tell.
-std::optional<working_file_failure> close_output_txt(working_files& files,
-                                                     std::optional<working_file_failure> failure);
+[[nodiscard]] std::optional<working_file_failure> close_output_txt(
+    working_files& files, std::optional<working_file_failure> failure);
 
 // Whether the file written is no longer the one under its name, judged only where the system
 // tells files apart: its identity known at the start (when the open file and the name agreed)

@@ -57,7 +57,7 @@ class current_replacement_list {
   // line. A list of more bytes than the search of its texts can number is refused
   // (list_too_large); one that does not fit in memory throws std::bad_alloc, which the pass
   // turns into its failure.
-  std::optional<working_file_failure> bring_up_to_date(std::size_t line_number);
+  [[nodiscard]] std::optional<working_file_failure> bring_up_to_date(std::size_t line_number);
 
   const replacement_list& list() const { return list_; }
 
@@ -89,18 +89,19 @@ class current_replacement_list {
   static constexpr std::uint64_t largest_list_indexed = search_text_index::largest_texts;
 
  private:
-  std::optional<working_file_failure> read_the_list(std::string& bytes, std::size_t line_number);
+  [[nodiscard]] std::optional<working_file_failure> read_the_list(std::string& bytes,
+                                                                  std::size_t line_number);
   // After a reading of changed bytes, with what the watch said of it and whether a change
   // was told in this look: reads again until the reading is a whole save whose change was
   // told, as the watch tells, or is taken as it is after the longest wait.
-  std::optional<working_file_failure> read_until_a_whole_save_is_read(std::size_t line_number,
-                                                                      list_save_state state,
-                                                                      bool change_told);
+  [[nodiscard]] std::optional<working_file_failure> read_until_a_whole_save_is_read(
+      std::size_t line_number, list_save_state state, bool change_told);
   // Whether the reading, which nobody is writing and which differs from the list in use,
   // waits for word of a change before it is taken.
   bool reading_needs_more_word(bool change_told) const;
   // Where the system cannot tell: reads again until two readings agree.
-  std::optional<working_file_failure> read_until_two_readings_agree(std::size_t line_number);
+  [[nodiscard]] std::optional<working_file_failure> read_until_two_readings_agree(
+      std::size_t line_number);
 
   replacement_list list_;
   const char* list_file_;

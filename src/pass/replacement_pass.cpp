@@ -91,7 +91,7 @@ class pending_output {
 
   // Writes what is held, each large output and each run of small ones with one call; their
   // memory stays for the outputs to come, but for a long line's.
-  std::optional<working_file_failure> write() {
+  [[nodiscard]] std::optional<working_file_failure> write() {
     std::optional<working_file_failure> failure;
     for (std::size_t each = 0; each < used_; ++each) {
       if (!failure) failure = write_lines(held_[each].bytes, held_[each].lines);
@@ -108,7 +108,8 @@ class pending_output {
   std::size_t lines_written() const { return written_lines_; }
 
  private:
-  std::optional<working_file_failure> write_lines(std::string_view bytes, std::size_t count) {
+  [[nodiscard]] std::optional<working_file_failure> write_lines(std::string_view bytes,
+                                                                std::size_t count) {
     if (bytes.empty()) return std::nullopt;
     forget_last_system_failure();
     const std::size_t written = write_to_file(file_, bytes.data(), bytes.size());
@@ -194,7 +195,7 @@ class pass_over_the_lines {
                      : 1),
         longest_line_(longest_line) {}
 
-  std::optional<working_file_failure> run(const pass_progress& progress) {
+  [[nodiscard]] std::optional<working_file_failure> run(const pass_progress& progress) {
     // Memory may run out on the pass's own way (the block reader, the started line, the
     // list, the watcher, the output held) as in a part: here it becomes the failure of the
     // next line.
@@ -261,7 +262,7 @@ class pass_over_the_lines {
   }
 
   // One look at the list for the lines a block completes, at the first of them.
-  std::optional<working_file_failure> look_at_the_list(std::size_t line_number) {
+  [[nodiscard]] std::optional<working_file_failure> look_at_the_list(std::size_t line_number) {
     needing_memory_for_the_list_ = true;
     if (auto failure = list_.bring_up_to_date(line_number)) return failure;
     list_looked_at_ = true;
@@ -445,13 +446,13 @@ class pass_over_the_lines {
   }
 
   // A failure at a line, or a stop: the lines before it reach output.txt first.
-  std::optional<working_file_failure> after_writing_what_is_held(
+  [[nodiscard]] std::optional<working_file_failure> after_writing_what_is_held(
       std::optional<working_file_failure> failure) {
     auto write_failure = output_.write();
     return write_failure ? write_failure : failure;
   }
 
-  std::optional<working_file_failure> stopped() {
+  [[nodiscard]] std::optional<working_file_failure> stopped() {
     auto failure = output_.write();
     watcher_.pass_ended(list_.list(), ending(true));
     return failure;
@@ -504,7 +505,7 @@ class pass_over_the_lines {
 
 }  // namespace
 
-std::optional<working_file_failure> run_replacement_pass(
+[[nodiscard]] std::optional<working_file_failure> run_replacement_pass(
     named_file input, named_file output, current_replacement_list& list, output_line_ends line_ends,
     pass_watcher& watcher, const pass_progress& progress, const pass_stop& stop,
     std::size_t threads, std::size_t longest_line) {

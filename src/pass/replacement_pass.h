@@ -55,7 +55,7 @@ constexpr std::size_t threads_as_the_machine_allows = 0;
 // written first, and `output` holds whole lines only (a write that failed part way is cut
 // back). Each failure names the file it happened to by the name it was given with the file.
 // Both files stay open: they are their opener's to close.
-std::optional<working_file_failure> run_replacement_pass(
+[[nodiscard]] std::optional<working_file_failure> run_replacement_pass(
     named_file input, named_file output, current_replacement_list& list, output_line_ends line_ends,
     pass_watcher& watcher, const pass_progress& progress = {}, const pass_stop& stop = {},
     std::size_t threads = threads_as_the_machine_allows,
