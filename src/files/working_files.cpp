@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "file_refusals.h"
 #include "file_system.h"
-#include "search_text_index.h"
 #include "text_encoding.h"
 
 namespace {
@@ -172,9 +172,8 @@ void empty_output_txt(working_files& files, const opened_working_file& list,
   if (!size_of_open_file(file)) return std::nullopt;
   char first_bytes[bytes_that_tell_utf16];
   const long count = read_from_the_start(file, first_bytes, sizeof first_bytes);
-  if (count <= 0 || !reads_as_utf16({first_bytes, static_cast<std::size_t>(count)}))
-    return std::nullopt;
-  return working_file_failure{file_name, working_file_operation::read, failure_cause::utf16};
+  if (count <= 0) return std::nullopt;
+  return refusal_of_utf16({first_bytes, static_cast<std::size_t>(count)}, file_name);
 }
 
 // A list larger than its search texts can be numbered by is refused by its size, before it
@@ -182,15 +181,14 @@ void empty_output_txt(working_files& files, const opened_working_file& list,
 [[nodiscard]] std::optional<working_file_failure> refusal_of_a_list_too_large(
     const owned_file& list) {
   const std::optional<std::uint64_t> size = size_of_open_file(list);
-  if (!size || *size <= search_text_index::largest_texts) return std::nullopt;
-  return working_file_failure{list_txt, working_file_operation::read,
-                              failure_cause::list_too_large};
+  if (!size) return std::nullopt;
+  return refusal_of_a_list_of(*size, list_txt);
 }
 
 }  // namespace
 
-[[nodiscard]] std::optional<working_file_failure> open_working_files(working_files& files,
-                                                                     held_file_watcher* waits) {
+std::optional<working_file_failure> open_working_files(working_files& files,
+                                                       held_file_watcher* waits) {
   files.input = waiting_out_what_may_pass([] { return open_working_file_for_reading(input_txt); },
                                           input_txt, files.held_for_a_while, waits);
   const opened_working_file list =
@@ -218,8 +216,8 @@ bool file_written_is_no_longer_under_its_name(const std::optional<file_identity>
   return under_the_name && under_the_name != written_at_start;
 }
 
-[[nodiscard]] std::optional<working_file_failure> close_output_txt(
-    working_files& files, std::optional<working_file_failure> failure) {
+std::optional<working_file_failure> close_output_txt(working_files& files,
+                                                     std::optional<working_file_failure> failure) {
   // A result no longer under the name output.txt is nowhere the user would look for it.
   if (!failure && file_written_is_no_longer_under_its_name(
                       files.output_as_emptied, identity_of_open_file(files.output.file),

@@ -5,22 +5,23 @@
 #include <system_error>
 #include <utility>
 
+#include "file_refusals.h"
 #include "file_system.h"
 #include "named_file.h"
 
 namespace {
 
-enum class reading { whole, failed, too_large };
-
-// Reads `file` from its current position to its end into `bytes`, unless it holds more than
-// `largest` bytes: a list larger than that is refused before it is read whole.
-reading read_whole_file(const owned_file& file, std::string& bytes, std::uint64_t largest) {
+// Reads `file`, the list `list_file`, from its current position to its end into `bytes`,
+// unless it holds more than `largest` bytes: a list larger than that is refused before it is
+// read whole. Returns why the reading failed, or none.
+std::optional<working_file_failure> read_whole_file(const owned_file& file, const char* list_file,
+                                                    std::string& bytes, std::uint64_t largest) {
   constexpr std::size_t block_size = std::size_t{1} << 16;
   std::size_t size = 0;
   // Room for the whole file and a little more, which tells its end: a large list is then not
   // held in a buffer of twice its size at every look.
   if (const std::optional<std::uint64_t> file_size = size_of_open_file(file)) {
-    if (*file_size > largest) return reading::too_large;
+    if (auto refused = refusal_of_a_list_of(*file_size, list_file, largest)) return refused;
     if (bytes.size() < *file_size + block_size) bytes.resize(*file_size + block_size);
   }
   for (;;) {
@@ -28,14 +29,14 @@ reading read_whole_file(const owned_file& file, std::string& bytes, std::uint64_
     forget_last_system_failure();
     const long count = read_from_file(file, bytes.data() + size, bytes.size() - size);
     if (count == read_interrupted) continue;
-    if (count < 0) return reading::failed;
+    if (count < 0) return failure_of_last_call(list_file, working_file_operation::read);
     if (count == 0) break;
     size += static_cast<std::size_t>(count);
     // Grown while it was read, or with no size to ask (a pipe).
-    if (size > largest) return reading::too_large;
+    if (auto refused = refusal_of_a_list_of(size, list_file, largest)) return refused;
   }
   bytes.resize(size);
-  return reading::whole;
+  return std::nullopt;
 }
 
 // Without opening it: list.txt may be a FIFO, which an opening would wait for.
@@ -81,15 +82,11 @@ std::optional<working_file_failure> current_replacement_list::read_the_list(
         failure = failure_of_last_call(list_file_, working_file_operation::open_for_reading);
       } else {
         ++readings_;
-        const reading read = read_whole_file(file, bytes, largest_list_);
-        if (read == reading::whole) {
+        failure = read_whole_file(file, list_file_, bytes, largest_list_);
+        if (!failure) {
           held_for_a_while_ = held_for_a_while_ || held.noticeable();
           return std::nullopt;
         }
-        failure = read == reading::failed
-                      ? failure_of_last_call(list_file_, working_file_operation::read)
-                      : working_file_failure{list_file_, working_file_operation::read,
-                                             failure_cause::list_too_large};
       }
     }
     // Held by another program (an antivirus scan, a sync client, an editor saving); renamed

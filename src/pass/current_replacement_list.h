@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "file_refusals.h"
 #include "held_file_watcher.h"
 #include "list_save_watch.h"
 #include "replacement_list.h"
-#include "search_text_index.h"
 #include "working_file_failure.h"
 
 // The bytes themselves are compared, not the file's times: that is exact on every file
@@ -85,8 +85,7 @@ class current_replacement_list {
   static constexpr std::chrono::steady_clock::duration longest_wait_for_a_writer =
       longest_wait_for_another_program;
 
-  // No list holds more bytes of search texts than bytes in all.
-  static constexpr std::uint64_t largest_list_indexed = search_text_index::largest_texts;
+  static constexpr std::uint64_t largest_list_indexed = largest_list_searched;
 
  private:
   [[nodiscard]] std::optional<working_file_failure> read_the_list(std::string& bytes,

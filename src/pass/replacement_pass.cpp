@@ -505,7 +505,7 @@ class pass_over_the_lines {
 
 }  // namespace
 
-[[nodiscard]] std::optional<working_file_failure> run_replacement_pass(
+std::optional<working_file_failure> run_replacement_pass(
     named_file input, named_file output, current_replacement_list& list, output_line_ends line_ends,
     pass_watcher& watcher, const pass_progress& progress, const pass_stop& stop,
     std::size_t threads, std::size_t longest_line) {
