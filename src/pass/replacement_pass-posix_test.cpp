@@ -80,12 +80,19 @@ TEST_F(replacement_pass_posix, a_failure_names_the_file_by_the_name_given_with_i
        failure_cause::no_space},
       {"a line grown too long", nullptr, nullptr, 5, "the text",
        working_file_operation::rewrite_line, failure_cause::line_too_long},
+      {"a text in UTF-16", "text", "utf16", no_limit, "the text", working_file_operation::read,
+       failure_cause::utf16},
+      {"a list in UTF-16", "pairs", "utf16", no_limit, "pairs", working_file_operation::read,
+       failure_cause::utf16},
   };
   for (const case_row& row : rows) {
     SCOPED_TRACE(row.what);
     for (const char* name : {"text", "pairs", "result"}) unlink(name);
     folder_.write("text", "cat\n");
     folder_.write("pairs", "cat\ndog dog\n\n");
+    folder_.write("utf16", std::string("\xFF\xFE"
+                                       "c\0a\0t\0\n\0",
+                                       10));
     if (row.link_name != nullptr) {
       unlink(row.link_name);
       ASSERT_EQ(symlink(row.link_target, row.link_name), 0);

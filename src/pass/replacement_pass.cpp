@@ -204,7 +204,7 @@ class pass_over_the_lines {
       if (block == line_reader::block::interrupted) return stopped();
       if (block == line_reader::block::failed)
         return failure_of_last_call(input_name_, working_file_operation::read);
-      if (auto failure = watcher_.text_begins(input_.unread())) return failure;
+      if (auto failure = watcher_.text_begins(input_.unread(), input_name_)) return failure;
       // The byte-order mark of input.txt is not text: no pair reaches into it, and it goes to
       // output.txt as it came, before the first line.
       mark_kept_out_ = input_.skip_byte_order_mark();
@@ -268,7 +268,7 @@ class pass_over_the_lines {
     list_looked_at_ = true;
     if (list_.list().version() != version_told_) {
       version_told_ = list_.list().version();
-      if (auto failure = watcher_.list_taken(list_.list())) return failure;
+      if (auto failure = watcher_.list_taken(list_.list(), list_.name())) return failure;
     }
     needing_memory_for_the_list_ = false;
     // A large list is read whole at every look: a block of text of twice its size, at least.

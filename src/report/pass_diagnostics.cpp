@@ -19,13 +19,15 @@ bool holds_bytes_beyond_ascii(std::string_view text) {
 }  // namespace
 
 // Neither file is rewritten when one is in UTF-16.
-std::optional<working_file_failure> pass_diagnostics::text_begins(std::string_view first_bytes) {
-  return refusal_of_utf16(first_bytes, input_txt);
+std::optional<working_file_failure> pass_diagnostics::text_begins(std::string_view first_bytes,
+                                                                  const char* text_name) {
+  return refusal_of_utf16(first_bytes, text_name);
 }
 
-std::optional<working_file_failure> pass_diagnostics::list_taken(const replacement_list& list) {
+std::optional<working_file_failure> pass_diagnostics::list_taken(const replacement_list& list,
+                                                                 const char* list_name) {
   if (!list_taken_before_)
-    if (auto refused = refusal_of_utf16(list.bytes(), list_txt)) return refused;
+    if (auto refused = refusal_of_utf16(list.bytes(), list_name)) return refused;
   if (list_taken_before_) {
     note_pairs_beyond_ascii_applied();
     note_pairs_replaced_once_each();
