@@ -55,7 +55,8 @@ std::optional<working_file_failure> run_the_pass(working_files& files,
   pass_interruption interruption;
   pass_diagnostics diagnostics(report);
   const std::optional<working_file_failure> failure = run_replacement_pass(
-      files.input.file, files.output.file, list, output_line_ends_of_this_platform(), diagnostics,
+      {files.input.file, input_txt}, {files.output.file, output_txt}, list,
+      output_line_ends_of_this_platform(), diagnostics,
       [&](std::uint64_t done, std::uint64_t in_all) {
         progress.update(done, in_all, progress_line::clock::now());
       },

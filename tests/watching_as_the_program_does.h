@@ -11,11 +11,13 @@ class watching_as_the_program_does : public pass_watcher {
  public:
   explicit watching_as_the_program_does(pass_report& report) : diagnostics_(report) {}
 
-  std::optional<working_file_failure> text_begins(std::string_view first_bytes) override {
-    return diagnostics_.text_begins(first_bytes);
+  std::optional<working_file_failure> text_begins(std::string_view first_bytes,
+                                                  const char* text_name) override {
+    return diagnostics_.text_begins(first_bytes, text_name);
   }
-  std::optional<working_file_failure> list_taken(const replacement_list& list) override {
-    return diagnostics_.list_taken(list);
+  std::optional<working_file_failure> list_taken(const replacement_list& list,
+                                                 const char* list_name) override {
+    return diagnostics_.list_taken(list, list_name);
   }
   bool looks_at_lines_read() const override { return diagnostics_.looks_at_lines_read(); }
   void lines_read(std::size_t first_line_number, std::string_view lines) override {

@@ -36,7 +36,8 @@ enum class failure_cause {
   other,
 };
 
-struct working_file_failure {
+// A failure returned and not looked at is lost to the user: the compilers warn of one dropped.
+struct [[nodiscard]] working_file_failure {
   const char* file_name;
   working_file_operation operation;
   failure_cause cause;

@@ -4,21 +4,11 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <thread>
 #include <utility>
 
+#include "file_refusals.h"
 #include "file_system.h"
-#include "search_text_index.h"
 #include "text_encoding.h"
-
-working_file_failure failure_of_last_call(const char* file_name, working_file_operation operation) {
-  const system_failure failure = last_system_failure();
-  // Some systems open a folder for reading and only fail on the first read, others fail
-  // with a vague error: looking at the name gives the same message everywhere.
-  if (names_a_folder(file_name))
-    return {file_name, operation, failure_cause::a_folder, failure.number};
-  return {file_name, operation, failure.cause, failure.number};
-}
 
 namespace {
 
@@ -35,10 +25,6 @@ opened_working_file open_working_file_for_reading(const char* file_name) {
   forget_last_system_failure();
   return stream_or_failure(open_file_for_reading(file_name), file_name,
                            working_file_operation::open_for_reading);
-}
-
-void pause_a_little() {
-  std::this_thread::sleep_for(a_little);
 }
 
 bool create__input_txt__if_it_does_not_exist() {
@@ -181,23 +167,22 @@ void empty_output_txt(working_files& files, const opened_working_file& list,
 // size is looked at: a pipe's text cannot be looked at without taking it, and may not have
 // come yet; the pass refuses it as it comes. A file that cannot be read is left to the pass,
 // which tells why.
-std::optional<working_file_failure> refusal_of_a_file_in_utf16(const owned_file& file,
-                                                               const char* file_name) {
+[[nodiscard]] std::optional<working_file_failure> refusal_of_a_file_in_utf16(
+    const owned_file& file, const char* file_name) {
   if (!size_of_open_file(file)) return std::nullopt;
   char first_bytes[bytes_that_tell_utf16];
   const long count = read_from_the_start(file, first_bytes, sizeof first_bytes);
-  if (count <= 0 || !reads_as_utf16({first_bytes, static_cast<std::size_t>(count)}))
-    return std::nullopt;
-  return working_file_failure{file_name, working_file_operation::read, failure_cause::utf16};
+  if (count <= 0) return std::nullopt;
+  return refusal_of_utf16({first_bytes, static_cast<std::size_t>(count)}, file_name);
 }
 
 // A list larger than its search texts can be numbered by is refused by its size, before it
 // is read.
-std::optional<working_file_failure> refusal_of_a_list_too_large(const owned_file& list) {
+[[nodiscard]] std::optional<working_file_failure> refusal_of_a_list_too_large(
+    const owned_file& list) {
   const std::optional<std::uint64_t> size = size_of_open_file(list);
-  if (!size || *size <= search_text_index::largest_texts) return std::nullopt;
-  return working_file_failure{list_txt, working_file_operation::read,
-                              failure_cause::list_too_large};
+  if (!size) return std::nullopt;
+  return refusal_of_a_list_of(*size, list_txt);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(working_files_in_folder, input_and_list_are_kept_and_output_is_emptied_on
   folder_.write("output.txt", "an earlier result\n");
   working_files files = prepare_working_files();
   EXPECT_EQ(folder_.read("output.txt"), "an earlier result\n");
-  open_working_files(files);
+  EXPECT_FALSE(open_working_files(files));
   EXPECT_FALSE(files.output.failure);
   EXPECT_EQ(folder_.read("input.txt"), "text\n");
   EXPECT_EQ(folder_.read("list.txt"), "a\nb\n\n");
@@ -104,7 +104,7 @@ TEST_F(working_files_in_folder, a_text_or_list_in_utf16_is_refused_before_output
           static_cast<std::size_t>(read_from_file(files.input.file, bytes.data(), bytes.size())));
       EXPECT_EQ(bytes, row.input);
     }
-    close_output_txt(files, failure);
+    EXPECT_EQ(close_output_txt(files, failure).has_value(), failure.has_value());
   }
 }
 
@@ -115,7 +115,7 @@ TEST_F(working_files_in_folder, the_files_read_are_opened_as_they_are_after_the_
   // An editor that saves by renaming a new file over the old one.
   folder_.write("input.new", "new text\n");
   std::filesystem::rename("input.new", "input.txt");
-  open_working_files(files);
+  ASSERT_FALSE(open_working_files(files));
   char bytes[16] = {};
   ASSERT_TRUE(files.input.file.is_open());
   EXPECT_EQ(read_from_file(files.input.file, bytes, sizeof bytes), 9);
@@ -127,7 +127,7 @@ TEST_F(working_files_in_folder, the_files_read_are_opened_as_they_are_after_the_
 TEST_F(working_files_in_folder, output_is_held_by_one_run_alone) {
   folder_.write("output.txt", "");
   working_files first = prepare_working_files();
-  open_working_files(first);
+  ASSERT_FALSE(open_working_files(first));
   ASSERT_FALSE(first.output.failure);
   ASSERT_EQ(write_to_file(first.output.file, "first run's line\n", 17), 17u);
   working_files second = prepare_working_files();
@@ -147,7 +147,7 @@ TEST_F(working_files_in_folder, output_is_held_by_one_run_alone) {
   EXPECT_EQ(folder_.read("output.txt"), "first run's line\n");
   working_files later = prepare_working_files();
   EXPECT_FALSE(later.output.failure) << "the file is free once the first run let go";
-  open_working_files(later);
+  EXPECT_FALSE(open_working_files(later));
   EXPECT_EQ(folder_.read("output.txt"), "");
 }
 

@@ -11,6 +11,7 @@
 
 #include "current_replacement_list.h"
 #include "temporary_folder.h"
+#include "working_files.h"
 
 namespace {
 
@@ -81,8 +82,8 @@ TEST_F(current_list_linux, an_emptied_list_is_taken_once_no_further_save_begins)
     SCOPED_TRACE(row.what);
     folder_.write("list.txt", "A\n1\n\n");
     auto* watch = new watch_with_a_step_before_the_word(row.as_the_look_waits);
-    current_replacement_list list([] {}, std::unique_ptr<list_save_watch>(watch),
-                                  std::chrono::minutes(1));
+    current_replacement_list list(
+        list_txt, [] {}, std::unique_ptr<list_save_watch>(watch), std::chrono::minutes(1));
     ASSERT_FALSE(list.bring_up_to_date(1));
     ASSERT_EQ(search_texts_of(list), "A");
     empty_list_txt();
@@ -97,7 +98,8 @@ TEST_F(current_list_linux, an_emptied_list_is_taken_once_no_further_save_begins)
 TEST(current_list_elsewhere, a_list_in_another_folder_is_read_and_its_saves_watched_there) {
   temporary_folder elsewhere;
   elsewhere.write("list.txt", "A\nB\n\n");
-  current_replacement_list list(elsewhere.path_of("list.txt"), [] {});
+  const std::string list_file = elsewhere.path_of("list.txt");
+  current_replacement_list list(list_file.c_str(), [] {});
   ASSERT_FALSE(list.bring_up_to_date(1));
   ASSERT_EQ(list.list().pairs().size(), 1u);
   EXPECT_EQ(list.list().pairs()[0].search_text, "A");

@@ -9,6 +9,7 @@
 #include "current_replacement_list.h"
 #include "other_programs_handle-win32.h"
 #include "temporary_folder.h"
+#include "working_files.h"
 
 namespace {
 
@@ -79,7 +80,9 @@ TEST_F(current_list_win32, a_long_wait_for_a_held_list_is_told_while_it_lasts) {
     list.tell_waits_to(&watcher);
     const auto failure = list.bring_up_to_date(1);
     EXPECT_EQ(failure.has_value(), !lets_go);
-    if (lets_go) EXPECT_EQ(heard_while_held, "waiting for list.txt, ");
+    if (lets_go) {
+      EXPECT_EQ(heard_while_held, "waiting for list.txt, ");
+    }
     EXPECT_EQ(watcher.heard,
               lets_go ? "waiting for list.txt, let go" : "waiting for list.txt, gave up");
   }
@@ -101,7 +104,7 @@ TEST_F(current_list_win32, a_list_being_saved_is_read_once_the_editor_lets_go) {
       WriteFile(editor->get(), "\n2\n\n", 4, &written, nullptr);
       editor.reset();
     };
-    current_replacement_list list(pause, watch_the_saves_of(list_txt, pause),
+    current_replacement_list list(list_txt, pause, watch_the_saves_of(list_txt, pause),
                                   lets_go
                                       ? std::chrono::steady_clock::duration(std::chrono::minutes(1))
                                       : std::chrono::steady_clock::duration::zero());

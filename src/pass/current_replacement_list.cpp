@@ -5,21 +5,23 @@
 #include <system_error>
 #include <utility>
 
+#include "file_refusals.h"
 #include "file_system.h"
+#include "named_file.h"
 
 namespace {
 
-enum class reading { whole, failed, too_large };
-
-// Reads `file` from its current position to its end into `bytes`, unless it holds more than
-// `largest` bytes: a list larger than that is refused before it is read whole.
-reading read_whole_file(const owned_file& file, std::string& bytes, std::uint64_t largest) {
+// Reads `file`, the list `list_file`, from its current position to its end into `bytes`,
+// unless it holds more than `largest` bytes: a list larger than that is refused before it is
+// read whole. Returns why the reading failed, or none.
+std::optional<working_file_failure> read_whole_file(const owned_file& file, const char* list_file,
+                                                    std::string& bytes, std::uint64_t largest) {
   constexpr std::size_t block_size = std::size_t{1} << 16;
   std::size_t size = 0;
   // Room for the whole file and a little more, which tells its end: a large list is then not
   // held in a buffer of twice its size at every look.
   if (const std::optional<std::uint64_t> file_size = size_of_open_file(file)) {
-    if (*file_size > largest) return reading::too_large;
+    if (auto refused = refusal_of_a_list_of(*file_size, list_file, largest)) return refused;
     if (bytes.size() < *file_size + block_size) bytes.resize(*file_size + block_size);
   }
   for (;;) {
@@ -27,18 +29,18 @@ reading read_whole_file(const owned_file& file, std::string& bytes, std::uint64_
     forget_last_system_failure();
     const long count = read_from_file(file, bytes.data() + size, bytes.size() - size);
     if (count == read_interrupted) continue;
-    if (count < 0) return reading::failed;
+    if (count < 0) return failure_of_last_call(list_file, working_file_operation::read);
     if (count == 0) break;
     size += static_cast<std::size_t>(count);
     // Grown while it was read, or with no size to ask (a pipe).
-    if (size > largest) return reading::too_large;
+    if (auto refused = refusal_of_a_list_of(size, list_file, largest)) return refused;
   }
   bytes.resize(size);
-  return reading::whole;
+  return std::nullopt;
 }
 
 // Without opening it: list.txt may be a FIFO, which an opening would wait for.
-std::optional<std::uint64_t> size_of(const std::string& list_file) {
+std::optional<std::uint64_t> size_of(const char* list_file) {
   std::error_code error;
   std::uintmax_t size;
   do {
@@ -50,46 +52,41 @@ std::optional<std::uint64_t> size_of(const std::string& list_file) {
 
 }  // namespace
 
-current_replacement_list::current_replacement_list(std::string list_file,
+current_replacement_list::current_replacement_list(const char* list_file,
                                                    std::function<void()> pause)
-    : current_replacement_list(pause, watch_the_saves_of(list_file, pause),
-                               longest_wait_for_a_writer, largest_list_indexed, list_file) {}
+    : current_replacement_list(list_file, pause, watch_the_saves_of(list_file, pause)) {}
 
-current_replacement_list::current_replacement_list(std::function<void()> pause,
+current_replacement_list::current_replacement_list(const char* list_file,
+                                                   std::function<void()> pause,
                                                    std::unique_ptr<list_save_watch> watch,
                                                    std::chrono::steady_clock::duration longest_wait,
-                                                   std::uint64_t largest_list,
-                                                   std::string list_file)
-    : list_file_(std::move(list_file)),
+                                                   std::uint64_t largest_list)
+    : list_file_(list_file),
       pause_(std::move(pause)),
       watch_(std::move(watch)),
       longest_wait_(longest_wait),
       largest_list_(largest_list),
       size_as_the_watch_began_(size_of(list_file_)) {}
 
-std::optional<working_file_failure> current_replacement_list::read_list_txt(
+std::optional<working_file_failure> current_replacement_list::read_the_list(
     std::string& bytes, std::size_t line_number) {
   const std::size_t failing_line = read_before_ ? line_number : 0;
-  wait_for_a_held_file held(list_txt, waits_);
+  wait_for_a_held_file held(list_file_, waits_);
   for (int pauses_while_missing = 0;;) {
     std::optional<working_file_failure> failure;
     forget_last_system_failure();
     {
       // Closed on every path, a failed allocation included.
       const owned_file file = watch_->open_the_list();
-      if (!file.is_open() || names_a_folder(list_file_.c_str())) {
-        failure = failure_of_last_call(list_txt, working_file_operation::open_for_reading);
+      if (!file.is_open() || names_a_folder(list_file_)) {
+        failure = failure_of_last_call(list_file_, working_file_operation::open_for_reading);
       } else {
         ++readings_;
-        const reading read = read_whole_file(file, bytes, largest_list_);
-        if (read == reading::whole) {
+        failure = read_whole_file(file, list_file_, bytes, largest_list_);
+        if (!failure) {
           held_for_a_while_ = held_for_a_while_ || held.noticeable();
           return std::nullopt;
         }
-        failure = read == reading::failed
-                      ? failure_of_last_call(list_txt, working_file_operation::read)
-                      : working_file_failure{list_txt, working_file_operation::read,
-                                             failure_cause::list_too_large};
       }
     }
     // Held by another program (an antivirus scan, a sync client, an editor saving); renamed
@@ -151,7 +148,7 @@ std::optional<working_file_failure> current_replacement_list::read_until_a_whole
         }
         break;
     }
-    if (auto failure = read_list_txt(reading_, line_number)) return failure;
+    if (auto failure = read_the_list(reading_, line_number)) return failure;
     state = watch_->state_after_reading();
   }
 }
@@ -175,13 +172,13 @@ std::optional<working_file_failure> current_replacement_list::read_until_two_rea
   for (int pauses = 0; reading_.empty() && !list_.bytes().empty() && pauses < pauses_in_a_moment;
        ++pauses) {
     pause_();
-    if (auto failure = read_list_txt(reading_, line_number)) return failure;
+    if (auto failure = read_the_list(reading_, line_number)) return failure;
   }
   // Changed since the last look: in the middle of a save, perhaps. Two readings that agree
   // are what the user saved.
   for (int pauses = 0; pauses < pauses_in_a_moment; ++pauses) {
     pause_();
-    if (auto failure = read_list_txt(second_reading_, line_number)) return failure;
+    if (auto failure = read_the_list(second_reading_, line_number)) return failure;
     if (second_reading_ == reading_) break;
     reading_.swap(second_reading_);
   }
@@ -190,7 +187,7 @@ std::optional<working_file_failure> current_replacement_list::read_until_two_rea
 
 std::optional<working_file_failure> current_replacement_list::bring_up_to_date(
     std::size_t line_number) {
-  if (auto failure = read_list_txt(reading_, line_number)) return failure;
+  if (auto failure = read_the_list(reading_, line_number)) return failure;
   // Asked at every look, so that what it tells next is what came after this reading.
   list_save_state state = watch_->state_after_reading();
   bool change_told = false;
@@ -200,7 +197,7 @@ std::optional<working_file_failure> current_replacement_list::bring_up_to_date(
     // that its word is not spent on a reading that came before it.
     if (state != list_save_state::saved_meanwhile && state != list_save_state::writer_at_work)
       return std::nullopt;
-    if (auto failure = read_list_txt(reading_, line_number)) return failure;
+    if (auto failure = read_the_list(reading_, line_number)) return failure;
     if (reading_ == list_.bytes()) return std::nullopt;
     change_told = true;
     state = watch_->state_after_reading();

@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
+#include "file_refusals.h"
+#include "held_file_watcher.h"
 #include "list_save_watch.h"
 #include "replacement_list.h"
-#include "search_text_index.h"
 #include "working_file_failure.h"
-#include "working_files.h"
 
 // The bytes themselves are compared, not the file's times: that is exact on every file
 // system, whatever its clock and the granularity of its times.
@@ -39,17 +39,17 @@ class current_replacement_list {
   // a second in pauses_in_a_moment of them, the longest wait in pauses_in_the_longest_wait);
   // in the tests, a step of the save they make. The watch is this platform's, begun now: made
   // as the program starts, the list knows of a save the user made just before the first look.
-  // `list_file` is the list's name (plain ASCII), relative to the current folder or whole;
-  // what the user is told names it list.txt.
-  explicit current_replacement_list(std::string list_file,
+  // `list_file` is the list's name (plain ASCII), relative to the current folder or whole,
+  // which the failures of the list carry to the user: it outlives them (a literal).
+  explicit current_replacement_list(const char* list_file,
                                     std::function<void()> pause = pause_a_little);
 
   // With a watch of the tests' own, how long a writer at work may take, and the most bytes
   // a list may hold.
   current_replacement_list(
-      std::function<void()> pause, std::unique_ptr<list_save_watch> watch,
+      const char* list_file, std::function<void()> pause, std::unique_ptr<list_save_watch> watch,
       std::chrono::steady_clock::duration longest_wait = longest_wait_for_a_writer,
-      std::uint64_t largest_list = largest_list_indexed, std::string list_file = list_txt);
+      std::uint64_t largest_list = largest_list_indexed);
 
   // Brings the list up to date for line `line_number` of input.txt: opens list.txt by its
   // name, reads it whole and closes it, so that nothing holds the list between looks. The
@@ -57,9 +57,12 @@ class current_replacement_list {
   // line. A list of more bytes than the search of its texts can number is refused
   // (list_too_large); one that does not fit in memory throws std::bad_alloc, which the pass
   // turns into its failure.
-  std::optional<working_file_failure> bring_up_to_date(std::size_t line_number);
+  [[nodiscard]] std::optional<working_file_failure> bring_up_to_date(std::size_t line_number);
 
   const replacement_list& list() const { return list_; }
+
+  // The list's name, as its failures carry it.
+  const char* name() const { return list_file_; }
 
   // From now on, a look that waits for list.txt held by another program for longer than a
   // moment tells `waits` while it waits (nobody, when null).
@@ -82,25 +85,25 @@ class current_replacement_list {
   static constexpr std::chrono::steady_clock::duration longest_wait_for_a_writer =
       longest_wait_for_another_program;
 
-  // No list holds more bytes of search texts than bytes in all.
-  static constexpr std::uint64_t largest_list_indexed = search_text_index::largest_texts;
+  static constexpr std::uint64_t largest_list_indexed = largest_list_searched;
 
  private:
-  std::optional<working_file_failure> read_list_txt(std::string& bytes, std::size_t line_number);
+  [[nodiscard]] std::optional<working_file_failure> read_the_list(std::string& bytes,
+                                                                  std::size_t line_number);
   // After a reading of changed bytes, with what the watch said of it and whether a change
   // was told in this look: reads again until the reading is a whole save whose change was
   // told, as the watch tells, or is taken as it is after the longest wait.
-  std::optional<working_file_failure> read_until_a_whole_save_is_read(std::size_t line_number,
-                                                                      list_save_state state,
-                                                                      bool change_told);
+  [[nodiscard]] std::optional<working_file_failure> read_until_a_whole_save_is_read(
+      std::size_t line_number, list_save_state state, bool change_told);
   // Whether the reading, which nobody is writing and which differs from the list in use,
   // waits for word of a change before it is taken.
   bool reading_needs_more_word(bool change_told) const;
   // Where the system cannot tell: reads again until two readings agree.
-  std::optional<working_file_failure> read_until_two_readings_agree(std::size_t line_number);
+  [[nodiscard]] std::optional<working_file_failure> read_until_two_readings_agree(
+      std::size_t line_number);
 
   replacement_list list_;
-  std::string list_file_;
+  const char* list_file_;
   std::function<void()> pause_;
   std::unique_ptr<list_save_watch> watch_;
   std::chrono::steady_clock::duration longest_wait_;

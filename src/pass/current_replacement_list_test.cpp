@@ -15,6 +15,7 @@
 #include <string>
 
 #include "temporary_folder.h"
+#include "working_files.h"
 
 namespace {
 
@@ -122,7 +123,8 @@ class current_list : public in_temporary_folder {
   int pauses_ = 0;
   // Owned by the list.
   scripted_watch* watch_ = new scripted_watch;
-  current_replacement_list list_{[this] {
+  current_replacement_list list_{list_txt,
+                                 [this] {
                                    ++pauses_;
                                    if (save_steps_.empty()) return;
                                    const std::function<void()> step = save_steps_.front();
@@ -355,7 +357,8 @@ TEST_F(current_list, a_list_held_by_another_program_is_waited_for_up_to_the_long
     folder_.write("list.txt", "A\n1\n\n");
     int pauses = 0;
     auto* watch = new scripted_watch;
-    current_replacement_list list([&] { ++pauses; }, std::unique_ptr<list_save_watch>(watch));
+    current_replacement_list list(
+        list_txt, [&] { ++pauses; }, std::unique_ptr<list_save_watch>(watch));
     if (!row.at_the_first_look) {
       ASSERT_FALSE(list.bring_up_to_date(1));
     }
@@ -384,8 +387,9 @@ TEST_F(current_list, a_list_too_large_for_the_search_is_refused) {
   const std::string ten_bytes = "AB\n12\n\nCD\n";
   for (const bool at_the_first_look : {true, false}) {
     SCOPED_TRACE(at_the_first_look ? "at the first look" : "at a later look");
-    current_replacement_list list([] {}, std::unique_ptr<list_save_watch>(new scripted_watch),
-                                  current_replacement_list::longest_wait_for_a_writer, 10);
+    current_replacement_list list(
+        list_txt, [] {}, std::unique_ptr<list_save_watch>(new scripted_watch),
+        current_replacement_list::longest_wait_for_a_writer, 10);
     if (!at_the_first_look) {
       folder_.write("list.txt", ten_bytes);
       ASSERT_FALSE(list.bring_up_to_date(1));
@@ -538,7 +542,8 @@ TEST_F(current_list, the_first_look_knows_what_was_saved_since_the_list_was_made
     SCOPED_TRACE(row.what);
     folder_.write("list.txt", "A\n1\n\n");
     auto* watch = new scripted_watch;
-    current_replacement_list list([] {}, std::unique_ptr<list_save_watch>(watch));
+    current_replacement_list list(
+        list_txt, [] {}, std::unique_ptr<list_save_watch>(watch));
     folder_.write("list.txt", row.caught);
     watch->answers = row.answers;
     watch->words = row.words;

@@ -31,14 +31,17 @@ class pass_watcher {
  public:
   virtual ~pass_watcher() = default;
 
-  // Before the first line: the first bytes of input.txt, as many as the first read brought.
-  // A failure refuses the text before anything is written.
-  virtual std::optional<working_file_failure> text_begins(std::string_view first_bytes) = 0;
+  // Before the first line: the first bytes of input.txt, as many as the first read brought,
+  // and the name the pass was given with it. A failure refuses the text before anything is
+  // written, and names it so.
+  [[nodiscard]] virtual std::optional<working_file_failure> text_begins(
+      std::string_view first_bytes, const char* text_name) = 0;
 
   // The list for the first lines, then the list at every look that found it changed (its
   // pairs then stand at other positions). A failure at the first refuses the list before
-  // anything is written; later ones are not asked.
-  virtual std::optional<working_file_failure> list_taken(const replacement_list& list) = 0;
+  // anything is written, and names it by `list_name`; later ones are not asked.
+  [[nodiscard]] virtual std::optional<working_file_failure> list_taken(const replacement_list& list,
+                                                                       const char* list_name) = 0;
 
   // Whether lines_read is still wanted: the pass tells the lines read only while it is.
   virtual bool looks_at_lines_read() const = 0;

@@ -48,8 +48,65 @@ TEST_F(replacement_pass_posix, failures_stop_the_pass_and_name_the_file) {
     pass_report report;
     pass_diagnostics diagnostics(report);
     current_replacement_list list(list_txt);
-    const auto failure = run_replacement_pass(files.input.file, files.output.file, list,
-                                              output_line_ends::as_read, diagnostics);
+    const auto failure =
+        run_replacement_pass({files.input.file, input_txt}, {files.output.file, output_txt}, list,
+                             output_line_ends::as_read, diagnostics);
+    ASSERT_TRUE(failure);
+    EXPECT_STREQ(failure->file_name, row.file_name);
+    EXPECT_EQ(failure->operation, row.operation);
+    EXPECT_EQ(failure->cause, row.cause);
+  }
+}
+
+// The pass is given its files with their names, and the list its own: a failure names the
+// file by the name it was given, never by a working file's.
+TEST_F(replacement_pass_posix, a_failure_names_the_file_by_the_name_given_with_it) {
+  struct case_row {
+    const char* what;
+    const char* link_name;
+    const char* link_target;
+    std::size_t longest_line;
+    const char* file_name;
+    working_file_operation operation;
+    failure_cause cause;
+  };
+  const std::size_t no_limit = std::size_t{1} << 30;
+  const case_row rows[] = {
+      {"a list that cannot be read", "pairs", "/proc/self/mem", no_limit, "pairs",
+       working_file_operation::read, failure_cause::input_output},
+      {"a text that cannot be read", "text", "/proc/self/mem", no_limit, "the text",
+       working_file_operation::read, failure_cause::input_output},
+      {"a full disk", "result", "/dev/full", no_limit, "the result", working_file_operation::write,
+       failure_cause::no_space},
+      {"a line grown too long", nullptr, nullptr, 5, "the text",
+       working_file_operation::rewrite_line, failure_cause::line_too_long},
+      {"a text in UTF-16", "text", "utf16", no_limit, "the text", working_file_operation::read,
+       failure_cause::utf16},
+      {"a list in UTF-16", "pairs", "utf16", no_limit, "pairs", working_file_operation::read,
+       failure_cause::utf16},
+  };
+  for (const case_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const char* name : {"text", "pairs", "result"}) unlink(name);
+    folder_.write("text", "cat\n");
+    folder_.write("pairs", "cat\ndog dog\n\n");
+    folder_.write("utf16", std::string("\xFF\xFE"
+                                       "c\0a\0t\0\n\0",
+                                       10));
+    if (row.link_name != nullptr) {
+      unlink(row.link_name);
+      ASSERT_EQ(symlink(row.link_target, row.link_name), 0);
+    }
+    const owned_file text = open_file_for_reading("text");
+    const owned_file result = take_file_for_writing("result").file;
+    ASSERT_TRUE(text.is_open());
+    ASSERT_TRUE(result.is_open());
+    pass_report report;
+    pass_diagnostics diagnostics(report);
+    current_replacement_list list("pairs");
+    const auto failure =
+        run_replacement_pass({text, "the text"}, {result, "the result"}, list,
+                             output_line_ends::as_read, diagnostics, {}, {}, 1, row.longest_line);
     ASSERT_TRUE(failure);
     EXPECT_STREQ(failure->file_name, row.file_name);
     EXPECT_EQ(failure->operation, row.operation);
@@ -104,8 +161,8 @@ TEST_F(replacement_pass_posix, rewrites_on_as_many_threads_as_the_process_may_ru
       pass_report report;
       counting_threads watcher(report);
       current_replacement_list list(list_txt);
-      if (run_replacement_pass(files.input.file, files.output.file, list, output_line_ends::as_read,
-                               watcher))
+      if (run_replacement_pass({files.input.file, input_txt}, {files.output.file, output_txt}, list,
+                               output_line_ends::as_read, watcher))
         _exit(253);
       _exit(static_cast<int>(std::min<std::size_t>(watcher.most_threads, 100)));
     }

@@ -10,9 +10,9 @@
 
 #include "current_replacement_list.h"
 #include "line_reader.h"
+#include "named_file.h"
 #include "part_rewriting.h"
 #include "second_thread.h"
-#include "working_files.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ constexpr std::size_t least_output_held_as_it_is = std::size_t{1} << 16;
 // that fails part way (a full disk, a quota) is cut back to the last whole line.
 class pending_output {
  public:
-  pending_output(const owned_file& file, pass_watcher& watcher) : file_(file), watcher_(watcher) {}
+  pending_output(named_file file, pass_watcher& watcher)
+      : file_(file.file), name_(file.name), watcher_(watcher) {}
 
   // Takes the output of a part's lines, to be written in order by the next write(): a small
   // one, or a large one after a small one, is added to what is held before it (a line fed
@@ -90,7 +91,7 @@ class pending_output {
 
   // Writes what is held, each large output and each run of small ones with one call; their
   // memory stays for the outputs to come, but for a long line's.
-  std::optional<working_file_failure> write() {
+  [[nodiscard]] std::optional<working_file_failure> write() {
     std::optional<working_file_failure> failure;
     for (std::size_t each = 0; each < used_; ++each) {
       if (!failure) failure = write_lines(held_[each].bytes, held_[each].lines);
@@ -107,13 +108,13 @@ class pending_output {
   std::size_t lines_written() const { return written_lines_; }
 
  private:
-  std::optional<working_file_failure> write_lines(std::string_view bytes, std::size_t count) {
+  [[nodiscard]] std::optional<working_file_failure> write_lines(std::string_view bytes,
+                                                                std::size_t count) {
     if (bytes.empty()) return std::nullopt;
     forget_last_system_failure();
     const std::size_t written = write_to_file(file_, bytes.data(), bytes.size());
     if (written < bytes.size()) {
-      working_file_failure failure =
-          failure_of_last_call(output_txt, working_file_operation::write);
+      working_file_failure failure = failure_of_last_call(name_, working_file_operation::write);
       // The lines that made it whole stay; the torn one goes, and where it cannot (a FIFO, a
       // file system that refuses), the user is told that it may be there.
       const std::string_view whole = bytes.substr(0, written);
@@ -133,6 +134,7 @@ class pending_output {
   }
 
   const owned_file& file_;
+  const char* name_;
   pass_watcher& watcher_;
   struct held {
     std::string bytes;
@@ -170,14 +172,14 @@ struct worker {
 // as the pass, so that a warmed-up pass allocates nothing.
 class pass_over_the_lines {
  public:
-  pass_over_the_lines(const owned_file& input, const owned_file& output,
-                      current_replacement_list& list, output_line_ends line_ends,
-                      pass_watcher& watcher, const pass_stop& stop, std::size_t threads,
-                      std::size_t longest_line)
-      : input_size_(size_of_open_file(input)),
-        output_has_a_size_(size_of_open_file(output).has_value()),
+  pass_over_the_lines(named_file input, named_file output, current_replacement_list& list,
+                      output_line_ends line_ends, pass_watcher& watcher, const pass_stop& stop,
+                      std::size_t threads, std::size_t longest_line)
+      : input_size_(size_of_open_file(input.file)),
+        output_has_a_size_(size_of_open_file(output.file).has_value()),
+        input_name_(input.name),
         // Only a pipe, a FIFO or a device, which have no size, make a read wait.
-        input_(input, line_reader::usual_block_size,
+        input_(input.file, line_reader::usual_block_size,
                input_size_ ? nullptr : stop.wakes_a_waiting_read),
         output_(output, watcher),
         list_(list),
@@ -193,7 +195,7 @@ class pass_over_the_lines {
                      : 1),
         longest_line_(longest_line) {}
 
-  std::optional<working_file_failure> run(const pass_progress& progress) {
+  [[nodiscard]] std::optional<working_file_failure> run(const pass_progress& progress) {
     // Memory may run out on the pass's own way (the block reader, the started line, the
     // list, the watcher, the output held) as in a part: here it becomes the failure of the
     // next line.
@@ -201,8 +203,8 @@ class pass_over_the_lines {
       line_reader::block block = next_block();
       if (block == line_reader::block::interrupted) return stopped();
       if (block == line_reader::block::failed)
-        return failure_of_last_call(input_txt, working_file_operation::read);
-      if (auto failure = watcher_.text_begins(input_.unread())) return failure;
+        return failure_of_last_call(input_name_, working_file_operation::read);
+      if (auto failure = watcher_.text_begins(input_.unread(), input_name_)) return failure;
       // The byte-order mark of input.txt is not text: no pair reaches into it, and it goes to
       // output.txt as it came, before the first line.
       mark_kept_out_ = input_.skip_byte_order_mark();
@@ -211,7 +213,7 @@ class pass_over_the_lines {
       if (auto failure = look_at_the_list(1)) return failure;
       for (;;) {
         if (block == line_reader::block::failed)
-          return failure_of_last_call(input_txt, working_file_operation::read);
+          return failure_of_last_call(input_name_, working_file_operation::read);
         while (!stop_requested()) {
           if (auto outcome = rewrite_the_whole_lines_of_the_block()) return *outcome;
           // A line begun in an earlier block, or the last one, without a line feed: a part of
@@ -260,13 +262,13 @@ class pass_over_the_lines {
   }
 
   // One look at the list for the lines a block completes, at the first of them.
-  std::optional<working_file_failure> look_at_the_list(std::size_t line_number) {
+  [[nodiscard]] std::optional<working_file_failure> look_at_the_list(std::size_t line_number) {
     needing_memory_for_the_list_ = true;
     if (auto failure = list_.bring_up_to_date(line_number)) return failure;
     list_looked_at_ = true;
     if (list_.list().version() != version_told_) {
       version_told_ = list_.list().version();
-      if (auto failure = watcher_.list_taken(list_.list())) return failure;
+      if (auto failure = watcher_.list_taken(list_.list(), list_.name())) return failure;
     }
     needing_memory_for_the_list_ = false;
     // A large list is read whole at every look: a block of text of twice its size, at least.
@@ -444,13 +446,13 @@ class pass_over_the_lines {
   }
 
   // A failure at a line, or a stop: the lines before it reach output.txt first.
-  std::optional<working_file_failure> after_writing_what_is_held(
+  [[nodiscard]] std::optional<working_file_failure> after_writing_what_is_held(
       std::optional<working_file_failure> failure) {
     auto write_failure = output_.write();
     return write_failure ? write_failure : failure;
   }
 
-  std::optional<working_file_failure> stopped() {
+  [[nodiscard]] std::optional<working_file_failure> stopped() {
     auto failure = output_.write();
     watcher_.pass_ended(list_.list(), ending(true));
     return failure;
@@ -459,11 +461,11 @@ class pass_over_the_lines {
   bool stop_requested() const { return stop_.requested && stop_.requested(); }
 
   // The failure of a line of input.txt to be rewritten, or of list.txt to be read for it.
-  static working_file_failure failure_at_line(std::size_t line_number, bool of_the_list,
-                                              failure_cause cause) {
+  working_file_failure failure_at_line(std::size_t line_number, bool of_the_list,
+                                       failure_cause cause) const {
     if (of_the_list)
-      return {list_txt, working_file_operation::read, cause, 0, nullptr, line_number};
-    return {input_txt, working_file_operation::rewrite_line, cause, 0, nullptr, line_number};
+      return {list_.name(), working_file_operation::read, cause, 0, nullptr, line_number};
+    return {input_name_, working_file_operation::rewrite_line, cause, 0, nullptr, line_number};
   }
 
   pass_ending ending(bool stopped) const {
@@ -473,6 +475,7 @@ class pass_over_the_lines {
 
   const std::optional<std::uint64_t> input_size_;
   const bool output_has_a_size_;
+  const char* const input_name_;
   line_reader input_;
   pending_output output_;
   current_replacement_list& list_;
@@ -503,9 +506,9 @@ class pass_over_the_lines {
 }  // namespace
 
 std::optional<working_file_failure> run_replacement_pass(
-    const owned_file& input, const owned_file& output, current_replacement_list& list,
-    output_line_ends line_ends, pass_watcher& watcher, const pass_progress& progress,
-    const pass_stop& stop, std::size_t threads, std::size_t longest_line) {
+    named_file input, named_file output, current_replacement_list& list, output_line_ends line_ends,
+    pass_watcher& watcher, const pass_progress& progress, const pass_stop& stop,
+    std::size_t threads, std::size_t longest_line) {
   // The pass's own memory (its block, the workers' records) is taken before its first line:
   // memory that runs out there is the failure of that line, as anywhere on its way.
   std::optional<pass_over_the_lines> pass;
@@ -513,7 +516,7 @@ std::optional<working_file_failure> run_replacement_pass(
     pass.emplace(input, output, list, line_ends, watcher, stop, threads, longest_line);
   } catch (const std::bad_alloc&) {
     return working_file_failure{
-        input_txt, working_file_operation::rewrite_line, failure_cause::out_of_memory, 0, nullptr,
+        input.name, working_file_operation::rewrite_line, failure_cause::out_of_memory, 0, nullptr,
         1};
   }
   return pass->run(progress);

@@ -10,6 +10,7 @@
 #include "file_system.h"
 #include "line_ends.h"
 #include "memory_for_a_line.h"
+#include "named_file.h"
 #include "pass_watcher.h"
 #include "working_file_failure.h"
 
@@ -52,11 +53,12 @@ constexpr std::size_t threads_as_the_machine_allows = 0;
 // Stops at the first failure to read list.txt, to read `input` or write `output`, or to find
 // the memory a line or the list needs, and returns it; the lines rewritten before it are
 // written first, and `output` holds whole lines only (a write that failed part way is cut
-// back). Both files stay open: they are their opener's to close.
-std::optional<working_file_failure> run_replacement_pass(
-    const owned_file& input, const owned_file& output, current_replacement_list& list,
-    output_line_ends line_ends, pass_watcher& watcher, const pass_progress& progress = {},
-    const pass_stop& stop = {}, std::size_t threads = threads_as_the_machine_allows,
+// back). Each failure names the file it happened to by the name it was given with the file.
+// Both files stay open: they are their opener's to close.
+[[nodiscard]] std::optional<working_file_failure> run_replacement_pass(
+    named_file input, named_file output, current_replacement_list& list, output_line_ends line_ends,
+    pass_watcher& watcher, const pass_progress& progress = {}, const pass_stop& stop = {},
+    std::size_t threads = threads_as_the_machine_allows,
     std::size_t longest_line = longest_line_the_memory_allows());
 
 #endif  // REPLACE_BY_LIST_REPLACEMENT_PASS_H_

@@ -43,9 +43,9 @@ class replacement_pass : public in_temporary_folder {
     pass_diagnostics diagnostics(report_);
     current_replacement_list list(list_txt);
     if (!failure)
-      failure = run_replacement_pass(files.input.file, files.output.file, list, line_ends,
-                                     watcher ? *watcher : diagnostics, progress, stop, threads,
-                                     longest_line);
+      failure = run_replacement_pass({files.input.file, input_txt}, {files.output.file, output_txt},
+                                     list, line_ends, watcher ? *watcher : diagnostics, progress,
+                                     stop, threads, longest_line);
     return close_output_txt(files, failure);
   }
 

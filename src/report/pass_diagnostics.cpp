@@ -4,6 +4,7 @@
 #include <new>
 
 #include "doubled_extension.h"
+#include "file_refusals.h"
 #include "list_check.h"
 #include "text_lines.h"
 #include "working_files.h"
@@ -18,15 +19,15 @@ bool holds_bytes_beyond_ascii(std::string_view text) {
 }  // namespace
 
 // Neither file is rewritten when one is in UTF-16.
-std::optional<working_file_failure> pass_diagnostics::text_begins(std::string_view first_bytes) {
-  if (reads_as_utf16(first_bytes))
-    return working_file_failure{input_txt, working_file_operation::read, failure_cause::utf16};
-  return std::nullopt;
+std::optional<working_file_failure> pass_diagnostics::text_begins(std::string_view first_bytes,
+                                                                  const char* text_name) {
+  return refusal_of_utf16(first_bytes, text_name);
 }
 
-std::optional<working_file_failure> pass_diagnostics::list_taken(const replacement_list& list) {
-  if (!list_taken_before_ && reads_as_utf16(list.bytes()))
-    return working_file_failure{list_txt, working_file_operation::read, failure_cause::utf16};
+std::optional<working_file_failure> pass_diagnostics::list_taken(const replacement_list& list,
+                                                                 const char* list_name) {
+  if (!list_taken_before_)
+    if (auto refused = refusal_of_utf16(list.bytes(), list_name)) return refused;
   if (list_taken_before_) {
     note_pairs_beyond_ascii_applied();
     note_pairs_replaced_once_each();

@@ -24,8 +24,10 @@ class pass_diagnostics final : public pass_watcher {
  public:
   explicit pass_diagnostics(pass_report& report) : report_(report) {}
 
-  std::optional<working_file_failure> text_begins(std::string_view first_bytes) override;
-  std::optional<working_file_failure> list_taken(const replacement_list& list) override;
+  [[nodiscard]] std::optional<working_file_failure> text_begins(std::string_view first_bytes,
+                                                                const char* text_name) override;
+  [[nodiscard]] std::optional<working_file_failure> list_taken(const replacement_list& list,
+                                                               const char* list_name) override;
   bool looks_at_lines_read() const override;
   void lines_read(std::size_t first_line_number, std::string_view lines) override;
   void part_rewritten(const ::part_rewritten& part) override;

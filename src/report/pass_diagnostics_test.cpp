@@ -25,7 +25,8 @@ class pass_diagnostics_report : public in_temporary_folder {
     report_ = {};
     pass_diagnostics diagnostics(report_);
     current_replacement_list list_txt_as_it_is(list_txt);
-    EXPECT_FALSE(run_replacement_pass(files.input.file, files.output.file, list_txt_as_it_is,
+    EXPECT_FALSE(run_replacement_pass({files.input.file, input_txt},
+                                      {files.output.file, output_txt}, list_txt_as_it_is,
                                       output_line_ends::as_read, diagnostics));
     return folder_.read("output.txt");
   }
@@ -189,12 +190,12 @@ TEST(pass_diagnostics, tells_search_texts_left_in_another_case_only_of_a_list_th
     list.take_bytes("кот\nпёс\n\n");
     pass_report report;
     pass_diagnostics diagnostics(report);
-    ASSERT_FALSE(diagnostics.list_taken(list));
+    ASSERT_FALSE(diagnostics.list_taken(list, list_txt));
     diagnostics.lines_read(1, row.read);
     diagnostics.output_written("Кот сидел.\n");
     if (row.list_changed) {
       list.take_bytes("кот\nпёс\n\nмышь\nкрыса\n\n");
-      ASSERT_FALSE(diagnostics.list_taken(list));
+      ASSERT_FALSE(diagnostics.list_taken(list, list_txt));
     }
     diagnostics.output_written("Кот лежал.\n");
     pass_ending ending;
