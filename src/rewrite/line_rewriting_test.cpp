@@ -20,6 +20,13 @@ std::string list_text(const pair_texts& pairs) {
   return text;
 }
 
+// `length` letters of `alphabet`, each drawn by `random`.
+std::string random_text(std::mt19937& random, const std::string& alphabet, std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+  return text;
+}
+
 }  // namespace
 
 TEST(line_rewriter, applies_the_pairs_in_list_order) {
@@ -95,9 +102,7 @@ TEST(line_rewriter, agrees_with_the_literal_rule_pair_by_pair_on_generated_lists
 TEST(line_rewriter, replacements_that_make_texts_inside_themselves_agree_with_the_literal_rule) {
   std::mt19937 random(20270105);
   const auto text_of = [&](const std::string& alphabet, std::size_t length) {
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
-    return text;
+    return random_text(random, alphabet, length);
   };
   line_rewriter rewriter;
   for (int round = 0; round < 800; ++round) {
@@ -148,9 +153,7 @@ TEST(line_rewriter, replacements_that_make_texts_inside_themselves_agree_with_th
 TEST(line_rewriter, agrees_with_the_literal_rule_on_long_lines_holding_many_texts) {
   std::mt19937 random(20270104);
   const auto text_of = [&](const std::string& alphabet, std::size_t length) {
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
-    return text;
+    return random_text(random, alphabet, length);
   };
   line_rewriter rewriter;
   for (int round = 0; round < 24; ++round) {
@@ -178,9 +181,7 @@ TEST(line_rewriter, agrees_with_the_literal_rule_on_long_lines_holding_many_text
 TEST(line_rewriter, pairs_that_can_make_no_text_agree_with_the_literal_rule_in_one_pass) {
   std::mt19937 random(20261216);
   const auto text_of = [&](const std::string& alphabet, std::size_t length) {
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
-    return text;
+    return random_text(random, alphabet, length);
   };
   line_rewriter rewriter;
   for (int round = 0; round < 600; ++round) {
