@@ -631,6 +631,8 @@ std::string describe_summary(const pass_report& report) {
   static constexpr auto replacements = windows_1251(u8"\n\nЗамен: ");
   static constexpr auto lines_changed = windows_1251(u8", изменено строк: ");
   static constexpr auto of = windows_1251(u8" из ");
+  // A text or a list to fill is told as that: a count of nothing says nothing more.
+  if (report.input_empty || report.list_mistakes.nothing_to_replace()) return "";
   return std::string(replacements) + number(report.replacements) + std::string(lines_changed) +
          number(report.lines_changed) + std::string(of) + number(report.lines) + ".";
 }

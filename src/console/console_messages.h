@@ -91,7 +91,8 @@ std::string describe_what_the_user_should_know(const pass_report& report);
 // тоже, добавьте пару «Извените» → «Извините».»
 std::vector<std::string> describe_pairs_left_in_another_case(const pass_report& report);
 
-// «Замен: 57, изменено строк: 12 из 40.», after an empty line.
+// «Замен: 57, изменено строк: 12 из 40.», after an empty line; empty when input.txt is empty or
+// the list has nothing to replace, which the warnings tell with what to do.
 std::string describe_summary(const pass_report& report);
 
 // On a line of its own, the lines of list.txt whose pairs replaced nothing, at most ten of

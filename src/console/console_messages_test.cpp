@@ -161,6 +161,21 @@ TEST(console_messages, the_words_for_no_memory_at_all_are_those_of_the_failure) 
                                            failure_cause::out_of_memory}));
 }
 
+// The summary counts what was done; with a text or a list still to fill it says nothing.
+TEST(console_messages, the_summary_counts_only_a_run_with_something_to_do) {
+  pass_report report;
+  report.replacements = 12345;
+  report.lines_changed = 12;
+  report.lines = 40;
+  EXPECT_EQ(describe_summary(report),
+            windows_1251_of("\n\nЗамен: 12\u00A0345, изменено строк: 12 из 40."));
+  report.list_mistakes.empty = true;
+  EXPECT_EQ(describe_summary(report), "");
+  report.list_mistakes.empty = false;
+  report.input_empty = true;
+  EXPECT_EQ(describe_summary(report), "");
+}
+
 TEST(console_messages, names_at_most_ten_lines_of_pairs_that_replaced_nothing) {
   struct case_row {
     std::vector<std::size_t> lines;

@@ -170,7 +170,7 @@ bool two_empty_lines_between_pairs(const std::vector<std::string_view>& lines) {
     std::size_t gap = 0;
     for (; i < lines.size() && blank(lines[i]); ++i) ++gap;
     const bool last = i == lines.size();
-    if (text != 2 || (groups == 0 && text == 0) || (!last && gap != 2)) return false;
+    if (text != 2 || (!last && gap != 2)) return false;
     ++groups;
   }
   return groups >= 2;
@@ -266,6 +266,13 @@ void note_pairs_that_change_nothing_and_blanks_at_line_ends(std::string_view lis
     findings.mistakes.push_back(std::move(*blank_at_the_end));
 }
 
+void put_in_line_order(list_findings& findings) {
+  std::stable_sort(findings.mistakes.begin(), findings.mistakes.end(),
+                   [](const list_mistake& one, const list_mistake& other) {
+                     return one.line_number < other.line_number;
+                   });
+}
+
 // Every separator holds text, and the pairs read from it did what they were meant to: a
 // list with a note in each third line, told as one note that is fine.
 std::optional<list_mistake> note_in_every_separator(std::string_view list) {
@@ -300,6 +307,7 @@ list_findings check_replacement_list(std::string_view list, bool every_pair_repl
     if (auto note = note_in_every_separator(list)) {
       findings.mistakes.push_back(std::move(*note));
       note_pairs_that_change_nothing_and_blanks_at_line_ends(list, findings);
+      put_in_line_order(findings);
       return findings;
     }
   }
@@ -376,9 +384,6 @@ list_findings check_replacement_list(std::string_view list, bool every_pair_repl
       if (mistake.what == list_mistake::kind::note_in_separator)
         mistake = {list_mistake::kind::triples_mostly_off, 1};
   }
-  std::stable_sort(findings.mistakes.begin(), findings.mistakes.end(),
-                   [](const list_mistake& one, const list_mistake& other) {
-                     return one.line_number < other.line_number;
-                   });
+  put_in_line_order(findings);
   return findings;
 }

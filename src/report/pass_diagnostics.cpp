@@ -50,10 +50,10 @@ bool pass_diagnostics::looks_at_lines_read() const {
 }
 
 void pass_diagnostics::lines_read(std::size_t first_line_number, std::string_view lines) {
-  std::string_view line;
-  for (std::size_t number = first_line_number; looks_at_lines_read() && take_line(lines, line);
-       ++number)
-    text_encoding_->look_at(number == 1 ? without_utf8_byte_order_mark(line) : line);
+  // The pass keeps the byte-order mark out of the lines it gives.
+  static_cast<void>(first_line_number);
+  for (std::string_view line; looks_at_lines_read() && take_line(lines, line);)
+    text_encoding_->look_at(line);
 }
 
 void pass_diagnostics::part_rewritten(const ::part_rewritten& part) {
