@@ -12,6 +12,7 @@
 #include "line_reader.h"
 #include "named_file.h"
 #include "part_rewriting.h"
+#include "processors.h"
 #include "second_thread.h"
 
 namespace {

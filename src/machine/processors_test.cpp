@@ -1,8 +1,8 @@
-#include "processor_quota.h"
+#include "processors.h"
 
 #include <gtest/gtest.h>
 
-TEST(processor_quota, whole_processors_of_a_cpu_max) {
+TEST(processors, whole_processors_of_a_cpu_max) {
   const struct {
     const char* cpu_max;
     std::optional<std::size_t> processors;
@@ -27,7 +27,7 @@ TEST(processor_quota, whole_processors_of_a_cpu_max) {
     EXPECT_EQ(processors_a_cpu_max_allows(row.cpu_max), row.processors) << row.cpu_max;
 }
 
-TEST(processor_quota, the_group_of_the_process_in_the_unified_hierarchy) {
+TEST(processors, the_group_of_the_process_in_the_unified_hierarchy) {
   const struct {
     const char* proc_self_cgroup;
     std::optional<std::string> group;
@@ -45,7 +45,7 @@ TEST(processor_quota, the_group_of_the_process_in_the_unified_hierarchy) {
     EXPECT_EQ(unified_control_group_in(row.proc_self_cgroup), row.group) << row.proc_self_cgroup;
 }
 
-TEST(processor_quota, the_cpu_max_files_of_a_group_and_its_ancestors) {
+TEST(processors, the_cpu_max_files_of_a_group_and_its_ancestors) {
   const struct {
     const char* group;
     std::vector<std::string> files;

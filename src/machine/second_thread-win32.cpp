@@ -1,7 +1,6 @@
 #include <process.h>
 #include <windows.h>
 
-#include <bit>
 #include <cstdint>
 #include <new>
 
@@ -23,14 +22,6 @@ struct second_thread::platform {
     return 0;
   }
 };
-
-std::size_t processors_for_this_process() {
-  DWORD_PTR process_mask = 0;
-  DWORD_PTR system_mask = 0;
-  if (!GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask) || !process_mask)
-    return 1;
-  return static_cast<std::size_t>(std::popcount(static_cast<std::uint64_t>(process_mask)));
-}
 
 void second_thread::start_the_thread() noexcept {
   // In place before the thread starts, which may sleep at once.

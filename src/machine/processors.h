@@ -1,13 +1,18 @@
-// The quota of processor time that a Linux control group (cgroup v2) puts on its processes,
-// read from the texts the kernel shows, in processors.
-#ifndef REPLACE_BY_LIST_PROCESSOR_QUOTA_H_
-#define REPLACE_BY_LIST_PROCESSOR_QUOTA_H_
+// How many processors this process may use, and the quota of processor time that a Linux
+// control group (cgroup v2) puts on its processes, read from the texts the kernel shows.
+#ifndef REPLACE_BY_LIST_PROCESSORS_H_
+#define REPLACE_BY_LIST_PROCESSORS_H_
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// How many processors this process may run on: those its affinity allows, fewer where a
+// quota on its processor time (a control group's on Linux) gives it less than them; 1 when the
+// system does not say.
+std::size_t processors_for_this_process();
 
 // The process's group in the unified hierarchy, from the text of /proc/self/cgroup (its
 // "0::/path" line); none on a system without that hierarchy.
@@ -24,4 +29,4 @@ std::vector<std::string> cpu_max_files_of(std::string_view group,
 // cannot read.
 std::optional<std::size_t> processors_a_cpu_max_allows(std::string_view cpu_max);
 
-#endif  // REPLACE_BY_LIST_PROCESSOR_QUOTA_H_
+#endif  // REPLACE_BY_LIST_PROCESSORS_H_

@@ -1,4 +1,4 @@
-#include "processor_quota.h"
+#include "processors.h"
 
 #include <charconv>
 #include <cstdint>

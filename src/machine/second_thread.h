@@ -6,11 +6,6 @@
 #include <atomic>
 #include <cstddef>
 
-// How many processors this process may run on: those its affinity allows, fewer where a
-// quota on its processor time (a control group's on Linux) gives it less than them; 1 when the
-// system does not say.
-std::size_t processors_for_this_process();
-
 // Hands work to a thread started once. Neither side looks for the other in a loop: a side
 // that has to wait sleeps at once, so that a processor shared with other programs goes to
 // them rather than to looks. Work the thread has not begun yet (it got no processor: the
