@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "memory_kept.h"
+
 line_reader::line_reader(const owned_file& file, std::size_t block_size, const owned_file* wake_up)
     : file_(file),
       wake_up_(wake_up),
@@ -52,16 +54,14 @@ void line_reader::end_the_started_line(const char* bytes, std::size_t count, std
   }
   // Room the line did not fill goes back before the line is copied, in place where the C
   // library can.
-  if (started_capacity_ - started_size_ > (std::size_t{1} << 20)) {
+  if (started_capacity_ - started_size_ > room_kept_past_a_line) {
     if (char* shrunk = static_cast<char*>(std::realloc(started_line_, started_size_))) {
       started_line_ = shrunk;
       started_capacity_ = started_size_;
     }
   }
   line.assign(started_line_, started_size_);
-  // A line far longer than the others leaves its memory behind here; it goes back to the
-  // system rather than staying for the rest of the pass.
-  if (started_capacity_ > (std::size_t{1} << 22)) {
+  if (!keeps_its_memory(started_capacity_)) {
     std::free(started_line_);
     started_line_ = nullptr;
     started_capacity_ = 0;

@@ -24,13 +24,9 @@ class line_reader {
 
   enum class block { read, end_of_file, interrupted, failed };
 
-  // Blocks of 256 KiB: few enough reads for any file, little memory.
-  static constexpr std::size_t usual_block_size = std::size_t{1} << 18;
-
-  // A wait for the file ends when `wake_up`, if given, has something to read (see
-  // read_from_file_unless_woken).
-  explicit line_reader(const owned_file& file, std::size_t block_size = usual_block_size,
-                       const owned_file* wake_up = nullptr);
+  // Blocks of `block_size` bytes, until read_at_least asks for more. A wait for the file ends
+  // when `wake_up`, if given, has something to read (see read_from_file_unless_woken).
+  line_reader(const owned_file& file, std::size_t block_size, const owned_file* wake_up = nullptr);
 
   // Reads what the file has, up to the block size, waiting only when it has nothing yet:
   // a line that comes through a pipe is taken at once. Called once take_line has taken

@@ -132,7 +132,7 @@ TEST(line_reader, lines_and_their_ends) {
   // Blocks of one byte and of three put every line end on a block's edge somewhere.
   for (const case_row& row : rows) {
     for (const std::size_t block_size :
-         {std::size_t{1}, std::size_t{3}, std::size_t{65536}, line_reader::usual_block_size})
+         {std::size_t{1}, std::size_t{3}, std::size_t{65536}, std::size_t{1} << 18})
       for (const bool whole_lines_as_views : {false, true})
         EXPECT_EQ(all_lines(row.bytes, block_size, whole_lines_as_views), row.expected)
             << row.bytes.substr(0, 20) << " (" << row.bytes.size() << " bytes, blocks of "
@@ -174,7 +174,7 @@ TEST(line_reader, a_read_error_ends_the_lines_and_is_kept) {
   const temporary_folder folder;
   const owned_file unreadable = take_file_for_writing(folder.path_of("input.txt").c_str()).file;
   ASSERT_TRUE(unreadable.is_open());
-  line_reader reader(unreadable);
+  line_reader reader(unreadable, 4096);
   std::string line = "old";
   EXPECT_EQ(reader.read_block(), line_reader::block::failed);
   EXPECT_FALSE(reader.take_line(line));
@@ -185,7 +185,7 @@ TEST(line_reader, a_whole_line_from_a_pipe_is_taken_without_waiting_for_more) {
   owned_file reading_end;
   owned_file writing_end;
   ASSERT_TRUE(make_pipe(reading_end, writing_end));
-  line_reader reader(reading_end);
+  line_reader reader(reading_end, 4096);
   std::string line;
   ASSERT_EQ(write_to_file(writing_end, "one\ntw", 6), 6u);
   // With the writing end still open, a reader that waited for a full block would hang here.

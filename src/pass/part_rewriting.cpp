@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "memory_kept.h"
 #include "replacement_pair.h"
 #include "text_lines.h"
 
@@ -110,7 +111,7 @@ void part_rewriter::rewrite_the_line(part_rewritten& result, const replacement_l
       found ? rewriter_.rewrite_found(line_, list, result.tallies, found->texts_of(each), begins)
             : rewriter_.rewrite(line_, list, result.tallies);
   // The rewriting's working space goes before the output copies a long line.
-  rewriter_.give_back_more_than(usual_line_memory);
+  rewriter_.give_back_more_than(memory_kept_for_the_lines_to_come);
   const std::string_view ending = text_of(end);
   result.output.reserve(result.output.size() + line_.size() + ending.size());
   result.output += line_;
@@ -119,8 +120,7 @@ void part_rewriter::rewrite_the_line(part_rewritten& result, const replacement_l
   result.replacements += rewriting.replacements;
   result.lines_changed += rewriting.changed;
   result.last_end = end;
-  if (line_.capacity() > usual_line_memory && line_.capacity() > 4 * line_.size())
-    std::string().swap(line_);
+  if (!keeps_its_memory(line_.capacity(), line_.size())) std::string().swap(line_);
 }
 
 part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replacement_list& list,
@@ -186,6 +186,6 @@ part_rewritten part_rewriter::rewrite_line(std::string& line, line_end end_read,
   // The caller's line keeps no memory a long one took.
   line.clear();
   line_.clear();
-  if (line_.capacity() > usual_line_memory) std::string().swap(line_);
+  if (!keeps_its_memory(line_.capacity())) std::string().swap(line_);
   return result;
 }

@@ -67,10 +67,6 @@ class part_rewriter {
   // Frees working space larger than `usual` bytes that a long line left.
   void give_back_more_than(std::size_t usual) { rewriter_.give_back_more_than(usual); }
 
-  // A line far longer than the others leaves buffers of its size behind; past this size they
-  // go back to the system rather than staying for the rest of the pass.
-  static constexpr std::size_t usual_line_memory = std::size_t{1} << 22;
-
   // A block's lines are walked this many bytes at a time, at most: what the walk finds of a
   // large block, with a list of many short texts, would take a few times its size. A line
   // longer than that is walked alone, as a line that blocks do not hold whole is.

@@ -10,6 +10,7 @@
 
 #include "current_replacement_list.h"
 #include "line_reader.h"
+#include "memory_kept.h"
 #include "named_file.h"
 #include "part_rewriting.h"
 #include "processors.h"
@@ -28,21 +29,21 @@ constexpr bool the_machine_may_give_workers = true;
 // Output waiting for its write stays below this, whatever the rewriting makes of the lines.
 constexpr std::size_t most_output_held = std::size_t{1} << 20;
 
-// A large list is read whole at every look; a block of text twice its size keeps the looks
-// (a read and a comparison, at the speed of memory) a small part of the pass, and the
-// memory of a large dictionary small.
-std::size_t block_size_for_a_list_of(std::size_t list_size) {
-  return std::min<std::size_t>(2 * list_size, std::size_t{1} << 23);
-}
-
 // Below this many bytes of whole lines a part goes to no worker: waking one would cost more
 // than it saves, and a pipe fed a line at a time never comes near it.
 constexpr std::size_t least_part_for_a_worker = std::size_t{1} << 16;
 
-// Once workers share the blocks, a part of this size for each thread: a millisecond of work
-// or so for each hand-over, and less than a megabyte more for each (its part of the block,
-// its output).
-constexpr std::size_t part_size_on_workers = std::size_t{1} << 18;
+// The size of the blocks read, decided here alone: a quarter of a megabyte, few reads for any
+// file and little memory; once workers share the blocks, that much for each rewriting thread,
+// a millisecond of work or so for each hand-over and less than a megabyte more for each (its
+// part of the block, its output); and for a large list, which is read whole at every look,
+// twice its size (up to 8 MiB), which keeps the looks (a read and a comparison, at the speed
+// of memory) a small part of the pass, and the memory of a large dictionary small.
+std::size_t block_size_for(std::size_t list_size, std::size_t rewriting_threads) {
+  constexpr std::size_t usual = std::size_t{1} << 18;
+  return std::max({usual, rewriting_threads * usual,
+                   std::min<std::size_t>(2 * list_size, std::size_t{1} << 23)});
+}
 
 // More threads than this gain nothing a text of lines could show, and each holds its part.
 constexpr std::size_t most_rewriting_threads = 32;
@@ -98,8 +99,7 @@ class pending_output {
       if (!failure) failure = write_lines(held_[each].bytes, held_[each].lines);
       held_[each].bytes.clear();
       held_[each].lines = 0;
-      if (held_[each].bytes.capacity() > 2 * most_output_held)
-        std::string().swap(held_[each].bytes);
+      if (!keeps_its_memory(held_[each].bytes.capacity())) std::string().swap(held_[each].bytes);
     }
     used_ = 0;
     bytes_held_ = 0;
@@ -180,8 +180,7 @@ class pass_over_the_lines {
         output_has_a_size_(size_of_open_file(output.file).has_value()),
         input_name_(input.name),
         // Only a pipe, a FIFO or a device, which have no size, make a read wait.
-        input_(input.file, line_reader::usual_block_size,
-               input_size_ ? nullptr : stop.wakes_a_waiting_read),
+        input_(input.file, block_size_for(0, 1), input_size_ ? nullptr : stop.wakes_a_waiting_read),
         output_(output, watcher),
         list_(list),
         bounds_{longest_line, stop.requested},
@@ -234,8 +233,7 @@ class pass_over_the_lines {
           if (auto failure = output_.write()) return failure;
         if (progress) progress(input_.bytes_read(), input_size_.value_or(0));
         if (block == line_reader::block::end_of_file) break;
-        // Once workers share the blocks, larger ones, a part of them for each thread.
-        if (!workers_.empty()) grow_the_blocks();
+        size_the_blocks();
         block = next_block();
         if (block == line_reader::block::interrupted) return stopped();
         list_looked_at_ = false;
@@ -272,8 +270,6 @@ class pass_over_the_lines {
       if (auto failure = watcher_.list_taken(list_.list(), list_.name())) return failure;
     }
     needing_memory_for_the_list_ = false;
-    // A large list is read whole at every look: a block of text of twice its size, at least.
-    input_.read_at_least(block_size_for_a_list_of(list_.list().bytes().size()));
     return std::nullopt;
   }
 
@@ -293,7 +289,6 @@ class pass_over_the_lines {
   // rewritten here while the workers rewrite the others; their results are taken in order.
   std::optional<outcome> rewrite_the_whole_lines_of_the_block() {
     if (input_.whole_lines_unread().empty() || stop_requested()) return std::nullopt;
-    // The look may move the block to a larger buffer.
     if (!list_looked_at_)
       if (auto failure = look_at_the_list(line_number_ + 1))
         return after_writing_what_is_held(failure);
@@ -344,7 +339,7 @@ class pass_over_the_lines {
         if (out_of_memory) result.ended_early.reset();
         rest.remove_prefix(result.bytes_done);
         if (auto outcome = take(result)) return outcome;
-        from.rewriter.give_back_more_than(out_of_memory ? 0 : part_rewriter::usual_line_memory);
+        from.rewriter.give_back_more_than(out_of_memory ? 0 : memory_kept_for_the_lines_to_come);
       }
       if (auto outcome = rewrite_here(rest)) return outcome;
     }
@@ -430,11 +425,12 @@ class pass_over_the_lines {
     }
   }
 
-  // A part of a block for each thread: the larger blocks are a help, not a need, and where
-  // memory does not have them the blocks stay as they are.
-  void grow_the_blocks() {
+  // Larger blocks from the next read on, where the list or the workers ask for them (see
+  // block_size_for): a help, not a need, and where memory does not have them the blocks stay
+  // as they are.
+  void size_the_blocks() {
     try {
-      input_.read_at_least((workers_.size() + 1) * part_size_on_workers);
+      input_.read_at_least(block_size_for(list_.list().bytes().size(), workers_.size() + 1));
     } catch (const std::bad_alloc&) {
     }
   }
