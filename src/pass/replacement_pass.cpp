@@ -197,8 +197,8 @@ class pass_over_the_lines {
 
   [[nodiscard]] std::optional<working_file_failure> run(const pass_progress& progress) {
     // Memory may run out on the pass's own way (the block reader, the started line, the
-    // list, the watcher, the output held) as in a part: here it becomes the failure of the
-    // next line.
+    // watcher, the output held) as in a part: here it becomes the failure of the next line;
+    // the list's is the failure of the look (see look_at_the_list).
     try {
       line_reader::block block = next_block();
       if (block == line_reader::block::interrupted) return stopped();
@@ -240,8 +240,8 @@ class pass_over_the_lines {
       }
     } catch (const std::bad_alloc&) {
       // Writing what is held needs no more memory.
-      return after_writing_what_is_held(failure_at_line(
-          line_number_ + 1, needing_memory_for_the_list_, failure_cause::out_of_memory));
+      return after_writing_what_is_held(
+          failure_at_line(line_number_ + 1, failure_cause::out_of_memory));
     }
     watcher_.pass_ended(list_.list(), ending(false));
     return std::nullopt;
@@ -262,14 +262,19 @@ class pass_over_the_lines {
 
   // One look at the list for the lines a block completes, at the first of them.
   [[nodiscard]] std::optional<working_file_failure> look_at_the_list(std::size_t line_number) {
-    needing_memory_for_the_list_ = true;
-    if (auto failure = list_.bring_up_to_date(line_number)) return failure;
-    list_looked_at_ = true;
-    if (list_.list().version() != version_told_) {
-      version_told_ = list_.list().version();
-      if (auto failure = watcher_.list_taken(list_.list(), list_.name())) return failure;
+    try {
+      if (auto failure = list_.bring_up_to_date(line_number)) return failure;
+      list_looked_at_ = true;
+      if (list_.list().version() != version_told_) {
+        version_told_ = list_.list().version();
+        if (auto failure = watcher_.list_taken(list_.list(), list_.name())) return failure;
+      }
+    } catch (const std::bad_alloc&) {
+      // The list, or what is worked out from it, does not fit in memory.
+      return working_file_failure{
+          list_.name(), working_file_operation::read, failure_cause::out_of_memory, 0, nullptr,
+          line_number};
     }
-    needing_memory_for_the_list_ = false;
     return std::nullopt;
   }
 
@@ -380,10 +385,10 @@ class pass_over_the_lines {
         return stopped();
       case part_ended_early::cause::out_of_memory:
         return after_writing_what_is_held(
-            failure_at_line(lines_before + early.line, false, failure_cause::out_of_memory));
+            failure_at_line(lines_before + early.line, failure_cause::out_of_memory));
       case part_ended_early::cause::line_too_long: {
         working_file_failure failure =
-            failure_at_line(lines_before + early.line, false, failure_cause::line_too_long);
+            failure_at_line(lines_before + early.line, failure_cause::line_too_long);
         failure.list_line_number = list_.list().pairs()[early.pair_position].line_number;
         failure.longest_line = longest_line_;
         return after_writing_what_is_held(failure);
@@ -457,11 +462,8 @@ class pass_over_the_lines {
 
   bool stop_requested() const { return stop_.requested && stop_.requested(); }
 
-  // The failure of a line of input.txt to be rewritten, or of list.txt to be read for it.
-  working_file_failure failure_at_line(std::size_t line_number, bool of_the_list,
-                                       failure_cause cause) const {
-    if (of_the_list)
-      return {list_.name(), working_file_operation::read, cause, 0, nullptr, line_number};
+  // The failure of a line of the text to be rewritten.
+  working_file_failure failure_at_line(std::size_t line_number, failure_cause cause) const {
     return {input_name_, working_file_operation::rewrite_line, cause, 0, nullptr, line_number};
   }
 
@@ -496,8 +498,6 @@ class pass_over_the_lines {
   bool list_looked_at_ = false;
   // A UTF-8 byte-order mark began input.txt: it goes to the output before the first line.
   bool mark_kept_out_ = false;
-  // Whether memory that runs out on the pass's own way is wanted for the list, or a line.
-  bool needing_memory_for_the_list_ = false;
 };
 
 }  // namespace
