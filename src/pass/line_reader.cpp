@@ -12,6 +12,7 @@ line_reader::line_reader(const owned_file& file, std::size_t block_size, const o
       wake_up_(wake_up),
       block_size_(block_size),
       buffer_(new char[block_size]),
+      capacity_(block_size),
       file_size_(size_of_open_file(file)) {}
 
 line_reader::~line_reader() {
@@ -72,13 +73,30 @@ void line_reader::end_the_started_line(const char* bytes, std::size_t count, std
 
 void line_reader::read_at_least(std::size_t block_size) {
   if (block_size <= block_size_) return;
-  // What is still to be taken moves along into the larger buffer.
-  std::unique_ptr<char[]> larger(new char[block_size]);
-  std::memcpy(larger.get(), buffer_.get() + begin_, end_ - begin_);
-  end_ -= begin_;
-  begin_ = 0;
-  buffer_ = std::move(larger);
+  if (capacity_ < block_size) {
+    // What is still to be taken moves along into the larger buffer.
+    std::unique_ptr<char[]> larger(new char[block_size]);
+    std::memcpy(larger.get(), buffer_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    buffer_ = std::move(larger);
+    capacity_ = block_size;
+  }
   block_size_ = block_size;
+}
+
+void line_reader::read_ahead() {
+  if (failed_ || at_end_of_file_ || ahead_count_ >= 0) return;
+  // A help, not a need: where memory does not have the buffer, the next block is read then.
+  if (ahead_capacity_ < block_size_) {
+    ahead_.reset();
+    ahead_capacity_ = 0;
+    ahead_.reset(new (std::nothrow) char[block_size_]);
+    if (!ahead_) return;
+    ahead_capacity_ = block_size_;
+  }
+  const long count = read_from_file(file_, ahead_.get(), block_size_);
+  if (count >= 0) ahead_count_ = count;
 }
 
 line_reader::block line_reader::read_block() {
@@ -88,11 +106,27 @@ line_reader::block line_reader::read_block() {
   // free for the next block.
   if (begin_ < end_) continue_the_started_line(buffer_.get() + begin_, end_ - begin_, false);
   begin_ = end_ = 0;
+  if (ahead_count_ >= 0) {
+    buffer_.swap(ahead_);
+    std::swap(capacity_, ahead_capacity_);
+    const long count = ahead_count_;
+    ahead_count_ = -1;
+    return take_the_bytes_read(count);
+  }
+  // The buffer taken from a read ahead may be smaller than the blocks asked for since.
+  if (capacity_ < block_size_) {
+    buffer_.reset(new char[block_size_]);
+    capacity_ = block_size_;
+  }
   forget_last_system_failure();
   const long count = wake_up_ != nullptr
                          ? read_from_file_unless_woken(file_, buffer_.get(), block_size_, *wake_up_)
                          : read_from_file(file_, buffer_.get(), block_size_);
   if (count == read_interrupted) return block::interrupted;
+  return take_the_bytes_read(count);
+}
+
+line_reader::block line_reader::take_the_bytes_read(long count) {
   if (count < 0) {
     failed_ = true;
     return block::failed;

@@ -56,7 +56,14 @@ class line_reader {
   // no line is started in an earlier block. Valid until the next read_block.
   std::string_view whole_lines_unread() const;
 
-  // Reads larger blocks from now on (never smaller ones).
+  // Reads the next block now, into a buffer of its own, while the lines of the block in hand
+  // are still in use (the views of them stay valid): the next read_block takes it rather
+  // than read. Only for a file whose reads do not wait. A read that fails or is interrupted
+  // here is made again by read_block, which then says why.
+  void read_ahead();
+
+  // Reads larger blocks from now on (never smaller ones). Throws std::bad_alloc, and then
+  // reads blocks of the size before.
   void read_at_least(std::size_t block_size);
 
   // How many bytes have been read from the file so far.
@@ -70,8 +77,15 @@ class line_reader {
   const owned_file* wake_up_;
   std::size_t block_size_;
   std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  // The block read ahead and its size (none read ahead: -1), in a buffer of its own.
+  std::unique_ptr<char[]> ahead_;
+  std::size_t ahead_capacity_ = 0;
+  long ahead_count_ = -1;
+  // The bytes just read into buffer_ made the block in hand.
+  block take_the_bytes_read(long count);
   // Holds the start of a line that the blocks read so far do not end yet, growing in place
   // where the C library can (realloc moves a large block by remapping its pages): a long
   // line is held once while it is read, and once more only while it is handed over.

@@ -40,17 +40,28 @@ struct read_line {
 
 // All the lines of a file holding `bytes`, taken as the pass takes them: every line that a
 // block completes, then the next block; with `whole_lines_as_views`, the block's whole lines
-// after its first taken all at once, without copying, as the walk of a block takes them.
+// after its first taken all at once, without copying, as the walk of a block takes them; with
+// `reading_ahead`, each next block read while the block in hand is taken, and every other
+// block larger than the one before, so that a block read ahead is smaller than the blocks
+// asked for.
 std::vector<read_line> all_lines(const std::string& bytes, std::size_t block_size,
-                                 bool whole_lines_as_views = false) {
+                                 bool whole_lines_as_views = false, bool reading_ahead = false) {
   temporary_folder folder;
   folder.write("text", bytes);
   const owned_file file = open_file_for_reading(folder.path_of("text").c_str());
   line_reader reader(file, block_size);
   std::vector<read_line> lines;
   std::string line = "left over";
-  for (;;) {
+  for (std::size_t blocks = 1;; ++blocks) {
     const line_reader::block block = reader.read_block();
+    if (reading_ahead) {
+      const std::string_view unread = reader.unread();
+      const std::string copy(unread);
+      reader.read_ahead();
+      EXPECT_EQ(reader.unread().data(), unread.data()) << "the block in hand stays where it is";
+      EXPECT_EQ(reader.unread(), copy);
+      if (blocks % 2 == 0) reader.read_at_least(block_size + blocks);
+    }
     while (reader.take_line(line)) {
       lines.push_back({line, reader.end_of_last_line()});
       if (!whole_lines_as_views) continue;
@@ -134,9 +145,12 @@ TEST(line_reader, lines_and_their_ends) {
     for (const std::size_t block_size :
          {std::size_t{1}, std::size_t{3}, std::size_t{65536}, std::size_t{1} << 18})
       for (const bool whole_lines_as_views : {false, true})
-        EXPECT_EQ(all_lines(row.bytes, block_size, whole_lines_as_views), row.expected)
-            << row.bytes.substr(0, 20) << " (" << row.bytes.size() << " bytes, blocks of "
-            << block_size << (whole_lines_as_views ? ", whole lines as views)" : ")");
+        for (const bool reading_ahead : {false, true})
+          EXPECT_EQ(all_lines(row.bytes, block_size, whole_lines_as_views, reading_ahead),
+                    row.expected)
+              << row.bytes.substr(0, 20) << " (" << row.bytes.size() << " bytes, blocks of "
+              << block_size << (whole_lines_as_views ? ", whole lines as views" : "")
+              << (reading_ahead ? ", read ahead)" : ")");
     EXPECT_EQ(all_lines_taken(row.bytes), texts_of(row.expected))
         << row.bytes.substr(0, 20) << " (" << row.bytes.size() << " bytes)";
   }

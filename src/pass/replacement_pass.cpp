@@ -229,7 +229,7 @@ class pass_over_the_lines {
         }
         // What is rewritten goes out before a read that may wait, so that a line that came
         // through a pipe is in output.txt at once; a file's, while the next block is rewritten.
-        if (!writes_while_workers_rewrite() || block == line_reader::block::end_of_file)
+        if (!overlaps_the_workers() || block == line_reader::block::end_of_file)
           if (auto failure = output_.write()) return failure;
         if (progress) progress(input_.bytes_read(), input_size_.value_or(0));
         if (block == line_reader::block::end_of_file) break;
@@ -323,9 +323,11 @@ class pass_over_the_lines {
       to.given = true;
       to.thread.start(&worker::rewrite, &to);
     }
-    // The output of the block before, while the workers rewrite.
-    if (writes_while_workers_rewrite())
+    // The output of the block before, and the next block, while the workers rewrite.
+    if (overlaps_the_workers()) {
       if (auto failure = output_.write()) return failure;
+      input_.read_ahead();
+    }
     if (auto outcome = rewrite_here(cut[0])) return outcome;
     for (std::size_t each = 1; each < cut.size(); ++each) {
       worker& from = *workers_[each - 1];
@@ -376,7 +378,7 @@ class pass_over_the_lines {
     output_.take(part.output, part.lines);
     // On one thread, what is held stays within a megabyte; with workers, a block's output
     // is written while the workers rewrite the next.
-    if (!writes_while_workers_rewrite() && output_.holds_much())
+    if (!overlaps_the_workers() && output_.holds_much())
       if (auto failure = output_.write()) return failure;
     if (!part.ended_early) return std::nullopt;
     const part_ended_early& early = *part.ended_early;
@@ -440,10 +442,11 @@ class pass_over_the_lines {
     }
   }
 
-  // Whether a block's output waits for the workers to be given the next: only where no read
-  // waits (a pipe's lines are written before the next is read) and no write does (a FIFO's
-  // reader sees each block before the next is rewritten).
-  bool writes_while_workers_rewrite() const {
+  // Whether a block's output waits for the workers to be given the next, and the block after
+  // it is read while they rewrite: only where no read waits (a pipe's lines are written before
+  // the next is read) and no write does (a FIFO's reader sees each block before the next is
+  // rewritten).
+  bool overlaps_the_workers() const {
     return !workers_.empty() && input_size_ && output_has_a_size_;
   }
 
