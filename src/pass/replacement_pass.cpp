@@ -1,6 +1,7 @@
 #include "replacement_pass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <new>
 #include <optional>
@@ -29,9 +30,11 @@ constexpr bool the_machine_may_give_workers = true;
 // Output waiting for its write stays below this, whatever the rewriting makes of the lines.
 constexpr std::size_t most_output_held = std::size_t{1} << 20;
 
-// Below this many bytes of whole lines a part goes to no worker: waking one would cost more
-// than it saves, and a pipe fed a line at a time never comes near it.
-constexpr std::size_t least_part_for_a_worker = std::size_t{1} << 16;
+// The threads share a block in parts of this size or so: a fraction of a millisecond of work,
+// many for each thread, so that a thread slowed by the machine's other programs is made up for
+// by the others. A block's whole lines of less than two parts go to no worker: waking one
+// would cost more than it saves, and a pipe fed a line at a time never comes near it.
+constexpr std::size_t part_size = std::size_t{1} << 16;
 
 // The size of the blocks read, decided here alone: a quarter of a megabyte, few reads for any
 // file and little memory; once workers share the blocks, that much for each rewriting thread,
@@ -149,22 +152,53 @@ class pending_output {
   std::uint64_t written_bytes_ = 0;
 };
 
-// A thread beside the pass's, the part it is given and what the part became, and whether it
-// was given one this block. The thread goes first (it waits for the part it was given).
+// The parts of a block's whole lines, which the threads share: each thread takes the next
+// part that none has taken, so that a thread that gets less of a processor (the machine is
+// busy) takes fewer, and none is waited for while others are idle. What each part became,
+// and on which thread, is taken in order once every thread is done with the block.
+struct shared_parts {
+  enum : unsigned char { not_rewritten, rewritten_here, rewritten_by_a_worker };
+
+  // Rewrites parts until none is left, or until the output this thread made of the block
+  // passes the lines it took by a megabyte: what the workers hold stays bounded whatever the
+  // pairs make of the lines, and the parts left are rewritten on the pass's thread, in order,
+  // with its output written as it goes.
+  void rewrite(part_rewriter& rewriter, unsigned char on) noexcept {
+    std::size_t taken = 0;
+    std::size_t made = 0;
+    while (made <= taken + most_output_held) {
+      const std::size_t each = next.fetch_add(1, std::memory_order_relaxed);
+      if (each >= lines.size()) return;
+      part_rewritten& result = results[each];
+      result = rewriter.rewrite_lines(lines[each], *list, line_ends,
+                                      lines[each].size() + most_output_held, std::move(result));
+      rewritten_on[each] = on;
+      taken += lines[each].size();
+      made += result.output.size();
+      // The parts after it are of no use once it ended the pass, and it says why on its own.
+      if (result.ended_early) return;
+    }
+  }
+
+  std::vector<std::string_view> lines;
+  std::vector<part_rewritten> results;
+  std::vector<unsigned char> rewritten_on;
+  std::atomic<std::size_t> next{0};
+  const replacement_list* list = nullptr;
+  output_line_ends line_ends = output_line_ends::as_read;
+};
+
+// A thread beside the pass's, and whether it was given the parts of this block. The thread
+// goes first (it waits for the work it was given).
 struct worker {
   explicit worker(const rewriting_bounds& bounds) : rewriter(bounds) {}
   static void rewrite(void* self) noexcept {
     worker& each = *static_cast<worker*>(self);
-    each.result =
-        each.rewriter.rewrite_lines(each.lines, *each.list, each.line_ends,
-                                    each.lines.size() + most_output_held, std::move(each.result));
+    each.parts->rewrite(each.rewriter, shared_parts::rewritten_by_a_worker);
   }
 
   part_rewriter rewriter;
-  std::string_view lines;
-  const replacement_list* list = nullptr;
-  output_line_ends line_ends = output_line_ends::as_read;
-  part_rewritten result;
+  shared_parts* parts = nullptr;
   bool given = false;
   second_thread thread;
 };
@@ -299,54 +333,62 @@ class pass_over_the_lines {
         return after_writing_what_is_held(failure);
     const std::string_view lines = input_.whole_lines_unread();
     if (watcher_.looks_at_lines_read()) watcher_.lines_read(line_number_ + 1, lines);
-    const std::size_t parts =
-        std::min(threads_, std::max<std::size_t>(1, lines.size() / least_part_for_a_worker));
-    if (parts > 1 && workers_.empty()) start_the_workers();
-    std::vector<std::string_view>& cut = parts_;
-    cut_into_parts(lines, std::min(parts, workers_.size() + 1), cut);
-    // Settled on the way out, a failure, a stop or a thrown std::bad_alloc included: a part
-    // no worker has begun is taken back, one begun is waited for (it is in the block, which
-    // stays until the next read).
+    const std::size_t count = lines.size() / part_size;
+    if (count > 1 && threads_ > 1 && workers_.empty()) start_the_workers();
+    if (count <= 1 || workers_.empty()) {
+      if (auto outcome = rewrite_here(lines)) return outcome;
+      input_.take_whole_lines(lines.size());
+      return std::nullopt;
+    }
+    shared_parts& parts = parts_;
+    cut_into_parts(lines, count, parts);
+    // Settled on the way out, a failure, a stop or a thrown std::bad_alloc included: no part
+    // is begun any more, work no worker has begun is taken back, work begun is waited for (it
+    // is in the block, which stays until the next read).
     const struct settling {
+      shared_parts& parts;
       std::vector<std::unique_ptr<worker>>& workers;
       ~settling() {
+        parts.next.store(parts.lines.size(), std::memory_order_relaxed);
         for (const std::unique_ptr<worker>& each : workers)
           if (each->given && !each->thread.take_back()) each->thread.wait();
         for (const std::unique_ptr<worker>& each : workers) each->given = false;
       }
-    } settles_the_parts{workers_};
-    for (std::size_t each = 1; each < cut.size(); ++each) {
-      worker& to = *workers_[each - 1];
-      to.lines = cut[each];
-      to.list = &list_.list();
-      to.line_ends = line_ends_;
-      to.given = true;
-      to.thread.start(&worker::rewrite, &to);
+    } settles_the_parts{parts, workers_};
+    for (const std::unique_ptr<worker>& each : workers_) {
+      each->parts = &parts;
+      each->given = true;
+      each->thread.start(&worker::rewrite, each.get());
     }
     // The output of the block before, and the next block, while the workers rewrite.
     if (overlaps_the_workers()) {
       if (auto failure = output_.write()) return failure;
       input_.read_ahead();
     }
-    if (auto outcome = rewrite_here(cut[0])) return outcome;
-    for (std::size_t each = 1; each < cut.size(); ++each) {
-      worker& from = *workers_[each - 1];
-      // A part that no worker has begun (it got no processor: the machine is busy) is
-      // rewritten here rather than waited for.
-      const bool taken_back = from.thread.take_back();
-      if (!taken_back) from.thread.wait();
-      from.given = false;
-      std::string_view rest = cut[each];
-      if (!taken_back) {
-        part_rewritten& result = from.result;
-        // Memory a worker did not find may be there for this thread once the worker has given
-        // its own back: the line is tried again here, and fails here if it still cannot be.
-        const bool out_of_memory =
-            result.ended_early && result.ended_early->why == part_ended_early::cause::out_of_memory;
-        if (out_of_memory) result.ended_early.reset();
+    parts.rewrite(own_, shared_parts::rewritten_here);
+    // A worker that has not begun (it got no processor) now finds no part left.
+    for (const std::unique_ptr<worker>& each : workers_) {
+      if (!each->thread.take_back()) each->thread.wait();
+      each->given = false;
+    }
+    bool workers_gave_back = false;
+    for (std::size_t each = 0; each < parts.lines.size(); ++each) {
+      std::string_view rest = parts.lines[each];
+      if (parts.rewritten_on[each] != shared_parts::not_rewritten) {
+        part_rewritten& result = parts.results[each];
+        // Memory a worker did not find may be there for this thread once the workers have
+        // given their own back: the line is tried again here, and fails here if it still
+        // cannot be.
+        if (parts.rewritten_on[each] == shared_parts::rewritten_by_a_worker && result.ended_early &&
+            result.ended_early->why == part_ended_early::cause::out_of_memory) {
+          result.ended_early.reset();
+          if (!workers_gave_back)
+            for (const std::unique_ptr<worker>& worker : workers_)
+              worker->rewriter.give_back_more_than(0);
+          workers_gave_back = true;
+        }
         rest.remove_prefix(result.bytes_done);
         if (auto outcome = take(result)) return outcome;
-        from.rewriter.give_back_more_than(out_of_memory ? 0 : memory_kept_for_the_lines_to_come);
       }
       if (auto outcome = rewrite_here(rest)) return outcome;
     }
@@ -399,33 +441,30 @@ class pass_over_the_lines {
     return std::nullopt;
   }
 
-  // Cuts whole lines into `count` parts at line ends: the workers' of the same size, the
-  // first, this thread's, smaller by what this thread also does for the block (its read, its
-  // write, the taking of the values: about 7 % of the rewriting of a block on one thread), so
-  // that all are done at about the same time.
-  static void cut_into_parts(std::string_view lines, std::size_t count,
-                             std::vector<std::string_view>& parts) {
-    parts.clear();
-    // This thread's share beside a worker's 1000.
-    const std::size_t own_share = std::max<std::size_t>(
-        250, (1000 - std::min<std::size_t>(750, 70 * (count - 1))) * 1000 / 1070);
-    const std::size_t shares = own_share + 1000 * (count - 1);
+  // Cuts whole lines into `count` parts of about the same size at line ends, for the list
+  // of the block. Throws std::bad_alloc.
+  void cut_into_parts(std::string_view lines, std::size_t count, shared_parts& parts) const {
+    parts.lines.clear();
     std::size_t begins = 0;
     for (std::size_t each = 1; each < count && begins < lines.size(); ++each) {
-      const std::size_t at = static_cast<std::size_t>(static_cast<std::uint64_t>(lines.size()) *
-                                                      (own_share + 1000 * (each - 1)) / shares);
+      const std::size_t at =
+          static_cast<std::size_t>(static_cast<std::uint64_t>(lines.size()) * each / count);
       const std::size_t ends = lines.find('\n', std::max(begins, at)) + 1;
       if (ends == 0 || ends >= lines.size()) break;
-      parts.push_back(lines.substr(begins, ends - begins));
+      parts.lines.push_back(lines.substr(begins, ends - begins));
       begins = ends;
     }
-    parts.push_back(lines.substr(begins));
+    parts.lines.push_back(lines.substr(begins));
+    if (parts.results.size() < parts.lines.size()) parts.results.resize(parts.lines.size());
+    parts.rewritten_on.assign(parts.lines.size(), shared_parts::not_rewritten);
+    parts.next.store(0, std::memory_order_relaxed);
+    parts.list = &list_.list();
+    parts.line_ends = line_ends_;
   }
 
   // As many workers as the threads allowed beside this one; where memory runs short, fewer.
   void start_the_workers() {
     try {
-      parts_.reserve(threads_);
       workers_.reserve(threads_ - 1);
       while (workers_.size() + 1 < threads_) workers_.push_back(std::make_unique<worker>(bounds_));
     } catch (const std::bad_alloc&) {
@@ -487,7 +526,7 @@ class pass_over_the_lines {
   part_rewriter own_;
   part_rewritten own_result_;
   std::vector<std::unique_ptr<worker>> workers_;
-  std::vector<std::string_view> parts_;
+  shared_parts parts_;
   const output_line_ends line_ends_;
   pass_watcher& watcher_;
   const pass_stop& stop_;
