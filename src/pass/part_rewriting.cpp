@@ -123,6 +123,23 @@ void part_rewriter::rewrite_the_line(part_rewritten& result, const replacement_l
   if (!keeps_its_memory(line_.capacity(), line_.size())) std::string().swap(line_);
 }
 
+bool part_rewriter::rewrite_where_it_is(part_rewritten& result, const replacement_list& list,
+                                        std::string_view line, line_end end, std::size_t each,
+                                        std::size_t begins) {
+  // Room for the line's end as well: once the line is in the output with its tallies told,
+  // nothing may fail.
+  result.output.reserve(result.output.size() + line.size() + 2);
+  const std::optional<line_rewriting> rewriting = rewriter_.rewrite_found_onto(
+      line, list, result.tallies, found_.texts_of(each), begins, result.output);
+  if (!rewriting) return false;
+  result.output += text_of(end);
+  ++result.lines;
+  result.replacements += rewriting->replacements;
+  result.lines_changed += rewriting->changed;
+  result.last_end = end;
+  return true;
+}
+
 part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replacement_list& list,
                                             output_line_ends line_ends, std::size_t most_output,
                                             part_rewritten reused) noexcept {
@@ -158,6 +175,13 @@ part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replac
         line_end end = end_of_whole_line(whole, length);
         if (line_ends == output_line_ends::carriage_return_line_feed)
           end = line_end::carriage_return_line_feed;
+        // Most lines go from the block straight into the output.
+        if (!found.walked_alone &&
+            rewrite_where_it_is(result, list, whole.substr(0, length), end, each, found.begins)) {
+          result.bytes_done += whole.size();
+          done_in_piece = found.ends;
+          continue;
+        }
         line_.assign(whole.data(), length);
         rewrite_the_line(result, list, end, found.walked_alone ? nullptr : &found_, each,
                          found.begins);

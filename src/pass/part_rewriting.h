@@ -76,6 +76,11 @@ class part_rewriter {
   // Rewrites line_ (read with `end_read`) into the result's output.
   void rewrite_the_line(part_rewritten& result, const replacement_list& list, line_end end,
                         const texts_in_lines* found, std::size_t each, std::size_t begins);
+  // A line of a block, without its end, rewritten from where it lies into the output, with
+  // `end` after it, where the one pass can; false, and nothing done, where it cannot.
+  bool rewrite_where_it_is(part_rewritten& result, const replacement_list& list,
+                           std::string_view line, line_end end, std::size_t each,
+                           std::size_t begins);
   // Whole lines without a search text, counted and added to the output.
   void pass_on_unchanged(part_rewritten& result, std::string_view lines,
                          output_line_ends line_ends);

@@ -57,10 +57,32 @@ line_rewriting line_rewriter::rewrite_found(std::string& line, const replacement
   return rewrite(line, list, tallies);
 }
 
-line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list& list,
-                                      std::span<pair_tally> tallies) {
+std::optional<line_rewriting> line_rewriter::rewrite_found_onto(
+    std::string_view line, const replacement_list& list, std::span<pair_tally> tallies,
+    std::span<const texts_in_lines::text_found> found, std::size_t line_begins, std::string& to) {
+  if (line.size() > longest_line_in_one_pass || first_pair_to_apply_ != 0) return std::nullopt;
+  begin_a_line(list, line.size());
+  if (!list.some_first_pair_makes_no_text() && !any_pair_makes_texts_only_inside_)
+    return std::nullopt;
+  texts_given_ = found;
+  texts_given_from_ = line_begins;
+  texts_given_in_ = true;
+  const struct forgets_the_texts_given {
+    line_rewriter& rewriter;
+    ~forgets_the_texts_given() {
+      rewriter.texts_given_in_ = false;
+      rewriter.texts_given_ = {};
+    }
+  } forgets{*this};
+  const std::size_t size_before = to.size();
+  std::optional<line_rewriting> done = rewrite_in_one_pass(line, list, tallies, to);
+  if (done && to.size() == size_before) to += line;
+  return done;
+}
+
+void line_rewriter::begin_a_line(const replacement_list& list, std::size_t line_size) {
   const search_text_index& index = list.index();
-  scratch_.bound_the_line(std::max(bounds_.longest_line, line.size()), &bounds_.stop_requested);
+  scratch_.bound_the_line(std::max(bounds_.longest_line, line_size), &bounds_.stop_requested);
   if (list_ != &list || list_version_ != list.version() ||
       place_in_line_.size() != index.text_count()) {
     place_in_line_.assign(index.text_count(), 0);
@@ -82,6 +104,12 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
   changes_.clear();
   bytes_seen_at_changes_ = not_looked_at;
   byte_pairs_seen_at_changes_ = not_looked_at;
+}
+
+line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list& list,
+                                      std::span<pair_tally> tallies) {
+  const search_text_index& index = list.index();
+  begin_a_line(list, line.size());
   // A text found brings in its pairs that come after the pair just applied. Found again later,
   // it brings none: those pairs are in already, or before the pair applied since.
   std::size_t first_to_bring = first_pair_to_apply_;
@@ -109,7 +137,12 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
   if (first_pair_to_apply_ == 0 &&
       (list.some_first_pair_makes_no_text() || any_pair_makes_texts_only_inside_) &&
       line.size() <= longest_line_in_one_pass) {
-    if (const auto done = rewrite_in_one_pass(line, list, tallies)) return *done;
+    std::string& result = scratch_.single_pass_text();
+    result.clear();
+    if (const auto done = rewrite_in_one_pass(line, list, tallies, result)) {
+      if (done->replacements != 0) line.swap(result);
+      return *done;
+    }
     // The one pass gave up, or would make the line too long: the walk's texts are brought in
     // afresh, from the line's start.
   }
@@ -247,9 +280,10 @@ void copy_bytes(char* to, const char* from, std::size_t count) {
 
 }  // namespace
 
-std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string& line,
+std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string_view line,
                                                                  const replacement_list& list,
-                                                                 std::span<pair_tally> tallies) {
+                                                                 std::span<pair_tally> tallies,
+                                                                 std::string& to) {
   const search_text_index& index = list.index();
   // An occurrence that ends `reach` bytes or more before another found can overlap none still
   // to come: those end no earlier, and are no longer than the longest text.
@@ -334,7 +368,7 @@ std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string& li
     size += (inside ? inside->text.size() : pair.replacement_text.size()) - pair.search_text.size();
   }
   if (size > scratch_.longest_line()) return std::nullopt;
-  return write_replaced(line, list, size, tallies);
+  return write_replaced(line, list, size, tallies, to);
 }
 
 void line_rewriter::settle_run(std::size_t first, std::size_t end) {
@@ -407,11 +441,14 @@ void line_rewriter::settle_run(std::size_t first, std::size_t end) {
     if (window_[each].replaced) replaced_.push_back(replaced_key(window_[each]));
 }
 
-line_rewriting line_rewriter::write_replaced(std::string& line, const replacement_list& list,
-                                             std::size_t size, std::span<pair_tally> tallies) {
-  std::string& result = scratch_.single_pass_text();
-  result.resize(size);
-  char* to = result.data();
+line_rewriting line_rewriter::write_replaced(std::string_view line, const replacement_list& list,
+                                             std::size_t size, std::span<pair_tally> tallies,
+                                             std::string& result) {
+  const std::size_t begins = result.size();
+  // With room for a line end after it, which the caller may add without a failure.
+  result.reserve(begins + size + 2);
+  result.resize(begins + size);
+  char* to = result.data() + begins;
   std::size_t copied_to = 0;
   std::size_t replacements = replaced_.size();
   once_each_in_line_.clear();
@@ -445,9 +482,7 @@ line_rewriting line_rewriter::write_replaced(std::string& line, const replacemen
     for (auto each = once_each_in_line_.begin(); each != end; ++each)
       ++tallies[*each].lines_replaced_once_each;
   }
-  const bool changed = result != line;
-  line.swap(result);
-  return {replacements, changed};
+  return {replacements, std::string_view(result).substr(begins) != line};
 }
 
 const line_rewriter::rewritten_inside* line_rewriter::inside_of(const replacement_list& list,

@@ -67,6 +67,15 @@ class line_rewriter {
                                std::span<const texts_in_lines::text_found> found,
                                std::size_t line_begins);
 
+  // As rewrite_found, for a line that stays where it is (in its block): where the one pass
+  // can rewrite it (see rewrite_in_one_pass), the line as the pairs make it is appended to
+  // `to`, and what was done returned, with no copy of the line on the way; otherwise nothing,
+  // `to` as it was, and the line is for rewrite_found. Throws std::bad_alloc, `to` then as it
+  // was.
+  std::optional<line_rewriting> rewrite_found_onto(
+      std::string_view line, const replacement_list& list, std::span<pair_tally> tallies,
+      std::span<const texts_in_lines::text_found> found, std::size_t line_begins, std::string& to);
+
   // Calls found(text, position) with each text the line held before any pair applied, as
   // search_text_index::find_in does: from the texts given, or by a walk of the line.
   template <typename Found>
@@ -97,8 +106,14 @@ class line_rewriter {
   // goes, a run of overlapping ones at a time, and only those replaced are kept.
   // Nothing, the line untouched, when the line holds a text whose pair may make one, or
   // would grow past the longest allowed: pair by pair, the pair at fault is found.
-  std::optional<line_rewriting> rewrite_in_one_pass(std::string& line, const replacement_list& list,
-                                                    std::span<pair_tally> tallies);
+  // What it makes of a line that holds a replacement is appended to `to`; of one that holds
+  // none, nothing, and no replacement is told.
+  std::optional<line_rewriting> rewrite_in_one_pass(std::string_view line,
+                                                    const replacement_list& list,
+                                                    std::span<pair_tally> tallies, std::string& to);
+  // Made ready for `list` and a line of `line_size` bytes: what is kept for one version of a
+  // list made anew for another, what the line before left taken away.
+  void begin_a_line(const replacement_list& list, std::size_t line_size);
   // A pair whose replacement can make texts only inside itself leaves, where it replaces, a
   // piece of line that no occurrence reaches into or out of: what the pairs after it make of
   // it is what they make of the replacement alone, wherever it is put. Where they each make
@@ -130,10 +145,10 @@ class line_rewriter {
   // Decides which occurrences of one run, window_[first, end), are replaced, and adds them to
   // replaced_.
   void settle_run(std::size_t first, std::size_t end);
-  // Writes the line anew with the occurrences of replaced_ (place, then pair position, in
-  // order of place, apart), `size` bytes long.
-  line_rewriting write_replaced(std::string& line, const replacement_list& list, std::size_t size,
-                                std::span<pair_tally> tallies);
+  // Appends to `to` the line written anew with the occurrences of replaced_ (place, then pair
+  // position, in order of place, apart), `size` bytes long.
+  line_rewriting write_replaced(std::string_view line, const replacement_list& list,
+                                std::size_t size, std::span<pair_tally> tallies, std::string& to);
 
   // A change that a pair made: outside [begin, end_before + growth) the line is as
   // it was, the part after it moved by `growth` (modulo the size's type, as a shrinking line
