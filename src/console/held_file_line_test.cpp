@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+
+#include "paced_time.h"
 
 namespace {
 
@@ -22,11 +25,14 @@ struct watched_held_file_line {
                              },
                              [this] { shown += "ended"; }}) {}
 
-  // A file held for `pauses` tries and let go after them, or never let go.
-  void wait_for(const char* file_name, int pauses, bool let_go = true) {
-    wait_for_a_held_file held(file_name, &line);
-    for (int pause = 0; (!let_go || pause < pauses) && held.pause_once_more([] {}); ++pause) {
-    }
+  // A file held for `pauses` tries and let go after them, or never let go; each try takes
+  // `each_try` besides its pause.
+  void wait_for(const char* file_name, int pauses, bool let_go = true,
+                std::chrono::milliseconds each_try = std::chrono::milliseconds(0)) {
+    paced_time time;
+    wait_for_a_held_file held(file_name, &line, time);
+    for (int pause = 0; (!let_go || pause < pauses) && held.pause_once_more(); ++pause)
+      time.let_pass(each_try);
   }
 };
 
@@ -63,4 +69,37 @@ TEST(held_file_line, shows_each_wait_of_its_own) {
   EXPECT_EQ(watched.shown,
             "shown input.txt ended"
             "shown list.txt cleared 8 ");
+}
+
+// A wait is measured in time, not in pauses: where each try takes 80 ms besides its pause of
+// 20, the line comes after a second (ten tries), and the wait is given up after five seconds
+// (fifty), as it would be with tries that take no time.
+TEST(held_file_line, shows_and_gives_up_a_wait_by_its_time_however_long_each_try_takes) {
+  const std::chrono::milliseconds each_try(80);
+  struct case_row {
+    const char* what;
+    int pauses;
+    bool let_go;
+    std::string expected;
+  };
+  const case_row rows[] = {
+      {"a second of tries is waited in silence", 10, true, ""},
+      {"past that second the line is shown", 11, true, "shown input.txt cleared 9 "},
+      {"let go just before five seconds", 50, true, "shown input.txt cleared 9 "},
+      {"held past five seconds, given up", 0, false, "shown input.txt ended"},
+  };
+  for (const case_row& row : rows) {
+    watched_held_file_line watched;
+    watched.wait_for("input.txt", row.pauses, row.let_go, each_try);
+    EXPECT_EQ(watched.shown, row.expected) << row.what;
+  }
+  // Given up after as many tries as fit in five seconds.
+  paced_time time;
+  int tries = 0;
+  {
+    wait_for_a_held_file held("input.txt", nullptr, time);
+    for (; held.pause_once_more(); ++tries) time.let_pass(each_try);
+  }
+  EXPECT_EQ(tries, 50);
+  EXPECT_EQ(time.now() - paced_time::clock::time_point(), longest_wait_for_another_program);
 }

@@ -1,26 +1,8 @@
-// The wait for a file that another program holds without sharing it, the pauses it is made
-// of, and who is told of it.
+// The wait for a file that another program holds without sharing it, and who is told of it.
 #ifndef REPLACE_BY_LIST_HELD_FILE_WATCHER_H_
 #define REPLACE_BY_LIST_HELD_FILE_WATCHER_H_
 
-#include <chrono>
-
-// 20 ms, far longer than a program takes between the steps of a save.
-inline constexpr std::chrono::milliseconds a_little = std::chrono::milliseconds(20);
-void pause_a_little();
-
-// About a second of such pauses: long enough for a file name an editor's save leaves missing
-// or empty for a moment, or a reader of a FIFO that is coming; short enough not to look stuck.
-inline constexpr int pauses_in_a_moment = 50;
-
-// Five seconds: the longest another program is waited for, whether it writes list.txt or
-// holds a file without sharing it. An editor's save takes far less, even to a slow disk or a
-// network share; an antivirus scan of a large file or a sync client takes a few seconds. A
-// program that holds a file longer is not letting go soon, and the run must not hang on it.
-inline constexpr std::chrono::milliseconds longest_wait_for_another_program =
-    std::chrono::seconds(5);
-inline constexpr int pauses_in_the_longest_wait =
-    static_cast<int>(longest_wait_for_another_program / a_little);
+#include "wait_for_another_program.h"
 
 // Told of a wait for a file that another program holds, so that a wait long enough to notice
 // is shown while it lasts: nothing below the console prints, and what is shown, and where, is
@@ -39,13 +21,13 @@ class held_file_watcher {
 
 // The wait for a file another program holds without sharing it (an antivirus scan, a sync
 // client, a backup, a spreadsheet): the opening is tried again after each pause, up to the
-// longest wait.
+// longest wait for another program by `time`, from the making of this object.
 class wait_for_a_held_file {
  public:
   // `watcher`, when not null, is told of the wait for `file_name`, named as the user knows it,
   // once it lasts longer than a moment, and again when it is over, as this object goes.
-  wait_for_a_held_file(const char* file_name, held_file_watcher* watcher)
-      : file_name_(file_name), watcher_(watcher) {}
+  wait_for_a_held_file(const char* file_name, held_file_watcher* watcher, waiting_time& time)
+      : file_name_(file_name), watcher_(watcher), wait_(time) {}
   ~wait_for_a_held_file() {
     if (watcher_ != nullptr && noticeable()) watcher_->wait_over(gave_up_);
   }
@@ -53,26 +35,28 @@ class wait_for_a_held_file {
   wait_for_a_held_file& operator=(const wait_for_a_held_file&) = delete;
 
   // Makes one pause more and returns true, or returns false when the longest wait is over.
-  template <typename pause_type>
-  bool pause_once_more(const pause_type& pause) {
-    if (pauses_ >= pauses_in_the_longest_wait) {
+  bool pause_once_more() {
+    if (wait_.over()) {
       gave_up_ = true;
       return false;
     }
-    if (pauses_ == pauses_in_a_moment && watcher_ != nullptr) watcher_->waiting_longer(file_name_);
-    pause();
-    ++pauses_;
+    if (!noticeable_ && wait_.lasted_a_moment()) {
+      noticeable_ = true;
+      if (watcher_ != nullptr) watcher_->waiting_longer(file_name_);
+    }
+    wait_.pause();
     return true;
   }
 
-  // Longer than the second that the program always waited without a word: worth telling,
+  // Went on past the second that the program always waited without a word: worth telling,
   // as it explains a run that seemed to stand still.
-  bool noticeable() const { return pauses_ > pauses_in_a_moment; }
+  bool noticeable() const { return noticeable_; }
 
  private:
   const char* file_name_ = nullptr;
   held_file_watcher* watcher_ = nullptr;
-  int pauses_ = 0;
+  wait_for_another_program wait_;
+  bool noticeable_ = false;
   bool gave_up_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "file_refusals.h"
 #include "file_system.h"
 #include "text_encoding.h"
+#include "wait_for_another_program.h"
 
 namespace {
 
@@ -63,14 +64,15 @@ opened_working_file waiting_out_what_may_pass(const opening& open, const char* f
                                               std::vector<const char*>& held_for_a_while,
                                               held_file_watcher* waits) {
   opened_working_file stream = open();
-  wait_for_a_held_file held(file_name, waits);
-  for (int pauses_for_a_reader = 0;; stream = open()) {
+  wait_for_a_held_file held(file_name, waits, real_time());
+  // From the first opening that found no reader.
+  std::optional<wait_for_another_program> for_a_reader;
+  for (;; stream = open()) {
     if (failed_for(stream, failure_cause::busy)) {
-      if (!held.pause_once_more(pause_a_little)) break;
-    } else if (failed_for(stream, failure_cause::no_reader) &&
-               pauses_for_a_reader < pauses_in_a_moment) {
-      pause_a_little();
-      ++pauses_for_a_reader;
+      if (!held.pause_once_more()) break;
+    } else if (failed_for(stream, failure_cause::no_reader)) {
+      if (!for_a_reader) for_a_reader.emplace(real_time(), a_moment);
+      if (!for_a_reader->pause_unless_over()) break;
     } else {
       break;
     }

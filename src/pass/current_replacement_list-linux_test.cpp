@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "current_replacement_list.h"
+#include "paced_time.h"
 #include "temporary_folder.h"
 #include "working_files.h"
 
@@ -19,20 +20,20 @@ using current_list_linux = in_temporary_folder;
 
 // This platform's watch, with a step of the test's own made as a wait for word of a change
 // begins: whatever the test saves then is told, or not, by inotify itself. A step that
-// returns false stands for the deadline passing: the wait ends then, with no word.
+// returns false stands for the wait being over: it ends then, with no word.
 class watch_with_a_step_before_the_word : public list_save_watch {
  public:
   explicit watch_with_a_step_before_the_word(std::function<bool()> step)
-      : watch_(watch_the_saves_of(list_txt, [] {})), step_(std::move(step)) {}
+      : watch_(watch_the_saves_of(list_txt)), step_(std::move(step)) {}
 
   owned_file open_the_list() override { return watch_->open_the_list(); }
   list_save_state state_after_reading() override { return watch_->state_after_reading(); }
-  bool wait_for_the_writer(std::chrono::steady_clock::time_point deadline) override {
-    return watch_->wait_for_the_writer(deadline);
+  bool wait_for_the_writer(wait_for_another_program& wait) override {
+    return watch_->wait_for_the_writer(wait);
   }
-  bool wait_for_word_of_a_change(std::chrono::steady_clock::time_point deadline) override {
+  bool wait_for_word_of_a_change(wait_for_another_program& wait) override {
     ++waits_for_word_made;
-    return step_() && watch_->wait_for_word_of_a_change(deadline);
+    return step_() && watch_->wait_for_word_of_a_change(wait);
   }
 
   int waits_for_word_made = 0;
@@ -82,8 +83,8 @@ TEST_F(current_list_linux, an_emptied_list_is_taken_once_no_further_save_begins)
     SCOPED_TRACE(row.what);
     folder_.write("list.txt", "A\n1\n\n");
     auto* watch = new watch_with_a_step_before_the_word(row.as_the_look_waits);
-    current_replacement_list list(
-        list_txt, [] {}, std::unique_ptr<list_save_watch>(watch), std::chrono::minutes(1));
+    paced_time time;
+    current_replacement_list list(list_txt, time, std::unique_ptr<list_save_watch>(watch));
     ASSERT_FALSE(list.bring_up_to_date(1));
     ASSERT_EQ(search_texts_of(list), "A");
     empty_list_txt();
@@ -99,7 +100,8 @@ TEST(current_list_elsewhere, a_list_in_another_folder_is_read_and_its_saves_watc
   temporary_folder elsewhere;
   elsewhere.write("list.txt", "A\nB\n\n");
   const std::string list_file = elsewhere.path_of("list.txt");
-  current_replacement_list list(list_file.c_str(), [] {});
+  paced_time time;
+  current_replacement_list list(list_file.c_str(), time);
   ASSERT_FALSE(list.bring_up_to_date(1));
   ASSERT_EQ(list.list().pairs().size(), 1u);
   EXPECT_EQ(list.list().pairs()[0].search_text, "A");

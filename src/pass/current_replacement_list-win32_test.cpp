@@ -8,6 +8,7 @@
 
 #include "current_replacement_list.h"
 #include "other_programs_handle-win32.h"
+#include "paced_time.h"
 #include "temporary_folder.h"
 #include "working_files.h"
 
@@ -26,9 +27,10 @@ TEST_F(current_list_win32, a_list_held_for_a_moment_is_waited_out_and_a_lasting_
     SCOPED_TRACE(at_the_first_look ? "at the first look" : "at a later look");
     std::optional<other_programs_handle> holder;
     int pauses = 0;
-    current_replacement_list list(list_txt, [&] {
+    paced_time time([&] {
       if (++pauses == 3) holder.reset();
     });
+    current_replacement_list list(list_txt, time);
     if (!at_the_first_look) {
       ASSERT_FALSE(list.bring_up_to_date(1));
     }
@@ -44,7 +46,8 @@ TEST_F(current_list_win32, a_list_held_for_a_moment_is_waited_out_and_a_lasting_
   other_programs_handle holder(L"list.txt", GENERIC_READ, 0, OPEN_EXISTING);
   ASSERT_TRUE(holder.opened());
   int pauses = 0;
-  current_replacement_list list(list_txt, [&] { ++pauses; });
+  paced_time time([&] { ++pauses; });
+  current_replacement_list list(list_txt, time);
   const auto failure = list.bring_up_to_date(7);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->cause, failure_cause::busy);
@@ -72,11 +75,12 @@ TEST_F(current_list_win32, a_long_wait_for_a_held_list_is_told_while_it_lasts) {
     recording_watcher watcher;
     std::string heard_while_held;
     int pauses = 0;
-    current_replacement_list list(list_txt, [&] {
+    paced_time time([&] {
       if (++pauses != pauses_in_a_moment + 2 || !lets_go) return;
       heard_while_held = watcher.heard;
       holder.reset();
     });
+    current_replacement_list list(list_txt, time);
     list.tell_waits_to(&watcher);
     const auto failure = list.bring_up_to_date(1);
     EXPECT_EQ(failure.has_value(), !lets_go);
@@ -90,7 +94,7 @@ TEST_F(current_list_win32, a_long_wait_for_a_held_list_is_told_while_it_lasts) {
 
 // An editor saving the list holds it for writing and lets others read: a look that meets
 // it waits until it lets go, at a pause the test chooses, and reads the whole save. One
-// that never lets go is waited for until the longest wait is over (none here), then the
+// that never lets go is waited for until the longest wait is over (its pauses), then the
 // list is taken as it is, and that line is kept for the user.
 TEST_F(current_list_win32, a_list_being_saved_is_read_once_the_editor_lets_go) {
   for (const bool lets_go : {true, false}) {
@@ -98,16 +102,13 @@ TEST_F(current_list_win32, a_list_being_saved_is_read_once_the_editor_lets_go) {
     folder_.write("list.txt", "A\n1\n\n");
     std::optional<other_programs_handle> editor;
     int pauses = 0;
-    const auto pause = [&] {
+    paced_time time([&] {
       if (++pauses != 3 || !lets_go) return;
       DWORD written = 0;
       WriteFile(editor->get(), "\n2\n\n", 4, &written, nullptr);
       editor.reset();
-    };
-    current_replacement_list list(list_txt, pause, watch_the_saves_of(list_txt, pause),
-                                  lets_go
-                                      ? std::chrono::steady_clock::duration(std::chrono::minutes(1))
-                                      : std::chrono::steady_clock::duration::zero());
+    });
+    current_replacement_list list(list_txt, time);
     ASSERT_FALSE(list.bring_up_to_date(1));
     editor.emplace(L"list.txt", GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
     ASSERT_TRUE(editor->opened());
@@ -118,5 +119,6 @@ TEST_F(current_list_win32, a_list_being_saved_is_read_once_the_editor_lets_go) {
     for (const auto& pair : list.list().pairs()) search_texts += std::string(pair.search_text);
     EXPECT_EQ(search_texts, lets_go ? "BC" : "B");
     EXPECT_EQ(list.first_line_with_a_list_still_being_written(), lets_go ? 0u : 2u);
+    EXPECT_EQ(pauses, lets_go ? 3 : pauses_in_the_longest_wait);
   }
 }

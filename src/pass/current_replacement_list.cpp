@@ -52,27 +52,25 @@ std::optional<std::uint64_t> size_of(const char* list_file) {
 
 }  // namespace
 
-current_replacement_list::current_replacement_list(const char* list_file,
-                                                   std::function<void()> pause)
-    : current_replacement_list(list_file, pause, watch_the_saves_of(list_file, pause)) {}
+current_replacement_list::current_replacement_list(const char* list_file, waiting_time& time)
+    : current_replacement_list(list_file, time, watch_the_saves_of(list_file)) {}
 
-current_replacement_list::current_replacement_list(const char* list_file,
-                                                   std::function<void()> pause,
+current_replacement_list::current_replacement_list(const char* list_file, waiting_time& time,
                                                    std::unique_ptr<list_save_watch> watch,
-                                                   std::chrono::steady_clock::duration longest_wait,
                                                    std::uint64_t largest_list)
     : list_file_(list_file),
-      pause_(std::move(pause)),
+      time_(time),
       watch_(std::move(watch)),
-      longest_wait_(longest_wait),
       largest_list_(largest_list),
       size_as_the_watch_began_(size_of(list_file_)) {}
 
 std::optional<working_file_failure> current_replacement_list::read_the_list(
     std::string& bytes, std::size_t line_number) {
   const std::size_t failing_line = read_before_ ? line_number : 0;
-  wait_for_a_held_file held(list_file_, waits_);
-  for (int pauses_while_missing = 0;;) {
+  wait_for_a_held_file held(list_file_, waits_, time_);
+  // From the first opening that found no list.
+  std::optional<wait_for_another_program> while_missing;
+  for (;;) {
     std::optional<working_file_failure> failure;
     forget_last_system_failure();
     {
@@ -92,12 +90,10 @@ std::optional<working_file_failure> current_replacement_list::read_the_list(
     // Held by another program (an antivirus scan, a sync client, an editor saving); renamed
     // away by an editor that is about to write it anew.
     const failure_cause cause = failure->cause;
-    if (cause == failure_cause::busy && held.pause_once_more(pause_)) continue;
-    if (read_before_ && cause == failure_cause::no_such_file &&
-        pauses_while_missing < pauses_in_a_moment) {
-      pause_();
-      ++pauses_while_missing;
-      continue;
+    if (cause == failure_cause::busy && held.pause_once_more()) continue;
+    if (read_before_ && cause == failure_cause::no_such_file) {
+      if (!while_missing) while_missing.emplace(time_, a_moment);
+      if (while_missing->pause_unless_over()) continue;
     }
     failure->line_number = failing_line;
     return failure;
@@ -107,10 +103,10 @@ std::optional<working_file_failure> current_replacement_list::read_the_list(
 std::optional<working_file_failure> current_replacement_list::read_until_a_whole_save_is_read(
     std::size_t line_number, list_save_state state, bool change_told) {
   // The longest wait counts from the first thing waited for in this look.
-  std::optional<std::chrono::steady_clock::time_point> deadline;
-  const auto until = [&] {
-    if (!deadline) deadline = std::chrono::steady_clock::now() + longest_wait_;
-    return *deadline;
+  std::optional<wait_for_another_program> wait;
+  const auto waited = [&]() -> wait_for_another_program& {
+    if (!wait) wait.emplace(time_);
+    return *wait;
   };
   bool word_waited_for = false;
   for (;;) {
@@ -123,7 +119,7 @@ std::optional<working_file_failure> current_replacement_list::read_until_a_whole
           // Waited for once: a file written by means the system does not tell of (mapped
           // into memory, say) is taken as it is once the wait is over.
           word_waited_for = true;
-          change_told = watch_->wait_for_word_of_a_change(until()) || change_told;
+          change_told = watch_->wait_for_word_of_a_change(waited()) || change_told;
           break;
         }
         writer_waited_out_ = false;
@@ -135,13 +131,13 @@ std::optional<working_file_failure> current_replacement_list::read_until_a_whole
         change_told = true;
         // Saved again and again, faster than it can be read: the last reading is as good
         // as any once the longest wait is over.
-        if (std::chrono::steady_clock::now() >= until()) return std::nullopt;
+        if (waited().over()) return std::nullopt;
         break;
       case list_save_state::writer_at_work:
         change_told = true;
         // A writer that outlasted the wait once is not waited for again at every block.
         if (writer_waited_out_) return std::nullopt;
-        if (!watch_->wait_for_the_writer(until())) {
+        if (!watch_->wait_for_the_writer(waited())) {
           writer_waited_out_ = true;
           if (first_line_with_a_list_still_being_written_ == 0)
             first_line_with_a_list_still_being_written_ = line_number;
@@ -169,15 +165,13 @@ std::optional<working_file_failure> current_replacement_list::read_until_two_rea
     std::size_t line_number) {
   if (!read_before_) return std::nullopt;
   // Emptied: an editor that truncates the file writes it anew, perhaps slowly.
-  for (int pauses = 0; reading_.empty() && !list_.bytes().empty() && pauses < pauses_in_a_moment;
-       ++pauses) {
-    pause_();
+  for (wait_for_another_program emptied(time_, a_moment);
+       reading_.empty() && !list_.bytes().empty() && emptied.pause_unless_over();) {
     if (auto failure = read_the_list(reading_, line_number)) return failure;
   }
   // Changed since the last look: in the middle of a save, perhaps. Two readings that agree
   // are what the user saved.
-  for (int pauses = 0; pauses < pauses_in_a_moment; ++pauses) {
-    pause_();
+  for (wait_for_another_program changed(time_, a_moment); changed.pause_unless_over();) {
     if (auto failure = read_the_list(second_reading_, line_number)) return failure;
     if (second_reading_ == reading_) break;
     reading_.swap(second_reading_);

@@ -3,10 +3,8 @@
 #ifndef REPLACE_BY_LIST_CURRENT_REPLACEMENT_LIST_H_
 #define REPLACE_BY_LIST_CURRENT_REPLACEMENT_LIST_H_
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +13,7 @@
 #include "held_file_watcher.h"
 #include "list_save_watch.h"
 #include "replacement_list.h"
+#include "wait_for_another_program.h"
 #include "working_file_failure.h"
 
 // The bytes themselves are compared, not the file's times: that is exact on every file
@@ -35,21 +34,19 @@
 // as long as a save at work before it counts as busy.
 class current_replacement_list {
  public:
-  // `pause` waits between two readings: a short sleep in the program (pause_a_little, about
-  // a second in pauses_in_a_moment of them, the longest wait in pauses_in_the_longest_wait);
-  // in the tests, a step of the save they make. The watch is this platform's, begun now: made
-  // as the program starts, the list knows of a save the user made just before the first look.
-  // `list_file` is the list's name (plain ASCII), relative to the current folder or whole,
-  // which the failures of the list carry to the user: it outlives them (a literal).
-  explicit current_replacement_list(const char* list_file,
-                                    std::function<void()> pause = pause_a_little);
+  // `time` measures every wait of a look (see wait_for_another_program) and makes its pauses
+  // between two readings: real time in the program; in the tests, a clock they move, and
+  // pauses that are steps of the save they make. It outlives the list. The watch is this
+  // platform's, begun now: made as the program starts, the list knows of a save the user made
+  // just before the first look. `list_file` is the list's name (plain ASCII), relative to the
+  // current folder or whole, which the failures of the list carry to the user: it outlives
+  // them (a literal).
+  explicit current_replacement_list(const char* list_file, waiting_time& time = real_time());
 
-  // With a watch of the tests' own, how long a writer at work may take, and the most bytes
-  // a list may hold.
-  current_replacement_list(
-      const char* list_file, std::function<void()> pause, std::unique_ptr<list_save_watch> watch,
-      std::chrono::steady_clock::duration longest_wait = longest_wait_for_a_writer,
-      std::uint64_t largest_list = largest_list_indexed);
+  // With a watch of the tests' own, and the most bytes a list may hold.
+  current_replacement_list(const char* list_file, waiting_time& time,
+                           std::unique_ptr<list_save_watch> watch,
+                           std::uint64_t largest_list = largest_list_indexed);
 
   // Brings the list up to date for line `line_number` of input.txt: opens list.txt by its
   // name, reads it whole and closes it, so that nothing holds the list between looks. The
@@ -81,10 +78,6 @@ class current_replacement_list {
   // some look that then read it (see wait_for_a_held_file).
   bool held_for_a_while() const { return held_for_a_while_; }
 
-  // A program that holds the file longer is not saving it, and the run must not hang on it.
-  static constexpr std::chrono::steady_clock::duration longest_wait_for_a_writer =
-      longest_wait_for_another_program;
-
   static constexpr std::uint64_t largest_list_indexed = largest_list_searched;
 
  private:
@@ -92,7 +85,8 @@ class current_replacement_list {
                                                                   std::size_t line_number);
   // After a reading of changed bytes, with what the watch said of it and whether a change
   // was told in this look: reads again until the reading is a whole save whose change was
-  // told, as the watch tells, or is taken as it is after the longest wait.
+  // told, as the watch tells, or is taken as it is after the longest wait for another program
+  // (a program that writes the file longer is not saving it, and the run must not hang on it).
   [[nodiscard]] std::optional<working_file_failure> read_until_a_whole_save_is_read(
       std::size_t line_number, list_save_state state, bool change_told);
   // Whether the reading, which nobody is writing and which differs from the list in use,
@@ -104,9 +98,8 @@ class current_replacement_list {
 
   replacement_list list_;
   const char* list_file_;
-  std::function<void()> pause_;
+  waiting_time& time_;
   std::unique_ptr<list_save_watch> watch_;
-  std::chrono::steady_clock::duration longest_wait_;
   std::uint64_t largest_list_;
   // The size of list.txt when the watch began, for the first look; empty when it had none.
   std::optional<std::uint64_t> size_as_the_watch_began_;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "paced_time.h"
 #include "temporary_folder.h"
 #include "working_files.h"
 
@@ -23,7 +24,8 @@ namespace {
 // step of the save that comes with it first; `not_known` once they are all given, so that
 // the looks compare readings as where the system cannot tell. Each wait for a writer runs
 // the next step of `waits` and answers what it returns; each wait for word of a change, the
-// next of `words`, and none left is a wait that ends with no word.
+// next of `words`, and none left is a wait that ends with no word. Each opening of the list
+// takes `each_opening` of `time`, when the test gives one.
 class scripted_watch : public list_save_watch {
  public:
   struct answer {
@@ -37,8 +39,11 @@ class scripted_watch : public list_save_watch {
   // How many openings to come fail as another program's hold without sharing would.
   int held_openings = 0;
   int waits_for_word_made = 0;
+  paced_time* time = nullptr;
+  std::chrono::milliseconds each_opening{0};
 
   owned_file open_the_list() override {
+    if (time != nullptr) time->let_pass(each_opening);
     if (held_openings == 0) return open_file_for_reading(list_txt);
     --held_openings;
 #ifdef _WIN32
@@ -55,14 +60,14 @@ class scripted_watch : public list_save_watch {
     next.step();
     return next.state;
   }
-  bool wait_for_the_writer(std::chrono::steady_clock::time_point) override {
+  bool wait_for_the_writer(wait_for_another_program&) override {
     ++waits_made;
     if (waits.empty()) return false;
     const std::function<bool()> wait = waits.front();
     waits.pop_front();
     return wait();
   }
-  bool wait_for_word_of_a_change(std::chrono::steady_clock::time_point) override {
+  bool wait_for_word_of_a_change(wait_for_another_program&) override {
     ++waits_for_word_made;
     if (words.empty()) return false;
     const std::function<bool()> word = words.front();
@@ -121,17 +126,16 @@ class current_list : public in_temporary_folder {
   // nothing once they are all done: the save goes on while the list waits, on any machine.
   std::deque<std::function<void()>> save_steps_;
   int pauses_ = 0;
+  paced_time time_{[this] {
+    ++pauses_;
+    if (save_steps_.empty()) return;
+    const std::function<void()> step = save_steps_.front();
+    save_steps_.pop_front();
+    step();
+  }};
   // Owned by the list.
   scripted_watch* watch_ = new scripted_watch;
-  current_replacement_list list_{list_txt,
-                                 [this] {
-                                   ++pauses_;
-                                   if (save_steps_.empty()) return;
-                                   const std::function<void()> step = save_steps_.front();
-                                   save_steps_.pop_front();
-                                   step();
-                                 },
-                                 std::unique_ptr<list_save_watch>(watch_)};
+  current_replacement_list list_{list_txt, time_, std::unique_ptr<list_save_watch>(watch_)};
   std::size_t line_number_ = 0;
 };
 
@@ -356,9 +360,9 @@ TEST_F(current_list, a_list_held_by_another_program_is_waited_for_up_to_the_long
                  (row.at_the_first_look ? ", first" : ", later"));
     folder_.write("list.txt", "A\n1\n\n");
     int pauses = 0;
+    paced_time time([&] { ++pauses; });
     auto* watch = new scripted_watch;
-    current_replacement_list list(
-        list_txt, [&] { ++pauses; }, std::unique_ptr<list_save_watch>(watch));
+    current_replacement_list list(list_txt, time, std::unique_ptr<list_save_watch>(watch));
     if (!row.at_the_first_look) {
       ASSERT_FALSE(list.bring_up_to_date(1));
     }
@@ -380,6 +384,49 @@ TEST_F(current_list, a_list_held_by_another_program_is_waited_for_up_to_the_long
   }
 }
 
+// Every wait of a look is measured by its time, not by its pauses: where each opening of the
+// list takes a while (a slow disk, a share), a held list is given up, a missing one counts as
+// gone and a list saved again and again is taken as it is once the same wall time is over,
+// after fewer tries. Each opening here takes 80 ms of the test's clock, each pause 20 ms.
+TEST_F(current_list, every_wait_ends_at_its_time_however_long_each_try_takes) {
+  start("A\n1\n\n");
+  EXPECT_EQ(first_search_text(), "A");
+  watch_->time = &time_;
+  watch_->each_opening = std::chrono::milliseconds(80);
+
+  watch_->held_openings = 1000;
+  auto failure = list_.bring_up_to_date(2);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->cause, failure_cause::busy);
+  EXPECT_EQ(pauses_, 50) << "five seconds in tries of 100 ms";
+
+  watch_->held_openings = 0;
+  ASSERT_TRUE(std::filesystem::remove(folder_.path_of("list.txt")));
+  pauses_ = 0;
+  failure = list_.bring_up_to_date(3);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->cause, failure_cause::no_such_file);
+  EXPECT_EQ(pauses_, 10) << "a second in tries of 100 ms";
+
+  // Saved anew after every reading, each of which takes a second: the longest wait, from the
+  // first reading that met a save, is over at the sixth reading, which read the fifth save.
+  folder_.write("list.txt", "B0\n1\n\n");
+  watch_->each_opening = std::chrono::seconds(1);
+  for (int save = 1; save <= 10; ++save) {
+    std::string bytes = "B";
+    bytes += std::to_string(save) + "\n1\n\n";
+    watch_->answers.push_back(
+        {list_save_state::saved_meanwhile, [this, bytes] { folder_.write("list.txt", bytes); }});
+  }
+  const std::size_t readings_before = list_.readings();
+  pauses_ = 0;
+  line_number_ = 3;
+  EXPECT_EQ(first_search_text(), "B5");
+  EXPECT_EQ(list_.readings() - readings_before, 6u);
+  EXPECT_EQ(watch_->answers.size(), 4u);
+  EXPECT_EQ(pauses_, 0);
+}
+
 // A list of more bytes than the search of its texts can number is refused, at the first look
 // and at a later one it grew by; a list of just that size is taken. The limit is lowered for
 // the test.
@@ -387,9 +434,9 @@ TEST_F(current_list, a_list_too_large_for_the_search_is_refused) {
   const std::string ten_bytes = "AB\n12\n\nCD\n";
   for (const bool at_the_first_look : {true, false}) {
     SCOPED_TRACE(at_the_first_look ? "at the first look" : "at a later look");
-    current_replacement_list list(
-        list_txt, [] {}, std::unique_ptr<list_save_watch>(new scripted_watch),
-        current_replacement_list::longest_wait_for_a_writer, 10);
+    paced_time time;
+    current_replacement_list list(list_txt, time,
+                                  std::unique_ptr<list_save_watch>(new scripted_watch), 10);
     if (!at_the_first_look) {
       folder_.write("list.txt", ten_bytes);
       ASSERT_FALSE(list.bring_up_to_date(1));
@@ -541,9 +588,9 @@ TEST_F(current_list, the_first_look_knows_what_was_saved_since_the_list_was_made
   for (const look_during_a_save& row : rows) {
     SCOPED_TRACE(row.what);
     folder_.write("list.txt", "A\n1\n\n");
+    paced_time time;
     auto* watch = new scripted_watch;
-    current_replacement_list list(
-        list_txt, [] {}, std::unique_ptr<list_save_watch>(watch));
+    current_replacement_list list(list_txt, time, std::unique_ptr<list_save_watch>(watch));
     folder_.write("list.txt", row.caught);
     watch->answers = row.answers;
     watch->words = row.words;

@@ -90,31 +90,33 @@ class inotify_watch final : public list_save_watch {
     return saved_since_asked_ ? list_save_state::saved_meanwhile : list_save_state::nothing_new;
   }
 
-  bool wait_for_the_writer(std::chrono::steady_clock::time_point deadline) override {
-    return wait_until([this] { return !being_written_; }, deadline);
+  bool wait_for_the_writer(wait_for_another_program& wait) override {
+    return wait_until([this] { return !being_written_; }, wait);
   }
 
-  bool wait_for_word_of_a_change(std::chrono::steady_clock::time_point deadline) override {
+  bool wait_for_word_of_a_change(wait_for_another_program& wait) override {
     saved_since_asked_ = false;
-    return wait_until([this] { return saved_since_asked_ || being_written_; }, deadline);
+    return wait_until([this] { return saved_since_asked_ || being_written_; }, wait);
   }
 
  private:
-  // Takes the events as they come until `told` says so, inotify fails or `deadline` passes.
-  // True unless the deadline passed.
+  // Takes the events as they come until `told` says so, inotify fails or `wait` is over.
+  // True unless the wait was over.
   template <typename condition>
-  bool wait_until(condition told, std::chrono::steady_clock::time_point deadline) {
-    for (;;) {
+  bool wait_until(condition told, const wait_for_another_program& wait) {
+    for (bool timed_out = false;;) {
       take_the_events();
       if (descriptor_ < 0 || lost_track_ || told()) return true;
-      const auto now = std::chrono::steady_clock::now();
-      if (now >= deadline) return false;
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+      // A poll that timed out waited what was left of the wait, whatever clock the wait is
+      // measured by.
+      if (timed_out || wait.over()) return false;
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(wait.left()).count();
       pollfd watched = {descriptor_, POLLIN, 0};
       // A signal only ends one poll: the wait is bounded, and the pass looks at a stop
       // request once the list is read.
-      poll(&watched, 1,
-           static_cast<int>(std::min<long long>(left, std::numeric_limits<int>::max())));
+      timed_out =
+          poll(&watched, 1,
+               static_cast<int>(std::min<long long>(left, std::numeric_limits<int>::max()))) == 0;
     }
   }
 
@@ -195,6 +197,6 @@ class inotify_watch final : public list_save_watch {
 
 }  // namespace
 
-std::unique_ptr<list_save_watch> watch_the_saves_of(std::string list_file, std::function<void()>) {
+std::unique_ptr<list_save_watch> watch_the_saves_of(std::string list_file) {
   return std::make_unique<inotify_watch>(std::move(list_file));
 }

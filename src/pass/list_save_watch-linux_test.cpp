@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "list_save_watch.h"
+#include "paced_time.h"
 #include "temporary_folder.h"
 #include "working_files.h"
 
@@ -40,9 +41,8 @@ class writers_file {
   int descriptor_;
 };
 
-std::chrono::steady_clock::time_point a_minute_from_now() {
-  return std::chrono::steady_clock::now() + std::chrono::minutes(1);
-}
+// The waits are by the test's clock, which only pauses move, and inotify's waits make none:
+// such a wait ends with the events it waits for, or once a poll waited what was left of it.
 
 }  // namespace
 
@@ -114,7 +114,7 @@ TEST_F(list_save_watch_linux, a_save_is_at_work_from_its_first_change_until_its_
     std::remove("list.txt~");
     std::remove("list.txt");
     folder_.write("list.txt", "A\n1\n\n");
-    const auto watch = watch_the_saves_of(list_txt, [] {});
+    const auto watch = watch_the_saves_of(list_txt);
     row.act();
     // Asked after a reading, as the look does: the reading tells what list.txt is.
     ASSERT_TRUE(watch->open_the_list().is_open() || row.expected == state::saved_meanwhile);
@@ -138,26 +138,31 @@ TEST_F(list_save_watch_linux, the_wait_ends_when_the_writer_closes_or_a_file_is_
   };
   for (const auto& end : ends) {
     folder_.write("list.txt", "A\n1\n\n");
-    const auto watch = watch_the_saves_of(list_txt, [] {});
+    const auto watch = watch_the_saves_of(list_txt);
     writers_file writer("list.txt", O_TRUNC);
     writer.write("B\n");
     ASSERT_EQ(watch->state_after_reading(), list_save_state::writer_at_work);
     // Whether the save ends before the wait begins or during it, the wait ends with it.
     std::thread other_program([&] { end(writer); });
-    EXPECT_TRUE(watch->wait_for_the_writer(a_minute_from_now()));
+    paced_time time;
+    wait_for_another_program a_minute(time, std::chrono::minutes(1));
+    EXPECT_TRUE(watch->wait_for_the_writer(a_minute));
     other_program.join();
     EXPECT_NE(watch->state_after_reading(), list_save_state::writer_at_work);
   }
 }
 
-TEST_F(list_save_watch_linux, a_writer_that_never_closes_is_waited_for_until_the_deadline) {
+TEST_F(list_save_watch_linux, a_writer_that_never_closes_is_waited_for_until_the_wait_is_over) {
   folder_.write("list.txt", "A\n1\n\n");
-  const auto watch = watch_the_saves_of(list_txt, [] {});
+  const auto watch = watch_the_saves_of(list_txt);
   writers_file writer("list.txt", O_TRUNC);
   writer.write("B\n");
-  EXPECT_FALSE(watch->wait_for_the_writer(std::chrono::steady_clock::now()));
-  EXPECT_FALSE(
-      watch->wait_for_the_writer(std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
+  paced_time time;
+  wait_for_another_program over(time, std::chrono::milliseconds(0));
+  EXPECT_FALSE(watch->wait_for_the_writer(over));
+  // Not over by its clock, which nothing moves: over once a poll waited its 50 ms.
+  wait_for_another_program fifty_milliseconds(time, std::chrono::milliseconds(50));
+  EXPECT_FALSE(watch->wait_for_the_writer(fifty_milliseconds));
   EXPECT_EQ(watch->state_after_reading(), list_save_state::writer_at_work);
 }
 
@@ -167,7 +172,7 @@ TEST_F(list_save_watch_linux, a_queue_that_overflowed_leaves_the_save_not_known_
   int most_queued = 16384;
   std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> most_queued;
   folder_.write("list.txt", "A\n1\n\n");
-  const auto watch = watch_the_saves_of(list_txt, [] {});
+  const auto watch = watch_the_saves_of(list_txt);
   writers_file list("list.txt", 0);
   list.write("B\n");
   // Two files written in turn: no event is merged into the one before it.
@@ -184,7 +189,7 @@ TEST_F(list_save_watch_linux, a_queue_that_overflowed_leaves_the_save_not_known_
 
 // The word a look waits for when it read a change that nothing told of yet: a change of
 // list.txt itself, whether it comes before the wait or during it. Another file's events, and
-// a close that wrote nothing, are no word of a change: the wait ends at its deadline.
+// a close that wrote nothing, are no word of a change: the wait ends when it is over.
 TEST_F(list_save_watch_linux, the_wait_for_word_ends_with_a_change_of_the_list_only) {
   std::optional<writers_file> writer;
   struct case_row {
@@ -207,21 +212,22 @@ TEST_F(list_save_watch_linux, the_wait_for_word_ends_with_a_change_of_the_list_o
   };
   for (const case_row& row : rows) {
     for (const bool during_the_wait : {false, true}) {
-      // No word is waited for until the deadline only: it is now.
+      // No word is waited for until the wait is over only: it is over already.
       if (during_the_wait && !row.told) continue;
       SCOPED_TRACE(std::string(row.what) + (during_the_wait ? ", during the wait" : ""));
       writer.reset();
       std::remove("list.txt~");
       folder_.write("list.txt", "A\n1\n\n");
-      const auto watch = watch_the_saves_of(list_txt, [] {});
+      const auto watch = watch_the_saves_of(list_txt);
       ASSERT_EQ(watch->state_after_reading(), list_save_state::nothing_new);
       if (!during_the_wait) row.act();
       std::thread other_program([&] {
         if (during_the_wait) row.act();
       });
-      EXPECT_EQ(watch->wait_for_word_of_a_change(row.told ? a_minute_from_now()
-                                                          : std::chrono::steady_clock::now()),
-                row.told);
+      paced_time time;
+      wait_for_another_program wait(
+          time, row.told ? std::chrono::minutes(1) : std::chrono::milliseconds(0));
+      EXPECT_EQ(watch->wait_for_word_of_a_change(wait), row.told);
       other_program.join();
     }
   }

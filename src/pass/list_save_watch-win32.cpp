@@ -24,10 +24,8 @@ owned_file open_keeping_writers_out(const std::wstring& list_file) {
 
 class sharing_watch final : public list_save_watch {
  public:
-  sharing_watch(std::string list_file, std::function<void()> pause)
-      : list_file_(std::move(list_file)),
-        wide_list_file_(list_file_.begin(), list_file_.end()),
-        pause_(std::move(pause)) {}
+  explicit sharing_watch(std::string list_file)
+      : list_file_(std::move(list_file)), wide_list_file_(list_file_.begin(), list_file_.end()) {}
 
   owned_file open_the_list() override {
     writer_at_work_ = false;
@@ -47,30 +45,27 @@ class sharing_watch final : public list_save_watch {
   }
 
   // Never asked: a reading that keeps writers out is what the file holds.
-  bool wait_for_word_of_a_change(std::chrono::steady_clock::time_point) override { return true; }
+  bool wait_for_word_of_a_change(wait_for_another_program&) override { return true; }
 
   // Windows tells nobody when a file is closed: the opening is tried again after each pause.
-  bool wait_for_the_writer(std::chrono::steady_clock::time_point deadline) override {
-    for (;;) {
-      pause_();
+  bool wait_for_the_writer(wait_for_another_program& wait) override {
+    while (wait.pause_unless_over()) {
       SetLastError(0);
       const owned_file file = open_keeping_writers_out(wide_list_file_);
       if (file.is_open() || GetLastError() != ERROR_SHARING_VIOLATION) return true;
-      if (std::chrono::steady_clock::now() >= deadline) return false;
     }
+    return false;
   }
 
  private:
   std::string list_file_;
   // The name is plain ASCII.
   std::wstring wide_list_file_;
-  std::function<void()> pause_;
   bool writer_at_work_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<list_save_watch> watch_the_saves_of(std::string list_file,
-                                                    std::function<void()> pause) {
-  return std::make_unique<sharing_watch>(std::move(list_file), std::move(pause));
+std::unique_ptr<list_save_watch> watch_the_saves_of(std::string list_file) {
+  return std::make_unique<sharing_watch>(std::move(list_file));
 }

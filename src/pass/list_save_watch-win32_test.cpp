@@ -9,6 +9,7 @@
 
 #include "list_save_watch.h"
 #include "other_programs_handle-win32.h"
+#include "paced_time.h"
 #include "temporary_folder.h"
 #include "working_files.h"
 
@@ -52,7 +53,7 @@ TEST_F(list_save_watch_win32, a_program_holding_the_list_for_writing_is_a_save_a
       other.emplace(L"list.txt", row.access, row.sharing, OPEN_EXISTING);
       ASSERT_TRUE(other->opened());
     }
-    const auto watch = watch_the_saves_of(list_txt, [] {});
+    const auto watch = watch_the_saves_of(list_txt);
     SetLastError(0);
     const owned_file file = watch->open_the_list();
     ASSERT_EQ(file.is_open(), row.opened);
@@ -69,31 +70,45 @@ TEST_F(list_save_watch_win32, a_program_holding_the_list_for_writing_is_a_save_a
 // begin its save: the reading goes on in the old file.
 TEST_F(list_save_watch_win32, the_list_can_be_renamed_away_while_it_is_read) {
   folder_.write("list.txt", "A\n");
-  const auto watch = watch_the_saves_of(list_txt, [] {});
+  const auto watch = watch_the_saves_of(list_txt);
   const owned_file file = watch->open_the_list();
   ASSERT_TRUE(file.is_open());
   EXPECT_TRUE(MoveFileExW(L"list.txt", L"list.txt.bak", 0)) << GetLastError();
   EXPECT_EQ(read_all(file), "A\n");
 }
 
-// The wait opens the list again after each pause; the editor finishes at a pause the test
-// chooses, or never.
-TEST_F(list_save_watch_win32, the_wait_ends_when_the_writer_lets_go_or_at_the_deadline) {
+// The wait opens the list again after each of its pauses; the editor finishes at a pause the
+// test chooses, or never, and the wait is over after the longest wait, or at once when it is
+// over already.
+TEST_F(list_save_watch_win32, the_wait_ends_when_the_writer_lets_go_or_when_it_is_over) {
   folder_.write("list.txt", "A\n");
   std::optional<other_programs_handle> editor;
   editor.emplace(L"list.txt", GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
   ASSERT_TRUE(editor->opened());
   int pauses = 0;
-  const auto watch = watch_the_saves_of(list_txt, [&] {
-    if (++pauses == 3) editor.reset();
+  bool lets_go = true;
+  paced_time time([&] {
+    if (++pauses == 3 && lets_go) editor.reset();
   });
-  EXPECT_TRUE(
-      watch->wait_for_the_writer(std::chrono::steady_clock::now() + std::chrono::minutes(1)));
+  const auto watch = watch_the_saves_of(list_txt);
+  {
+    wait_for_another_program wait(time);
+    EXPECT_TRUE(watch->wait_for_the_writer(wait));
+  }
   EXPECT_EQ(pauses, 3);
 
   editor.emplace(L"list.txt", GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
   ASSERT_TRUE(editor->opened());
+  lets_go = false;
   pauses = 0;
-  EXPECT_FALSE(watch->wait_for_the_writer(std::chrono::steady_clock::now()));
-  EXPECT_EQ(pauses, 1);
+  {
+    wait_for_another_program wait(time);
+    EXPECT_FALSE(watch->wait_for_the_writer(wait));
+  }
+  EXPECT_EQ(pauses, pauses_in_the_longest_wait);
+
+  pauses = 0;
+  wait_for_another_program over(time, std::chrono::milliseconds(0));
+  EXPECT_FALSE(watch->wait_for_the_writer(over));
+  EXPECT_EQ(pauses, 0);
 }

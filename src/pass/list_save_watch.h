@@ -3,12 +3,11 @@
 #ifndef REPLACE_BY_LIST_LIST_SAVE_WATCH_H_
 #define REPLACE_BY_LIST_LIST_SAVE_WATCH_H_
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "file_system.h"
+#include "wait_for_another_program.h"
 
 enum class list_save_state {
   // Nobody was writing list.txt while it was read: the reading is a whole save.
@@ -50,21 +49,20 @@ class list_save_watch {
   // last asked. Costs nothing where nothing changed.
   virtual list_save_state state_after_reading() = 0;
 
-  // Waits until the writer at work is done, or until `deadline`. True when it is done (or
+  // Waits until the writer at work is done, or until `wait` is over. True when it is done (or
   // list.txt is gone, which a look deals with as it does anyway).
-  virtual bool wait_for_the_writer(std::chrono::steady_clock::time_point deadline) = 0;
+  virtual bool wait_for_the_writer(wait_for_another_program& wait) = 0;
 
   // Asked only after `nothing_new`: waits until the system tells of a change of list.txt (a
-  // modification, a new file under its name, a rename), or loses track of it, or until
-  // `deadline`. True when it told.
-  virtual bool wait_for_word_of_a_change(std::chrono::steady_clock::time_point deadline) = 0;
+  // modification, a new file under its name, a rename), or loses track of it, or until `wait`
+  // is over. True when it told.
+  virtual bool wait_for_word_of_a_change(wait_for_another_program& wait) = 0;
 };
 
 // This platform's watch on the list `list_file` (a plain ASCII name, relative to the current
 // folder or whole), begun now: begun as the program starts, it knows of a save that was still
-// at work when the user pressed ENTER. `pause` is a short wait, for where the system can only
-// be asked again and again (Windows): a sleep in the program, a step of a save in the tests.
-std::unique_ptr<list_save_watch> watch_the_saves_of(std::string list_file,
-                                                    std::function<void()> pause);
+// at work when the user pressed ENTER. Where the system can only be asked again and again
+// (Windows), a wait asks it after each of the wait's pauses.
+std::unique_ptr<list_save_watch> watch_the_saves_of(std::string list_file);
 
 #endif  // REPLACE_BY_LIST_LIST_SAVE_WATCH_H_
