@@ -109,22 +109,30 @@ TEST(part_rewriting, any_cut_at_line_boundaries_sums_to_the_rule_line_by_line) {
   part_rewriter rewriter(rewriting_bounds{});
   for (int round = 0; round < 60; ++round) {
     SCOPED_TRACE(round);
+    // Some lists whose replacements make no search text, which the one pass rewrites from the
+    // block straight into the output, runs of overlapping texts among them; some texts of
+    // many short lines, which the walk takes a piece at a time.
+    const bool making_no_text = round % 3 == 1;
+    const bool many_lines = round % 4 == 2;
     std::string list;
     for (std::size_t pairs = 1 + random() % 10; pairs > 0; --pairs) {
       std::string search = some_text(random() % 5);
       if (random() % 4 == 0) search = "\r" + search;
-      list += search + "\n" + some_text(random() % 4) + (random() % 3 ? "\n" : "\r\n") + "\n";
+      std::string replacement = some_text(random() % 4);
+      if (making_no_text)
+        for (char& each : replacement) each = each == 'a' ? 'X' : 'Y';
+      list += search + "\n" + replacement + (random() % 3 ? "\n" : "\r\n") + "\n";
     }
     // Now and then a pair that doubles what the others leave, for lines that grow too long.
     const bool doubling = round % 5 == 0;
     if (doubling)
       for (int pair = 0; pair < 12; ++pair) list += "a\naa\n\n";
     std::string text;
-    for (std::size_t line = random() % 25; line > 0; --line) {
+    for (std::size_t line = many_lines ? 4000 : random() % 25; line > 0; --line) {
       const std::size_t kind = random() % 40;
-      const std::size_t length = kind == 0  ? 70000 + random() % 10000
-                                 : kind < 6 ? 0
-                                            : random() % 30;
+      const std::size_t length = kind == 0 && !many_lines ? 70000 + random() % 10000
+                                 : kind < 6               ? 0
+                                                          : random() % 30;
       for (std::size_t i = 0; i < length; ++i)
         text += random() % 4 ? 'x' : alphabet[random() % alphabet.size()];
       const std::size_t end = random() % 8;
@@ -152,7 +160,8 @@ TEST(part_rewriting, any_cut_at_line_boundaries_sums_to_the_rule_line_by_line) {
         expect_the_same(sum, expected);
       }
       const std::vector<std::size_t> boundaries = line_boundaries(text);
-      for (const std::size_t cut : boundaries) {
+      for (std::size_t each = 0; each < boundaries.size(); each += many_lines ? 97 : 1) {
+        const std::size_t cut = boundaries[each];
         SCOPED_TRACE(testing::Message() << "cut at " << cut);
         part_rewritten sum = nothing_yet;
         add_to(sum, part(0, cut));

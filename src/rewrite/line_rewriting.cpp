@@ -40,20 +40,25 @@ void line_rewriter::find_texts_of_the_line(const replacement_list& list, std::st
   }
 }
 
+line_rewriter::texts_given::texts_given(line_rewriter& rewriter,
+                                        std::span<const texts_in_lines::text_found> found,
+                                        std::size_t line_begins)
+    : rewriter_(rewriter) {
+  rewriter.texts_given_ = found;
+  rewriter.texts_given_from_ = line_begins;
+  rewriter.texts_given_in_ = true;
+}
+
+line_rewriter::texts_given::~texts_given() {
+  rewriter_.texts_given_in_ = false;
+  rewriter_.texts_given_ = {};
+}
+
 line_rewriting line_rewriter::rewrite_found(std::string& line, const replacement_list& list,
                                             std::span<pair_tally> tallies,
                                             std::span<const texts_in_lines::text_found> found,
                                             std::size_t line_begins) {
-  texts_given_ = found;
-  texts_given_from_ = line_begins;
-  texts_given_in_ = true;
-  const struct forgets_the_texts_given {
-    line_rewriter& rewriter;
-    ~forgets_the_texts_given() {
-      rewriter.texts_given_in_ = false;
-      rewriter.texts_given_ = {};
-    }
-  } forgets{*this};
+  const texts_given given(*this, found, line_begins);
   return rewrite(line, list, tallies);
 }
 
@@ -64,16 +69,7 @@ std::optional<line_rewriting> line_rewriter::rewrite_found_onto(
   begin_a_line(list, line.size());
   if (!list.some_first_pair_makes_no_text() && !any_pair_makes_texts_only_inside_)
     return std::nullopt;
-  texts_given_ = found;
-  texts_given_from_ = line_begins;
-  texts_given_in_ = true;
-  const struct forgets_the_texts_given {
-    line_rewriter& rewriter;
-    ~forgets_the_texts_given() {
-      rewriter.texts_given_in_ = false;
-      rewriter.texts_given_ = {};
-    }
-  } forgets{*this};
+  const texts_given given(*this, found, line_begins);
   const std::size_t size_before = to.size();
   std::optional<line_rewriting> done = rewrite_in_one_pass(line, list, tallies, to);
   if (done && to.size() == size_before) to += line;

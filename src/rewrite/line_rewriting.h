@@ -185,7 +185,19 @@ class line_rewriter {
   std::size_t bytes_seen_at_changes_ = not_looked_at;
   std::size_t byte_pairs_seen_at_changes_ = not_looked_at;
 
-  // The texts that a walk of the block found in the line at hand, if it was walked so.
+  // The texts that a walk of the block found in the line at hand, if it was walked so: given
+  // for as long as a texts_given lives.
+  class texts_given {
+   public:
+    texts_given(line_rewriter& rewriter, std::span<const texts_in_lines::text_found> found,
+                std::size_t line_begins);
+    ~texts_given();
+    texts_given(const texts_given&) = delete;
+    texts_given& operator=(const texts_given&) = delete;
+
+   private:
+    line_rewriter& rewriter_;
+  };
   std::span<const texts_in_lines::text_found> texts_given_;
   std::size_t texts_given_from_ = 0;
   bool texts_given_in_ = false;
