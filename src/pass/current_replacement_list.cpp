@@ -185,14 +185,14 @@ std::optional<working_file_failure> current_replacement_list::bring_up_to_date(
   // Asked at every look, so that what it tells next is what came after this reading.
   list_save_state state = watch_->state_after_reading();
   bool change_told = false;
-  if (read_before_ && reading_ == list_.bytes()) {
+  if (read_before_ && list_.holds(reading_)) {
     // The list in use is a whole save: the same bytes are the same list, whoever is writing.
     // A change told now may have come after the reading, though: the list is read again, so
     // that its word is not spent on a reading that came before it.
     if (state != list_save_state::saved_meanwhile && state != list_save_state::writer_at_work)
       return std::nullopt;
     if (auto failure = read_the_list(reading_, line_number)) return failure;
-    if (reading_ == list_.bytes()) return std::nullopt;
+    if (list_.holds(reading_)) return std::nullopt;
     change_told = true;
     state = watch_->state_after_reading();
   }

@@ -16,8 +16,7 @@
 #include "wait_for_another_program.h"
 #include "working_file_failure.h"
 
-// The bytes themselves are compared, not the file's times: that is exact on every file
-// system, whatever its clock and the granularity of its times.
+// Whether the list changed is told by its bytes (replacement_list::holds), not the file's times.
 //
 // An editor that saves in place, or renames the old file away and writes a new one, leaves
 // list.txt empty, half written or missing for a moment. A list whose bytes changed is taken

@@ -7,7 +7,7 @@
 #include "replacement_pair.h"
 
 void replacement_list::take_bytes(std::string_view bytes) {
-  if (bytes == bytes_) return;
+  if (holds(bytes)) return;
   bytes_.assign(bytes);
   find_pairs();
   // Counted over every list, so that a list made where another was, with as many changes,

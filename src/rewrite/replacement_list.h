@@ -42,9 +42,16 @@ class replacement_list {
   replacement_list(const replacement_list&) = delete;
   replacement_list& operator=(const replacement_list&) = delete;
 
-  // Takes the list from `bytes`, the whole file, and finds its pairs, unless the bytes are
-  // those it holds. Throws std::bad_alloc when the list does not fit in memory.
+  // Takes the list from `bytes`, the whole file, and finds its pairs, unless it holds them
+  // already. Throws std::bad_alloc when the list does not fit in memory.
   void take_bytes(std::string_view bytes);
+
+  // Whether `bytes`, the whole file, are the list this holds: the one answer to whether the
+  // list changed, for take_bytes and for whoever reads the file again. The bytes themselves
+  // are compared, not the file's times: that is exact on every file system, whatever its
+  // clock and the granularity of its times, and a save that puts the same bytes back is no
+  // change.
+  bool holds(std::string_view bytes) const { return bytes == bytes_; }
 
   // The whole list as last read.
   std::string_view bytes() const { return bytes_; }

@@ -192,13 +192,6 @@ pair_rewriting replace_each_occurrence_in_place(std::string& current_line, std::
 
 }  // namespace
 
-bool replacement_may_make(std::string_view replacement, std::string_view text) {
-  if (text.empty()) return false;
-  if (replacement.empty()) return true;
-  return replacement.find(text) != not_found || text.find(replacement.front(), 1) != not_found ||
-         text.substr(0, text.size() - 1).find(replacement.back()) != not_found;
-}
-
 std::size_t repeated_rewriting_work_bound(std::size_t line_length, std::size_t search_length,
                                           std::size_t replacement_length) {
   return 16 * (line_length + search_length + replacement_length) + 65536;

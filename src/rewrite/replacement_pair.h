@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "replacement_may_make.h"
+
 // What one pair did to a line: how many occurrences it replaced, each step of the repeated
 // rule counting one, and where: outside [change_begin, change_end) of the new line, its bytes
 // are those of the old line, in the same places from either end. Nothing replaced, the span
@@ -59,12 +61,6 @@ pair_rewriting apply_replacement_pair(std::string& current_line, std::string_vie
 pair_rewriting apply_replacement_pair(std::string& current_line, std::string_view search_text,
                                       std::string_view replacement_text, rewriting_scratch& scratch,
                                       std::size_t search_from, bool may_make_its_search_text);
-
-// Whether putting `replacement` into a line can make an occurrence of `text` that the line
-// did not hold. Such an occurrence takes in a byte of the replacement: it lies inside the
-// replacement, or reaches into it across its first byte or out of it across its last. An
-// empty replacement joins the bytes on either side of it, which may make anything.
-bool replacement_may_make(std::string_view replacement, std::string_view text);
 
 // The same with working space of its own; returns how many occurrences were replaced.
 std::size_t apply_replacement_pair(std::string& current_line, std::string_view search_text,

@@ -50,17 +50,9 @@ void search_text_index::build(std::span<const std::string_view> search_texts,
   }
   first_pair_of_.push_back(static_cast<std::uint32_t>(pairs_.size()));
 
-  std::fill(std::begin(bytes_after_a_first_), std::end(bytes_after_a_first_), 0);
-  std::fill(std::begin(bytes_before_a_last_), std::end(bytes_before_a_last_), 0);
+  end_bytes_ = end_bytes_of_texts(texts_);
   longest_ = 0;
-  for (const std::string_view text : texts_) {
-    longest_ = std::max(longest_, text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-      const unsigned byte = static_cast<unsigned char>(text[at]);
-      if (at > 0) bytes_after_a_first_[byte >> 6] |= std::uint64_t{1} << (byte & 63);
-      if (at + 1 < text.size()) bytes_before_a_last_[byte >> 6] |= std::uint64_t{1} << (byte & 63);
-    }
-  }
+  for (const std::string_view text : texts_) longest_ = std::max(longest_, text.size());
   build_automaton(largest_table);
 }
 
@@ -340,30 +332,15 @@ std::uint32_t search_text_index::rank_of_wide_branch(std::uint32_t branches,
   return wide.branches_before[bit >> 6] + static_cast<std::uint32_t>(std::popcount(word & below));
 }
 
-bool search_text_index::replacement_may_make_a_text_across_its_ends(
-    std::string_view replacement) const {
-  if (texts_.empty()) return false;
-  // Taking text out joins what was on either side of it.
-  if (replacement.empty()) return true;
-  const auto in = [](const std::uint64_t(&bytes)[4], char byte) {
-    const unsigned value = static_cast<unsigned char>(byte);
-    return (bytes[value >> 6] >> (value & 63)) & 1;
-  };
-  return in(bytes_after_a_first_, replacement.front()) ||
-         in(bytes_before_a_last_, replacement.back());
-}
-
 bool search_text_index::replacement_may_make_a_text(std::string_view replacement) const {
-  if (texts_.empty()) return false;
-  // A new occurrence takes in a byte of the replacement: it reaches into it across its first
-  // byte, or out of it across its last, or lies inside it.
-  if (replacement_may_make_a_text_across_its_ends(replacement)) return true;
-  bool inside = false;
-  find_in(replacement, [&](std::uint32_t, std::size_t) {
-    inside = true;
-    return false;
+  return replacement_may_make_one_of(replacement, end_bytes_, [&](std::string_view inside) {
+    bool found = false;
+    find_in(inside, [&](std::uint32_t, std::size_t) {
+      found = true;
+      return false;
+    });
+    return found;
   });
-  return inside;
 }
 
 void search_text_index::find_in_lines(std::string_view lines, texts_in_lines& found) const {

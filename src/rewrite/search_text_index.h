@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "replacement_may_make.h"
+
 // The texts that a walk of a block of lines found (see search_text_index::find_in_lines), and
 // its working space, kept from block to block.
 struct texts_in_lines {
@@ -132,13 +134,15 @@ class search_text_index {
   std::size_t longest() const { return longest_; }
 
   // Whether putting `replacement` into a line can make an occurrence of a text that the line
-  // did not hold (see replacement_may_make): when it cannot, a change it makes need not be
-  // walked again.
+  // did not hold, by the rule of replacement_may_make.h: when it cannot, a change it makes
+  // need not be walked again.
   bool replacement_may_make_a_text(std::string_view replacement) const;
   // Whether it can make one that reaches out of it, across its first or last byte (an empty
   // one joins the bytes on either side of it): where it cannot, the texts it makes are
   // those that lie inside it, wherever it is put.
-  bool replacement_may_make_a_text_across_its_ends(std::string_view replacement) const;
+  bool replacement_may_make_a_text_across_its_ends(std::string_view replacement) const {
+    return replacement_may_make_across_its_ends(replacement, end_bytes_);
+  }
 
  private:
   void build_automaton(std::size_t largest_table);
@@ -246,9 +250,8 @@ class search_text_index {
   // The length of each text.
   std::vector<std::uint32_t> length_of_;
   std::vector<wide_record> wide_;
-  // The bytes that some text holds after its first byte, and before its last.
-  std::uint64_t bytes_after_a_first_[4] = {};
-  std::uint64_t bytes_before_a_last_[4] = {};
+  // The bytes that follow a text's first byte, and those that precede its last.
+  end_bytes_of_texts end_bytes_;
   std::size_t longest_ = 0;
 };
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "replacement_may_make.h"
+
 namespace {
 
 using occurrence = std::pair<std::string, std::size_t>;
@@ -292,6 +294,44 @@ TEST(search_text_index, tells_whether_a_replacement_may_make_a_text) {
   search_text_index empty;
   empty.build({});
   EXPECT_FALSE(empty.replacement_may_make_a_text(""));
+}
+
+// Every string over a small alphabet up to a few bytes, the empty one first: each text of them
+// and each replacement; an index of a text (and its table only a start row, so that the walk
+// inside the replacement goes by records too) says what replacement_may_make says of that one
+// text, and an index of some of them what it says of any one of them.
+TEST(search_text_index, tells_what_the_rule_of_one_text_tells_of_each) {
+  const std::string alphabet = "abc";
+  std::vector<std::string> strings = {""};
+  for (std::size_t from = 0; strings[from].size() < 4; ++from)
+    for (const char byte : alphabet) strings.push_back(strings[from] + byte);
+  const auto short_ones_end = std::find_if(strings.begin(), strings.end(),
+                                           [](const std::string& s) { return s.size() > 3; });
+  const std::vector<std::string> texts(strings.begin(), short_ones_end);
+  for (const std::size_t largest_table : {search_text_index::largest_table_made, std::size_t{0}})
+    for (const std::string& text : texts) {
+      const std::string_view list[] = {text};
+      search_text_index index;
+      index.build(list, {}, largest_table);
+      for (const std::string& replacement : strings)
+        ASSERT_EQ(index.replacement_may_make_a_text(replacement),
+                  replacement_may_make(replacement, text))
+            << '"' << text << "\" -> \"" << replacement << "\", table of " << largest_table;
+    }
+  std::mt19937 random(20270104);
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::string_view> list;
+    for (std::size_t count = 1 + random() % 4; count > 0; --count)
+      list.push_back(texts[random() % texts.size()]);
+    search_text_index index;
+    index.build(list, {}, round % 2 == 0 ? search_text_index::largest_table_made : 0);
+    for (const std::string& replacement : strings)
+      ASSERT_EQ(index.replacement_may_make_a_text(replacement),
+                std::any_of(
+                    list.begin(), list.end(),
+                    [&](std::string_view text) { return replacement_may_make(replacement, text); }))
+          << '"' << replacement << "\", round " << round;
+  }
 }
 
 // A list of the size of a language's word forms: 200,000 texts of stems and endings over the
