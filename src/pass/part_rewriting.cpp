@@ -26,9 +26,8 @@ std::size_t first_lines_within(std::string_view lines, std::size_t most) {
   return line_feed == std::string_view::npos ? lines.size() : line_feed + 1;
 }
 
-// A result with the memory of `reused`, emptied, its tallies one for each pair of `list`.
-// Throws std::bad_alloc.
-void start_anew(part_rewritten& result, const replacement_list& list) {
+// A result with the memory of `reused`, emptied.
+void start_anew(part_rewritten& result) {
   result.output.clear();
   result.bytes_done = 0;
   result.lines = 0;
@@ -36,7 +35,7 @@ void start_anew(part_rewritten& result, const replacement_list& list) {
   result.lines_changed = 0;
   result.last_end = line_end::none;
   result.ended_early.reset();
-  result.tallies.assign(list.pairs().size(), pair_tally{});
+  result.tallies.clear();
 }
 
 // Whole lines as read, with their ends, as output: as they are, or each ended by CR LF.
@@ -66,14 +65,13 @@ void append_lines_as_output(std::string& to, std::string_view lines, output_line
 // `rewrite(result)` on a result started anew with the memory of `reused`: memory that runs
 // out, a line grown too long and a stop end the part at the line after those it holds.
 template <typename Rewrite>
-part_rewritten until_it_ends(part_rewritten reused, const replacement_list& list,
-                             Rewrite&& rewrite) noexcept {
+part_rewritten until_it_ends(part_rewritten reused, Rewrite&& rewrite) noexcept {
   part_rewritten result = std::move(reused);
   const auto ended_early = [&](part_ended_early::cause why, std::size_t pair = 0) {
     result.ended_early = part_ended_early{why, result.lines + 1, pair};
   };
   try {
-    start_anew(result, list);
+    start_anew(result);
     rewrite(result);
   } catch (const std::bad_alloc&) {
     ended_early(part_ended_early::cause::out_of_memory);
@@ -86,6 +84,32 @@ part_rewritten until_it_ends(part_rewritten reused, const replacement_list& list
 }
 
 }  // namespace
+
+void part_rewriter::count_for(const replacement_list& list) {
+  if (counts_version_ == list.version() && counts_.size() == list.pairs().size()) return;
+  rewriter_.pairs_tallied().clear();
+  counts_.assign(list.pairs().size(), pair_tally{});
+  counts_version_ = list.version();
+}
+
+void part_rewriter::take_the_tallies(part_rewritten& result) noexcept {
+  std::vector<std::uint32_t>& tallied = rewriter_.pairs_tallied();
+  try {
+    std::sort(tallied.begin(), tallied.end());
+    for (const std::uint32_t each : tallied) {
+      if (counts_[each] == pair_tally{}) continue;
+      result.tallies.push_back({each, counts_[each]});
+      counts_[each] = {};
+    }
+  } catch (const std::bad_alloc&) {
+    // What the part did cannot be told in full: it counts as undone, out of memory at its
+    // first line, and is rewritten again, or fails there.
+    for (const std::uint32_t each : tallied) counts_[each] = {};
+    start_anew(result);
+    result.ended_early = part_ended_early{part_ended_early::cause::out_of_memory, 1};
+  }
+  tallied.clear();
+}
 
 bool part_rewriter::stop_requested() const {
   return bounds_.stop_requested && bounds_.stop_requested();
@@ -108,8 +132,8 @@ void part_rewriter::rewrite_the_line(part_rewritten& result, const replacement_l
                                      line_end end, const texts_in_lines* found, std::size_t each,
                                      std::size_t begins) {
   const line_rewriting rewriting =
-      found ? rewriter_.rewrite_found(line_, list, result.tallies, found->texts_of(each), begins)
-            : rewriter_.rewrite(line_, list, result.tallies);
+      found ? rewriter_.rewrite_found(line_, list, counts_, found->texts_of(each), begins)
+            : rewriter_.rewrite(line_, list, counts_);
   // The rewriting's working space goes before the output copies a long line.
   rewriter_.give_back_more_than(memory_kept_for_the_lines_to_come);
   const std::string_view ending = text_of(end);
@@ -130,7 +154,7 @@ bool part_rewriter::rewrite_where_it_is(part_rewritten& result, const replacemen
   // nothing may fail.
   result.output.reserve(result.output.size() + line.size() + 2);
   const std::optional<line_rewriting> rewriting = rewriter_.rewrite_found_onto(
-      line, list, result.tallies, found_.texts_of(each), begins, result.output);
+      line, list, counts_, found_.texts_of(each), begins, result.output);
   if (!rewriting) return false;
   result.output += text_of(end);
   ++result.lines;
@@ -143,7 +167,8 @@ bool part_rewriter::rewrite_where_it_is(part_rewritten& result, const replacemen
 part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replacement_list& list,
                                             output_line_ends line_ends, std::size_t most_output,
                                             part_rewritten reused) noexcept {
-  return until_it_ends(std::move(reused), list, [&](part_rewritten& result) {
+  part_rewritten done = until_it_ends(std::move(reused), [&](part_rewritten& result) {
+    count_for(list);
     // Room for what most lists make of the part, so that the output is not held in twice
     // the room it needs.
     result.output.reserve(std::min(lines.size() + lines.size() / 8, most_output));
@@ -193,13 +218,16 @@ part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replac
       if (result.output.size() >= most_output) return;
     }
   });
+  take_the_tallies(done);
+  return done;
 }
 
 part_rewritten part_rewriter::rewrite_line(std::string& line, line_end end_read,
                                            line_end previous_end, const replacement_list& list,
                                            output_line_ends line_ends,
                                            part_rewritten reused) noexcept {
-  part_rewritten result = until_it_ends(std::move(reused), list, [&](part_rewritten& result) {
+  part_rewritten result = until_it_ends(std::move(reused), [&](part_rewritten& result) {
+    count_for(list);
     line_.swap(line);
     const line_end end = line_ends == output_line_ends::carriage_return_line_feed
                              ? line_end::carriage_return_line_feed
@@ -207,6 +235,7 @@ part_rewritten part_rewriter::rewrite_line(std::string& line, line_end end_read,
                                                       : end_read;
     rewrite_the_line(result, list, end, nullptr, 0, 0);
   });
+  take_the_tallies(result);
   // The caller's line keeps no memory a long one took.
   line.clear();
   line_.clear();

@@ -4,6 +4,7 @@
 #define REPLACE_BY_LIST_PART_REWRITING_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,18 +26,26 @@ struct part_ended_early {
   bool operator==(const part_ended_early&) const = default;
 };
 
+// What a pair of the list did in a part, at its position in the list.
+struct tally_of_a_pair {
+  std::uint32_t position;
+  pair_tally tally;
+  bool operator==(const tally_of_a_pair&) const = default;
+};
+
 // What a part became: its lines as they go to the output, with their ends; how many bytes of
 // the part they cover (whole lines: a part also ends once its output passes the bound it was
 // given, and the rest is left to its caller); their count, the replacements, the lines
-// changed, what each pair of the list did; the end written for its last line (none when it
-// has none), which a last line read without an end takes after it.
+// changed, what the pairs that did something did, in list order (a part of a long list holds
+// a few of them); the end written for its last line (none when it has none), which a last
+// line read without an end takes after it.
 struct part_rewritten {
   std::string output;
   std::size_t bytes_done = 0;
   std::size_t lines = 0;
   std::size_t replacements = 0;
   std::size_t lines_changed = 0;
-  std::vector<pair_tally> tallies;
+  std::vector<tally_of_a_pair> tallies;
   line_end last_end = line_end::none;
   std::optional<part_ended_early> ended_early;
 };
@@ -85,6 +94,13 @@ class part_rewriter {
   void pass_on_unchanged(part_rewritten& result, std::string_view lines,
                          output_line_ends line_ends);
   bool stop_requested() const;
+
+  // One tally for each pair of the list, nought between parts, the rewriter's to add to: a
+  // part takes those the rewriter tells it added to (see line_rewriter::pairs_tallied).
+  void count_for(const replacement_list& list);
+  void take_the_tallies(part_rewritten& result) noexcept;
+  std::vector<pair_tally> counts_;
+  std::uint64_t counts_version_ = 0;
 
   line_rewriter rewriter_;
   rewriting_bounds bounds_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,7 +24,13 @@ part_rewritten line_by_line(const std::string& text, const std::string& list,
   indexed.take_bytes(list);
   line_rewriter rewriter(rewriting_bounds{longest_line, {}});
   part_rewritten result;
-  result.tallies.assign(indexed.pairs().size(), pair_tally{});
+  std::vector<pair_tally> tallies(indexed.pairs().size());
+  // The tallies of the pairs that did something, as a part tells them, however it ends.
+  const auto told = [&] {
+    for (std::uint32_t each = 0; each < tallies.size(); ++each)
+      if (tallies[each] != pair_tally{}) result.tallies.push_back({each, tallies[each]});
+    return result;
+  };
   for (std::size_t at = 0; at < text.size();) {
     const std::string_view whole = std::string_view(text).substr(at, text.find('\n', at) - at);
     at += whole.size() + 1;
@@ -33,13 +41,13 @@ part_rewritten line_by_line(const std::string& text, const std::string& list,
     std::string line(whole.substr(0, length));
     std::string rewritten = line;
     try {
-      const line_rewriting rewriting = rewriter.rewrite(rewritten, indexed, result.tallies);
+      const line_rewriting rewriting = rewriter.rewrite(rewritten, indexed, tallies);
       result.replacements += rewriting.replacements;
       result.lines_changed += rewriting.changed;
     } catch (const line_too_long& too_long) {
       result.ended_early = part_ended_early{part_ended_early::cause::line_too_long,
                                             result.lines + 1, too_long.pair_position};
-      return result;
+      return told();
     }
     result.output += literally_rewritten_by_list(line, pairs);
     result.output += end == line_end::carriage_return_line_feed ? "\r\n" : "\n";
@@ -47,7 +55,7 @@ part_rewritten line_by_line(const std::string& text, const std::string& list,
     result.last_end = end;
     ++result.lines;
   }
-  return result;
+  return told();
 }
 
 // The values of consecutive parts summed as the pass sums them: up to the first that ended
@@ -64,11 +72,21 @@ void add_to(part_rewritten& sum, const part_rewritten& part) {
   sum.lines += part.lines;
   sum.replacements += part.replacements;
   sum.lines_changed += part.lines_changed;
-  if (sum.tallies.size() < part.tallies.size()) sum.tallies.resize(part.tallies.size());
-  for (std::size_t pair = 0; pair < part.tallies.size(); ++pair) {
-    sum.tallies[pair].replacements += part.tallies[pair].replacements;
-    sum.tallies[pair].lines_replaced_once_each += part.tallies[pair].lines_replaced_once_each;
+  for (const tally_of_a_pair& each : part.tallies) {
+    const auto in_sum =
+        std::find_if(sum.tallies.begin(), sum.tallies.end(),
+                     [&](const tally_of_a_pair& other) { return other.position == each.position; });
+    if (in_sum == sum.tallies.end()) {
+      sum.tallies.push_back(each);
+    } else {
+      in_sum->tally.replacements += each.tally.replacements;
+      in_sum->tally.lines_replaced_once_each += each.tally.lines_replaced_once_each;
+    }
   }
+  std::sort(sum.tallies.begin(), sum.tallies.end(),
+            [](const tally_of_a_pair& one, const tally_of_a_pair& other) {
+              return one.position < other.position;
+            });
 }
 
 void expect_the_same(const part_rewritten& parts, const part_rewritten& expected) {
@@ -148,7 +166,6 @@ TEST(part_rewriting, any_cut_at_line_boundaries_sums_to_the_rule_line_by_line) {
       const part_rewritten expected = line_by_line(text, list, line_ends, longest);
       const std::size_t no_bound = std::size_t{1} << 40;
       part_rewritten nothing_yet;
-      nothing_yet.tallies.assign(indexed.pairs().size(), pair_tally{});
       const auto part = [&](std::size_t from, std::size_t to) {
         return bounded.rewrite_lines(std::string_view(text).substr(from, to - from), indexed,
                                      line_ends, no_bound);
@@ -254,7 +271,7 @@ TEST(part_rewriting, rewrites_one_line_with_the_end_it_gets) {
     EXPECT_EQ(part.lines, 1u);
     EXPECT_EQ(part.replacements, 1u);
     EXPECT_EQ(part.lines_changed, 1u);
-    EXPECT_EQ(part.tallies, (std::vector<pair_tally>{pair_tally{1, 0}}));
+    EXPECT_EQ(part.tallies, (std::vector<tally_of_a_pair>{{0, pair_tally{1, 0}}}));
     EXPECT_FALSE(part.ended_early);
   }
 }

@@ -59,9 +59,10 @@ void pass_diagnostics::lines_read(std::size_t first_line_number, std::string_vie
 void pass_diagnostics::part_rewritten(const ::part_rewritten& part) {
   report_.replacements += part.replacements;
   report_.lines_changed += part.lines_changed;
-  for (std::size_t p = 0; p < tallies_.size() && p < part.tallies.size(); ++p) {
-    tallies_[p].replacements += part.tallies[p].replacements;
-    tallies_[p].lines_replaced_once_each += part.tallies[p].lines_replaced_once_each;
+  for (const tally_of_a_pair& each : part.tallies) {
+    if (each.position >= tallies_.size()) continue;
+    tallies_[each.position].replacements += each.tally.replacements;
+    tallies_[each.position].lines_replaced_once_each += each.tally.lines_replaced_once_each;
   }
 }
 

@@ -184,8 +184,9 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
     pairs_applied_.push_back(position);
     replacements += done.replacements;
     if (!tallies.empty()) {
-      tallies[position].replacements += done.replacements;
-      if (done.each_occurrence_once) ++tallies[position].lines_replaced_once_each;
+      pair_tally& tally = tally_of(tallies, static_cast<std::uint32_t>(position));
+      tally.replacements += done.replacements;
+      if (done.each_occurrence_once) ++tally.lines_replaced_once_each;
     }
     first_to_bring = position + 1;
     changes_.push_back({done.change_begin, done.change_end - (line.size() - size_then),
@@ -455,7 +456,7 @@ line_rewriting line_rewriter::write_replaced(std::string_view line, const replac
     copy_bytes(to, line.data() + copied_to, position - copied_to);
     to += position - copied_to;
     copied_to = position + pair.search_text.size();
-    if (!tallies.empty()) ++tallies[pair_position].replacements;
+    if (!tallies.empty()) ++tally_of(tallies, pair_position).replacements;
     if (!pair.makes_texts_only_inside) {
       copy_bytes(to, pair.replacement_text.data(), pair.replacement_text.size());
       to += pair.replacement_text.size();
@@ -466,7 +467,7 @@ line_rewriting line_rewriter::write_replaced(std::string_view line, const replac
     to += inside.text.size();
     for (const auto& [other, count] : inside.replacements) {
       replacements += count;
-      if (!tallies.empty()) tallies[other].replacements += count;
+      if (!tallies.empty()) tally_of(tallies, other).replacements += count;
     }
     once_each_in_line_.insert(once_each_in_line_.end(), inside.once_each.begin(),
                               inside.once_each.end());
@@ -476,7 +477,7 @@ line_rewriting line_rewriter::write_replaced(std::string_view line, const replac
     std::sort(once_each_in_line_.begin(), once_each_in_line_.end());
     const auto end = std::unique(once_each_in_line_.begin(), once_each_in_line_.end());
     for (auto each = once_each_in_line_.begin(); each != end; ++each)
-      ++tallies[*each].lines_replaced_once_each;
+      ++tally_of(tallies, *each).lines_replaced_once_each;
   }
   return {replacements, std::string_view(result).substr(begins) != line};
 }
@@ -500,11 +501,12 @@ const line_rewriter::rewritten_inside* line_rewriter::inside_of(const replacemen
   // The tallies of the pairs applied go back to nought for the next, however this one ends.
   const struct clears_the_tallies {
     std::vector<pair_tally>& tallies;
-    const std::vector<std::uint32_t>& applied;
+    std::vector<std::uint32_t>& tallied;
     ~clears_the_tallies() {
-      for (const std::uint32_t each : applied) tallies[each] = {};
+      for (const std::uint32_t each : tallied) tallies[each] = {};
+      tallied.clear();
     }
-  } clears{tallies, rewriter_inside_->pairs_applied_};
+  } clears{tallies, rewriter_inside_->tallied_};
   try {
     rewriter_inside_->rewrite(inside->text, list, tallies);
   } catch (const line_too_long&) {

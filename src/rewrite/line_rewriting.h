@@ -82,6 +82,12 @@ class line_rewriter {
   void find_texts_of_the_line(const replacement_list& list, std::string_view line,
                               Found&& found) const;
 
+  // The positions of the pairs whose tallies were nought when a rewriting added to them, since
+  // the caller last emptied this: so that a caller that keeps one tally for each pair of a
+  // long list can take what a run of lines did, and set them back to nought, without a look
+  // at the others. A pair may be here more than once (added nought to, and again).
+  std::vector<std::uint32_t>& pairs_tallied() { return tallied_; }
+
   // Frees working space larger than `usual` bytes (see rewriting_scratch).
   void give_back_more_than(std::size_t usual);
 
@@ -137,6 +143,13 @@ class line_rewriter {
   // The positions of the pairs that replaced in the line, in list order, and the tallies of
   // the pieces worked out, nought but while one is.
   std::vector<std::uint32_t> pairs_applied_;
+  std::vector<std::uint32_t> tallied_;
+  // The tally of pair `position`, noted in tallied_ when it is nought. Throws std::bad_alloc.
+  pair_tally& tally_of(std::span<pair_tally> tallies, std::uint32_t position) {
+    pair_tally& tally = tallies[position];
+    if (tally == pair_tally{}) tallied_.push_back(position);
+    return tally;
+  }
   std::vector<pair_tally> tallies_inside_;
   // The lines on which each pair replaced each occurrence once, told once a line.
   std::vector<std::uint32_t> once_each_in_line_;
