@@ -327,32 +327,38 @@ TEST(end_to_end_windows_only, a_file_held_for_a_while_is_waited_out) {
 // be torn.
 // Against the Linux program only: a file size limit is a Linux limit.
 TEST(end_to_end_linux_only, a_write_that_fails_half_way_keeps_the_whole_lines_written) {
-  std::string input;
-  // Lines of 11 bytes: the limit of 5000 comes in the middle of the 455th.
-  for (int line = 0; line < 1000; ++line) input += "line " + std::to_string(10000 + line) + "\n";
   const std::string too_large =
       "не удалось записать файл \"output.txt\": файл стал слишком большим для этого диска.";
-  for (const bool cut_back_fails : {false, true}) {
-    SCOPED_TRACE(cut_back_fails ? "the cut-back fails" : "the cut-back works");
-    temporary_folder folder;
-    folder.write("input.txt", input);
-    program_options options;
-    options.file_size_limit = 5000;
-    if (cut_back_fails)
-      options.environment = {"LC_ALL=C.UTF-8", "LD_PRELOAD=" CUT_BACK_FAILS_LIBRARY};
-    const program_result result = run_program(folder.path(), options);
-    EXPECT_EQ(result.exit_status, 1);
-    if (!cut_back_fails) {
-      EXPECT_EQ(result.standard_error, error_on_screen(too_large));
-      EXPECT_EQ(folder.read("output.txt"), input.substr(0, 454 * 11)) << "whole lines only";
-      continue;
+  // Lines of 11 bytes: the limit comes in the middle of one. A text in blocks, rewritten in
+  // parts on as many threads as the machine gives, is written a block of parts at a time.
+  for (const auto& [lines, limit] : {std::pair{1000, 5000}, std::pair{60000, 400005}})
+    for (const bool cut_back_fails : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << lines << " lines"
+                   << (cut_back_fails ? ", the cut-back fails" : ", the cut-back works"));
+      std::string input;
+      for (int line = 0; line < lines; ++line)
+        input += "line " + std::to_string(100000 + line).substr(1) + "\n";
+      temporary_folder folder;
+      folder.write("input.txt", input);
+      program_options options;
+      options.file_size_limit = static_cast<unsigned long long>(limit);
+      if (cut_back_fails)
+        options.environment = {"LC_ALL=C.UTF-8", "LD_PRELOAD=" CUT_BACK_FAILS_LIBRARY};
+      const program_result result = run_program(folder.path(), options);
+      EXPECT_EQ(result.exit_status, 1);
+      if (!cut_back_fails) {
+        EXPECT_EQ(result.standard_error, error_on_screen(too_large));
+        EXPECT_EQ(folder.read("output.txt"), input.substr(0, limit / 11 * 11))
+            << "whole lines only";
+        continue;
+      }
+      EXPECT_EQ(result.standard_error,
+                error_on_screen(too_large +
+                                " Последняя строка в файле \"output.txt\" может быть оборвана на "
+                                "середине."));
+      EXPECT_EQ(folder.read("output.txt"), input.substr(0, limit)) << "the torn line told of";
     }
-    EXPECT_EQ(result.standard_error,
-              error_on_screen(too_large +
-                              " Последняя строка в файле \"output.txt\" может быть оборвана на "
-                              "середине."));
-    EXPECT_EQ(folder.read("output.txt"), input.substr(0, 5000)) << "the torn line told of";
-  }
 }
 
 // Out of memory anywhere on the way of a line: the lines before it are in output.txt, whole,

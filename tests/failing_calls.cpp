@@ -5,7 +5,7 @@
 //   open      open, openat and creat
 //   pipe      pipe and pipe2
 //   read      read and pread of a descriptor above the standard streams
-//   write     write and pwrite of such a descriptor
+//   write     write, writev and pwrite of such a descriptor
 //   close     close of such a descriptor (closed all the same, as Linux does)
 //   stat      stat, lstat, fstat, fstatat and statfs
 //   truncate  ftruncate and truncate
@@ -37,6 +37,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -276,6 +277,11 @@ ssize_t pread(int descriptor, void* buffer, std::size_t size, off_t offset) {
 ssize_t write(int descriptor, const void* bytes, std::size_t size) {
   if (a_file_of_the_program(descriptor) && fails(write_)) return -1;
   return REAL("write", ssize_t(*)(int, const void*, std::size_t))(descriptor, bytes, size);
+}
+
+ssize_t writev(int descriptor, const iovec* vectors, int count) {
+  if (a_file_of_the_program(descriptor) && fails(write_)) return -1;
+  return REAL("writev", ssize_t(*)(int, const iovec*, int))(descriptor, vectors, count);
 }
 
 ssize_t pwrite(int descriptor, const void* bytes, std::size_t size, off_t offset) {

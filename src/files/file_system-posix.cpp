@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -227,6 +228,43 @@ std::size_t write_to_file(const owned_file& file, const char* bytes, std::size_t
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) break;
     written += static_cast<std::size_t>(count);
+  }
+  return written;
+}
+
+std::size_t write_pieces_to_file(const owned_file& file, std::span<const std::string_view> pieces) {
+  std::size_t written = 0;
+  // The piece the next byte to write is in, and how far into it.
+  std::size_t piece = 0;
+  std::size_t into = 0;
+  for (;;) {
+    while (piece < pieces.size() && into == pieces[piece].size()) {
+      ++piece;
+      into = 0;
+    }
+    if (piece == pieces.size()) break;
+    iovec vectors[64];
+    int count = 0;
+    for (std::size_t each = piece; each < pieces.size() && count < 64; ++each) {
+      const std::size_t skipped = each == piece ? into : 0;
+      if (pieces[each].size() == skipped) continue;
+      vectors[count++] = {const_cast<char*>(pieces[each].data() + skipped),
+                          pieces[each].size() - skipped};
+    }
+    const ssize_t done = writev(static_cast<int>(file.native()), vectors, count);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) break;
+    written += static_cast<std::size_t>(done);
+    for (std::size_t left = static_cast<std::size_t>(done); left != 0;) {
+      const std::size_t rest = pieces[piece].size() - into;
+      if (left < rest) {
+        into += left;
+        break;
+      }
+      left -= rest;
+      ++piece;
+      into = 0;
+    }
   }
   return written;
 }

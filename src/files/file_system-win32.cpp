@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cwchar>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -306,6 +307,28 @@ std::size_t write_to_file(const owned_file& file, const char* bytes, std::size_t
         count == 0)
       break;
     written += count;
+  }
+  return written;
+}
+
+std::size_t write_pieces_to_file(const owned_file& file, std::span<const std::string_view> pieces) {
+  // Windows gathers pieces only into a file opened without its cache: they are copied
+  // together, for one call that an antivirus inspects once; where memory does not have the
+  // room, one call for each.
+  try {
+    std::size_t size = 0;
+    for (const std::string_view each : pieces) size += each.size();
+    std::string together;
+    together.reserve(size);
+    for (const std::string_view each : pieces) together += each;
+    return write_to_file(file, together.data(), together.size());
+  } catch (const std::bad_alloc&) {
+  }
+  std::size_t written = 0;
+  for (const std::string_view each : pieces) {
+    const std::size_t done = write_to_file(file, each.data(), each.size());
+    written += done;
+    if (done < each.size()) break;
   }
   return written;
 }

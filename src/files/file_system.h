@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "line_ends.h"
@@ -138,6 +140,11 @@ long read_from_the_start(const owned_file& file, char* buffer, std::size_t size)
 // returns, signals or not. Returns how many were written: fewer than `size` on a failure
 // (see last_system_failure).
 std::size_t write_to_file(const owned_file& file, const char* bytes, std::size_t size);
+
+// The same for `pieces`, one after the other, with as few calls as the system allows: one
+// for many pieces where it gathers them (writev), or one for all of them copied together.
+// Returns how many bytes were written in all.
+std::size_t write_pieces_to_file(const owned_file& file, std::span<const std::string_view> pieces);
 
 // A program started with one of its standard streams closed would otherwise find the first
 // file it opens on that descriptor: the text read by a wait for ENTER, or the messages

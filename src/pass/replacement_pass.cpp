@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,9 +63,6 @@ std::size_t threads_allowed(std::size_t longest_line, std::optional<std::uint64_
        text_size ? 1 + *text_size / (std::uint64_t{1} << 19) : most_rewriting_threads}));
 }
 
-// A part's output of this size or more is held and written as it is rather than copied.
-constexpr std::size_t least_output_held_as_it_is = std::size_t{1} << 16;
-
 // The rewritten lines on their way to output.txt, which holds whole lines only: a write
 // that fails part way (a full disk, a quota) is cut back to the last whole line.
 class pending_output {
@@ -72,36 +70,28 @@ class pending_output {
   pending_output(named_file file, pass_watcher& watcher)
       : file_(file.file), name_(file.name), watcher_(watcher) {}
 
-  // Takes the output of a part's lines, to be written in order by the next write(): a small
-  // one, or a large one after a small one, is added to what is held before it (a line fed
-  // through a pipe, a line begun in the block before: a block on one thread is written with
-  // one call), a large one held as it is, `bytes` getting the memory of one written before.
-  // Throws std::bad_alloc, and then holds what it held before.
+  // Takes the output of a part's lines, to be written after what it holds by the next
+  // write(), as it is: `bytes` gets the memory of one written before. Throws std::bad_alloc,
+  // and then holds what it held before.
   void take(std::string& bytes, std::size_t lines) {
-    const std::size_t added = bytes.size();
-    if (used_ != 0 &&
-        std::min(bytes.size(), held_[used_ - 1].bytes.size()) < least_output_held_as_it_is &&
-        held_[used_ - 1].bytes.size() + bytes.size() <= most_output_held) {
-      held_[used_ - 1].bytes += bytes;
-    } else {
-      if (used_ == held_.size()) held_.emplace_back();
-      held_[used_++].bytes.swap(bytes);
-    }
-    held_[used_ - 1].lines += lines;
-    bytes_held_ += added;
+    if (bytes.empty() && lines == 0) return;
+    if (used_ == held_.size()) held_.emplace_back();
+    if (used_ == pieces_.size()) pieces_.emplace_back();
+    held_[used_].bytes.swap(bytes);
+    held_[used_].lines = lines;
+    bytes_held_ += held_[used_].bytes.size();
+    ++used_;
   }
 
   // Whether what is held has reached the bound that a pass on one thread keeps to.
   bool holds_much() const { return bytes_held_ >= most_output_held; }
 
-  // Writes what is held, each large output and each run of small ones with one call; their
-  // memory stays for the outputs to come, but for a long line's.
+  // Writes what is held with one call (see write_pieces_to_file); the memory stays for the
+  // outputs to come, but for a long line's.
   [[nodiscard]] std::optional<working_file_failure> write() {
-    std::optional<working_file_failure> failure;
+    std::optional<working_file_failure> failure = write_what_is_held();
     for (std::size_t each = 0; each < used_; ++each) {
-      if (!failure) failure = write_lines(held_[each].bytes, held_[each].lines);
       held_[each].bytes.clear();
-      held_[each].lines = 0;
       if (!keeps_its_memory(held_[each].bytes.capacity())) std::string().swap(held_[each].bytes);
     }
     used_ = 0;
@@ -112,29 +102,41 @@ class pending_output {
   std::size_t lines_written() const { return written_lines_; }
 
  private:
-  [[nodiscard]] std::optional<working_file_failure> write_lines(std::string_view bytes,
-                                                                std::size_t count) {
-    if (bytes.empty()) return std::nullopt;
-    forget_last_system_failure();
-    const std::size_t written = write_to_file(file_, bytes.data(), bytes.size());
-    if (written < bytes.size()) {
-      working_file_failure failure = failure_of_last_call(name_, working_file_operation::write);
-      // The lines that made it whole stay; the torn one goes, and where it cannot (a FIFO, a
-      // file system that refuses), the user is told that it may be there.
-      const std::string_view whole = bytes.substr(0, written);
-      const std::size_t end_of_whole_lines = whole.rfind('\n') + 1;  // 0 when there is none
-      if (end_of_whole_lines != written &&
-          !cut_file_back_to(file_, written_bytes_ + end_of_whole_lines))
-        failure.last_line_may_be_torn = true;
-      written_bytes_ += end_of_whole_lines;
-      written_lines_ += static_cast<std::size_t>(
-          std::count(whole.begin(), whole.begin() + end_of_whole_lines, '\n'));
-      return failure;
+  [[nodiscard]] std::optional<working_file_failure> write_what_is_held() {
+    if (bytes_held_ == 0) return std::nullopt;
+    std::size_t lines = 0;
+    for (std::size_t each = 0; each < used_; ++each) {
+      pieces_[each] = held_[each].bytes;
+      lines += held_[each].lines;
     }
-    written_bytes_ += bytes.size();
-    written_lines_ += count;
-    watcher_.output_written(bytes);
-    return std::nullopt;
+    const std::span<const std::string_view> pieces(pieces_.data(), used_);
+    forget_last_system_failure();
+    const std::size_t written = write_pieces_to_file(file_, pieces);
+    if (written == bytes_held_) {
+      written_bytes_ += written;
+      written_lines_ += lines;
+      for (const std::string_view each : pieces) watcher_.output_written(each);
+      return std::nullopt;
+    }
+    working_file_failure failure = failure_of_last_call(name_, working_file_operation::write);
+    // The lines that made it whole stay; the torn one goes, and where it cannot (a FIFO, a
+    // file system that refuses), the user is told that it may be there.
+    std::size_t end_of_whole_lines = 0;  // 0 when there is none
+    std::size_t offset = 0;
+    for (const std::string_view each : pieces) {
+      if (offset >= written) break;
+      const std::string_view made_it = each.substr(0, written - offset);
+      const std::size_t last_line_feed = made_it.rfind('\n');
+      if (last_line_feed != std::string_view::npos)
+        end_of_whole_lines = offset + last_line_feed + 1;
+      written_lines_ += static_cast<std::size_t>(std::count(made_it.begin(), made_it.end(), '\n'));
+      offset += each.size();
+    }
+    if (end_of_whole_lines != written &&
+        !cut_file_back_to(file_, written_bytes_ + end_of_whole_lines))
+      failure.last_line_may_be_torn = true;
+    written_bytes_ += end_of_whole_lines;
+    return failure;
   }
 
   const owned_file& file_;
@@ -146,6 +148,7 @@ class pending_output {
   };
   // The outputs held, the first used_ of them; the others' memory is for the parts to come.
   std::vector<held> held_;
+  std::vector<std::string_view> pieces_;
   std::size_t used_ = 0;
   std::size_t bytes_held_ = 0;
   std::size_t written_lines_ = 0;
@@ -456,6 +459,10 @@ class pass_over_the_lines {
     }
     parts.lines.push_back(lines.substr(begins));
     if (parts.results.size() < parts.lines.size()) parts.results.resize(parts.lines.size());
+    // The workers share one heap (see second_thread): the room for what most lists make of a
+    // part is found here, before they start, rather than by each of them at once.
+    for (std::size_t each = 0; each < parts.lines.size(); ++each)
+      parts.results[each].output.reserve(parts.lines[each].size() + parts.lines[each].size() / 8);
     parts.rewritten_on.assign(parts.lines.size(), shared_parts::not_rewritten);
     parts.next.store(0, std::memory_order_relaxed);
     parts.list = &list_.list();
