@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "second_thread_seams.h"
+
 namespace {
 
 struct handshake {
@@ -62,24 +64,6 @@ TEST(second_thread, does_every_piece_it_is_given) {
 
 namespace {
 
-// Holds back the threads started while it lives, and lets them go at its end.
-struct threads_held_back {
-  threads_held_back() { second_thread::hold_back_the_threads_started_from_now(true); }
-  ~threads_held_back() { second_thread::hold_back_the_threads_started_from_now(false); }
-};
-
-// The seams as a test sets them, put back however it ends.
-struct seams_set {
-  seams_set(bool held, bool never_taken_back) {
-    second_thread::hold_back_the_threads_started_from_now(held);
-    second_thread::never_take_work_back(never_taken_back);
-  }
-  ~seams_set() {
-    second_thread::hold_back_the_threads_started_from_now(false);
-    second_thread::never_take_work_back(false);
-  }
-};
-
 // Each thread has its own: where a piece notes it tells which thread did the piece.
 thread_local const int this_threads_own = 0;
 
@@ -115,7 +99,7 @@ void begin_and_wait_for_the_gate(void* context) noexcept {
 TEST(second_thread, work_not_begun_is_taken_back_by_the_caller) {
   handshake each;
   {
-    const threads_held_back held;
+    const second_thread_seams held(true, false);
     second_thread thread;
     for (int piece = 0; piece < 3; ++piece) {
       thread.start(&count, &each);
@@ -164,7 +148,7 @@ TEST(second_thread, work_held_back_or_never_taken_back_is_done_on_the_thread) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    const seams_set seams(row.held, row.never_taken_back);
+    const second_thread_seams seams(row.held, row.never_taken_back);
     second_thread thread;
     if (!thread.has_a_thread_of_its_own()) GTEST_SKIP() << "this system started no thread";
     piece_noted noted;

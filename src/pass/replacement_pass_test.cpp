@@ -13,6 +13,7 @@
 #include "literal_rewriting.h"
 #include "pass_diagnostics.h"
 #include "second_thread.h"
+#include "second_thread_seams.h"
 #include "temporary_folder.h"
 #include "watching_as_the_program_does.h"
 #include "working_files.h"
@@ -513,20 +514,6 @@ void expect_the_same_report(const pass_report& got, const pass_report& expected)
   EXPECT_EQ(got.lines_looked_at_for_letter_case, expected.lines_looked_at_for_letter_case);
 }
 
-// The workers' seams as a test sets them for a pass, put back however the test ends.
-struct workers_seams {
-  workers_seams(bool held, bool never_taken_back) {
-    second_thread::hold_back_the_threads_started_from_now(held);
-    second_thread::never_take_work_back(never_taken_back);
-  }
-  ~workers_seams() {
-    second_thread::hold_back_the_threads_started_from_now(false);
-    second_thread::never_take_work_back(false);
-  }
-  workers_seams(const workers_seams&) = delete;
-  workers_seams& operator=(const workers_seams&) = delete;
-};
-
 // The program's watcher, which counts the parts taken, notes the lines of the first and which
 // part ended the pass early, and lets the workers held back go as it is told the
 // `let_go_at`-th (none when 0).
@@ -613,7 +600,7 @@ TEST_F(replacement_pass, workers_let_go_at_any_part_or_always_waited_for_do_what
                                               ? std::max<std::size_t>(1, parts / 2)
                                           : way.moment == let_go::at_the_last_part ? parts
                                                                                    : 0;
-            const workers_seams seams(way.held, way.waited_for);
+            const second_thread_seams seams(way.held, way.waited_for);
             letting_the_workers_go watcher(report_, let_go_at);
             std::atomic<std::size_t> asked_on_workers{0};
             const std::string output =
@@ -656,7 +643,7 @@ TEST_F(replacement_pass, a_stop_or_a_failure_in_a_workers_part_ends_the_pass_the
       for (const std::size_t stopping_question : {1, 50}) {
         SCOPED_TRACE(testing::Message() << threads << " threads, stopped at question "
                                         << stopping_question << " on a worker");
-        const workers_seams seams(true, true);
+        const second_thread_seams seams(true, true);
         letting_the_workers_go watcher(report_, 0);
         std::atomic<std::size_t> asked_on_workers{0};
         std::atomic<bool> stopped{false};
@@ -691,7 +678,7 @@ TEST_F(replacement_pass, a_stop_or_a_failure_in_a_workers_part_ends_the_pass_the
     std::string input;
     for (int line = 0; line < 200000; ++line) input += "x\n";
     folder_.write("input.txt", input);
-    const workers_seams seams(true, true);
+    const second_thread_seams seams(true, true);
     // Where the first worker's part begins.
     letting_the_workers_go cutting(report_, 0);
     output_of_a_watched_pass(output_line_ends::as_read, threads, cutting);
