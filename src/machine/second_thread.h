@@ -57,8 +57,8 @@ class second_thread {
   // Takes the work back unless the thread has begun it, whatever the seam says.
   bool take_back_the_work() noexcept;
 
-  // Whether a side, the thread or its caller, has nothing to do yet while the state stays
-  // `from`; the thread, nor while the work it is given is held back from it.
+  // Whether a side (the thread, the caller) has nothing to do yet: the state is still `from`,
+  // and for the thread, that is not work given and let go to it.
   bool nothing_to_do_while(int from, bool on_the_thread) const noexcept;
 
   // Into the list of the threads held back, which a let-go wakes, and out of it at the end:

@@ -162,7 +162,7 @@ class noting_the_parts final : public watching_as_the_program_does {
 };
 
 // The pass on the working files as they are, as the program runs it, with the longest line
-// a gibibyte.
+// four gibibytes: longer than any line of the tests' lists makes.
 pass_told pass_on_the_working_files(std::size_t threads) {
   pass_told told;
   working_files files = prepare_working_files();
@@ -172,7 +172,7 @@ pass_told pass_on_the_working_files(std::size_t threads) {
   current_replacement_list list(list_txt);
   const auto failure = run_replacement_pass(
       {files.input.file, input_txt}, {files.output.file, output_txt}, list,
-      output_line_ends::as_read, watcher, {}, {}, threads, std::size_t{1} << 30);
+      output_line_ends::as_read, watcher, {}, {}, threads, std::size_t{4} << 30);
   told.ran = true;
   if (failure) {
     told.failed = true;
