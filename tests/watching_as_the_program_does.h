@@ -24,6 +24,9 @@ class watching_as_the_program_does : public pass_watcher {
     diagnostics_.lines_read(first_line_number, lines);
   }
   void part_rewritten(const ::part_rewritten& part) override { diagnostics_.part_rewritten(part); }
+  void output_written(std::string_view lines) noexcept override {
+    diagnostics_.output_written(lines);
+  }
   void pass_ended(const replacement_list& list, const pass_ending& ending) override {
     diagnostics_.pass_ended(list, ending);
   }

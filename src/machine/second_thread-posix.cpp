@@ -50,7 +50,7 @@ void second_thread::start_the_thread() noexcept {
 
 void second_thread::sleep_while(int from, bool on_the_thread) noexcept {
   pthread_mutex_lock(&platform_->mutex);
-  while (state_.load(std::memory_order_acquire) == from)
+  while (nothing_to_do_while(from, on_the_thread))
     pthread_cond_wait(&platform_->woken[on_the_thread ? 0 : 1], &platform_->mutex);
   pthread_mutex_unlock(&platform_->mutex);
 }

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -94,4 +95,45 @@ TEST(second_thread_posix, work_given_to_the_thread_asleep_wakes_it) {
     thread.wait();
     ASSERT_EQ(times_done, piece);
   }
+}
+
+namespace {
+
+void count_atomically(void* context) noexcept {
+  ++*static_cast<std::atomic<int>*>(context);
+}
+
+}  // namespace
+
+// A thread held back sleeps beside the work it was given, and the let-go wakes it to do it.
+TEST(second_thread_posix, a_thread_held_back_asleep_is_woken_by_the_let_go) {
+  const std::vector<std::string> before = tasks_of_this_process();
+  second_thread::hold_back_the_threads_started_from_now(true);
+  second_thread thread;
+  std::atomic<int> times_done{0};
+  thread.start(&count_atomically, &times_done);
+  if (!thread.has_a_thread_of_its_own()) {
+    second_thread::hold_back_the_threads_started_from_now(false);
+    GTEST_SKIP() << "this system started no thread";
+  }
+  std::vector<std::string> started;
+  const std::vector<std::string> after = tasks_of_this_process();
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                      std::back_inserter(started));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  bool slept = false;
+  while (started.size() == 1 && !(slept = sleeps(started.front())) &&
+         std::chrono::steady_clock::now() < deadline) {
+  }
+  const int done_while_held = times_done.load();
+  second_thread::hold_back_the_threads_started_from_now(false);
+  ASSERT_EQ(started.size(), 1u);
+  ASSERT_TRUE(slept) << "the thread never slept";
+  EXPECT_EQ(done_while_held, 0);
+  // Only the let-go wakes it: the test looks until the work is done.
+  while (times_done.load() == 0) {
+  }
+  EXPECT_FALSE(thread.take_back());
+  thread.wait();
+  EXPECT_EQ(times_done.load(), 1);
 }

@@ -43,7 +43,7 @@ void second_thread::start_the_thread() noexcept {
 }
 
 void second_thread::sleep_while(int from, bool on_the_thread) noexcept {
-  while (state_.load(std::memory_order_acquire) == from)
+  while (nothing_to_do_while(from, on_the_thread))
     WaitForSingleObject(platform_->woken[on_the_thread ? 0 : 1], INFINITE);
 }
 

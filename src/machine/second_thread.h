@@ -37,10 +37,16 @@ class second_thread {
   // Whether work can go to a thread of its own.
   bool has_a_thread_of_its_own() const { return platform_ != nullptr; }
 
-  // A seam for tests: a thread started while this is set never begins any work, as one that
-  // never gets a processor would, so that every piece must be taken back (wait() would wait
-  // for ever).
+  // Seams for tests, of no effect unless a test sets them. Held back (true), a thread
+  // started from now on never begins any work, as one that never gets a processor would, so
+  // that every piece is taken back; let go (false), every thread held begins the work it was
+  // given, woken if it sleeps. A thread held also begins the work that its caller waits for,
+  // rather than leave the wait for ever.
   static void hold_back_the_threads_started_from_now(bool held) noexcept;
+
+  // Set, take_back() never takes work back: its caller waits for every piece, which the
+  // thread then does.
+  static void never_take_work_back(bool never) noexcept;
 
  private:
   enum : int { idle, given, begun, done, ending };
@@ -48,11 +54,23 @@ class second_thread {
   // The thread's side: each piece of work as it comes, until the end.
   void work_as_given() noexcept;
 
+  // Takes the work back unless the thread has begun it, whatever the seam says.
+  bool take_back_the_work() noexcept;
+
+  // Whether a side (the thread, the caller) has nothing to do yet: the state is still `from`,
+  // and for the thread, that is not work given and let go to it.
+  bool nothing_to_do_while(int from, bool on_the_thread) const noexcept;
+
+  // Into the list of the threads held back, which a let-go wakes, and out of it at the end:
+  // only a test ever holds one.
+  void hold_back() noexcept;
+  void stop_holding_back() noexcept;
+
   // The platform's part (second_thread-posix.cpp, second_thread-win32.cpp): the thread,
-  // started at work_as_given (platform_ stays null where it could not be); a sleep while the
-  // state is `from` and a wake-up, for each side (the thread, the caller), that no change of
-  // state between the look and the sleep can miss; the end, which joins the thread once told
-  // to end.
+  // started at work_as_given (platform_ stays null where it could not be); a sleep while there
+  // is nothing to do in the state `from` and a wake-up, for each side (the thread, the caller),
+  // that no change of state between the look and the sleep can miss; the end, which joins the
+  // thread once told to end.
   struct platform;
   void start_the_thread() noexcept;
   void sleep_while(int from, bool on_the_thread) noexcept;
@@ -60,7 +78,11 @@ class second_thread {
   void end_the_thread() noexcept;
 
   platform* platform_ = nullptr;
-  bool held_back_ = false;
+  std::atomic<bool> held_back_{false};
+  // Whether the thread was ever held back, and so may be in the list of those held; the next
+  // in that list.
+  bool was_held_back_ = false;
+  second_thread* next_held_ = nullptr;
   void (*work_)(void*) noexcept = nullptr;
   void* context_ = nullptr;
   std::atomic<int> state_{idle};

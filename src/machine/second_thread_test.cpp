@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "second_thread_seams.h"
+
 namespace {
 
 struct handshake {
@@ -62,11 +64,19 @@ TEST(second_thread, does_every_piece_it_is_given) {
 
 namespace {
 
-// Holds back the threads started while it lives, and lets those started after it go.
-struct threads_held_back {
-  threads_held_back() { second_thread::hold_back_the_threads_started_from_now(true); }
-  ~threads_held_back() { second_thread::hold_back_the_threads_started_from_now(false); }
+// Each thread has its own: where a piece notes it tells which thread did the piece.
+thread_local const int this_threads_own = 0;
+
+struct piece_noted {
+  std::atomic<bool> done{false};
+  std::atomic<const int*> done_on{nullptr};
 };
+
+void note_the_thread(void* context) noexcept {
+  auto& noted = *static_cast<piece_noted*>(context);
+  noted.done_on.store(&this_threads_own);
+  noted.done.store(true);
+}
 
 struct gate {
   std::atomic<bool> begun{false};
@@ -89,7 +99,7 @@ void begin_and_wait_for_the_gate(void* context) noexcept {
 TEST(second_thread, work_not_begun_is_taken_back_by_the_caller) {
   handshake each;
   {
-    const threads_held_back held;
+    const second_thread_seams held(true, false);
     second_thread thread;
     for (int piece = 0; piece < 3; ++piece) {
       thread.start(&count, &each);
@@ -120,5 +130,41 @@ TEST(second_thread, work_begun_is_not_taken_back) {
     each.open.store(true);
     thread.wait();
     EXPECT_EQ(each.times_done, 1) << piece;
+  }
+}
+
+// A thread held back begins the work it was given once it is let go, or once its caller
+// waits for the work; and with work never taken back, the caller waits for every piece, which
+// the thread does.
+TEST(second_thread, work_held_back_or_never_taken_back_is_done_on_the_thread) {
+  const struct {
+    const char* what;
+    bool held;
+    bool never_taken_back;
+  } rows[] = {
+      {"held, then let go", true, false},
+      {"held, and waited for", true, true},
+      {"never taken back", false, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const second_thread_seams seams(row.held, row.never_taken_back);
+    second_thread thread;
+    if (!thread.has_a_thread_of_its_own()) GTEST_SKIP() << "this system started no thread";
+    piece_noted noted;
+    thread.start(&note_the_thread, &noted);
+    if (row.held) {
+      EXPECT_FALSE(noted.done.load());
+    }
+    if (!row.never_taken_back) {
+      // Only the let-go wakes the thread: the test looks until the work is done.
+      second_thread::hold_back_the_threads_started_from_now(false);
+      while (!noted.done.load()) {
+      }
+    }
+    EXPECT_FALSE(thread.take_back());
+    thread.wait();
+    EXPECT_TRUE(noted.done.load());
+    EXPECT_NE(noted.done_on.load(), &this_threads_own);
   }
 }

@@ -1,18 +1,24 @@
 // Failures of the pass brought about through files only POSIX systems have (a file that
-// cannot be read, a disk that is always full), and the pass on a process pinned to processors.
+// cannot be read, a disk that is always full), memory that runs out in a worker under an
+// address-space limit, and the pass on a process pinned to processors.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pass_diagnostics.h"
 #include "replacement_pass.h"
+#include "second_thread_seams.h"
 #include "temporary_folder.h"
 #include "watching_as_the_program_does.h"
 #include "working_files.h"
@@ -113,6 +119,172 @@ TEST_F(replacement_pass_posix, a_failure_names_the_file_by_the_name_given_with_i
     EXPECT_EQ(failure->cause, row.cause);
   }
 }
+
+// An address-space limit cannot stand beside AddressSanitizer, which reserves terabytes of it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define REPLACE_BY_LIST_ADDRESS_SPACE_UNLIMITED 1
+#endif  // __has_feature(address_sanitizer)
+#endif  // defined(__has_feature)
+#ifdef __SANITIZE_ADDRESS__
+#define REPLACE_BY_LIST_ADDRESS_SPACE_UNLIMITED 1
+#endif  // __SANITIZE_ADDRESS__
+
+#ifndef REPLACE_BY_LIST_ADDRESS_SPACE_UNLIMITED
+namespace {
+
+// What a pass came to, as a child process tells it through a pipe: whether it ran, its
+// failure, the lines of the first parts taken and which part, counted from 1, ended it early.
+struct pass_told {
+  bool ran = false;
+  bool failed = false;
+  failure_cause cause = failure_cause::input_output;
+  std::size_t line_number = 0;
+  std::size_t lines_of_part[3] = {0, 0, 0};
+  std::size_t part_ended_early = 0;
+};
+
+// The program's watcher, which notes the parts taken for pass_told.
+class noting_the_parts final : public watching_as_the_program_does {
+ public:
+  noting_the_parts(pass_report& report, pass_told& told)
+      : watching_as_the_program_does(report), told_(told) {}
+  void part_rewritten(const ::part_rewritten& part) override {
+    watching_as_the_program_does::part_rewritten(part);
+    if (parts_ < std::size(told_.lines_of_part)) told_.lines_of_part[parts_] = part.lines;
+    ++parts_;
+    if (part.ended_early && told_.part_ended_early == 0) told_.part_ended_early = parts_;
+  }
+
+ private:
+  pass_told& told_;
+  std::size_t parts_ = 0;
+};
+
+// The pass on the working files as they are, as the program runs it, with the longest line
+// four gibibytes: longer than any line of the tests' lists makes.
+pass_told pass_on_the_working_files(std::size_t threads) {
+  pass_told told;
+  working_files files = prepare_working_files();
+  if (open_working_files(files)) return told;
+  pass_report report;
+  noting_the_parts watcher(report, told);
+  current_replacement_list list(list_txt);
+  const auto failure = run_replacement_pass(
+      {files.input.file, input_txt}, {files.output.file, output_txt}, list,
+      output_line_ends::as_read, watcher, {}, {}, threads, std::size_t{4} << 30);
+  told.ran = true;
+  if (failure) {
+    told.failed = true;
+    told.cause = failure->cause;
+    told.line_number = failure->line_number;
+  }
+  return told;
+}
+
+// The address space this process holds, from /proc; none where there is no /proc.
+std::optional<std::uint64_t> address_space_held() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0;
+  if (!(statm >> pages)) return std::nullopt;
+  return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The pass in a child process whose address space may grow by `room` bytes past what it holds
+// as it begins, on `threads`, the workers held until each part is waited for (so that every
+// part given to a worker is rewritten on it); what it told, or why it told nothing.
+struct pass_in_a_child {
+  pass_told told;
+  std::string trouble;
+};
+
+pass_in_a_child pass_under_an_address_space_limit(std::size_t threads, std::uint64_t room) {
+  int ends[2];
+  if (pipe(ends) != 0) return {{}, "no pipe"};
+  const pid_t child = fork();
+  if (child < 0) return {{}, "no child"};
+  if (child == 0) {
+    close(ends[0]);
+    const second_thread_seams seams(true, true);
+    const std::optional<std::uint64_t> held = address_space_held();
+    if (!held) _exit(2);
+    const rlimit limit{*held + room, *held + room};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+    const pass_told told = pass_on_the_working_files(threads);
+    _exit(write(ends[1], &told, sizeof told) == static_cast<ssize_t>(sizeof told) ? 0 : 4);
+  }
+  close(ends[1]);
+  pass_in_a_child result;
+  const ssize_t read_bytes = read(ends[0], &result.told, sizeof result.told);
+  close(ends[0]);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return {{}, "the child was not waited for"};
+  if (WIFSIGNALED(status))
+    result.trouble = "the child ended by signal " + std::to_string(WTERMSIG(status));
+  else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    result.trouble = "the child could not run its pass: " + std::to_string(WEXITSTATUS(status));
+  else if (read_bytes != static_cast<ssize_t>(sizeof result.told))
+    result.trouble = "the child told nothing";
+  return result;
+}
+
+}  // namespace
+
+// A line in a worker's part that needs more memory than the limit leaves, although it is
+// allowed to be that long: the worker runs out, the pass's thread tries the line again and
+// runs out too, and the pass ends with the failure at that line, every line before it
+// written, as on one thread.
+TEST_F(replacement_pass_posix, memory_that_runs_out_in_a_worker_ends_the_pass_at_its_line) {
+  // Each b of the line becomes 256 KiB: 4096 of them, a gibibyte and more.
+  const std::string list = "cat\ndog\n\nb\n" + std::string(std::size_t{1} << 18, 'Y') + "\n\n";
+  folder_.write("list.txt", list);
+  const std::string long_line(4096, 'b');
+  // Short lines and one long one at `at` (counted from 1), of b or of what needs nothing.
+  const auto text_with = [&](std::size_t at, bool of_b) {
+    std::string text;
+    for (std::size_t line = 1; line <= 60000; ++line)
+      text +=
+          line != at ? "cat x\n" : (of_b ? long_line : std::string(long_line.size(), 'x')) + "\n";
+    return text;
+  };
+  for (const std::size_t threads : {std::size_t{2}, std::size_t{8}}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    // Where the first worker's part is, with the long line last, then in that part: the
+    // parts are cut by size alone.
+    std::size_t failing = 60000;
+    for (int look = 0; look < 2; ++look) {
+      folder_.write("input.txt", text_with(failing, false));
+      const second_thread_seams seams(true, true);
+      const pass_told cut = pass_on_the_working_files(threads);
+      ASSERT_TRUE(cut.ran);
+      ASSERT_FALSE(cut.failed);
+      if (look == 1) {
+        ASSERT_GT(failing, cut.lines_of_part[0]);
+        ASSERT_LE(failing, cut.lines_of_part[0] + cut.lines_of_part[1]);
+      }
+      failing = cut.lines_of_part[0] + cut.lines_of_part[1] / 2;
+    }
+    folder_.write("input.txt", text_with(failing, true));
+    std::string expected_output;
+    for (std::size_t line = 1; line < failing; ++line) expected_output += "dog x\n";
+    for (const std::size_t on : {std::size_t{1}, threads}) {
+      SCOPED_TRACE(testing::Message() << "the pass on " << on << " threads");
+      const pass_in_a_child pass = pass_under_an_address_space_limit(on, std::uint64_t{128} << 20);
+      ASSERT_EQ(pass.trouble, "");
+      ASSERT_TRUE(pass.told.ran);
+      ASSERT_TRUE(pass.told.failed);
+      EXPECT_EQ(pass.told.cause, failure_cause::out_of_memory);
+      EXPECT_EQ(pass.told.line_number, failing);
+      EXPECT_TRUE(folder_.read("output.txt") == expected_output) << "not the lines before it";
+      if (on != 1) {
+        // The worker's part up to the line, then the line tried again on the pass's thread.
+        EXPECT_EQ(pass.told.part_ended_early, 3u);
+        EXPECT_EQ(pass.told.lines_of_part[0] + pass.told.lines_of_part[1], failing - 1);
+      }
+    }
+  }
+}
+#endif  // REPLACE_BY_LIST_ADDRESS_SPACE_UNLIMITED
 
 #ifdef CPU_COUNT
 namespace {

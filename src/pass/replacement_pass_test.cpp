@@ -13,6 +13,7 @@
 #include "literal_rewriting.h"
 #include "pass_diagnostics.h"
 #include "second_thread.h"
+#include "second_thread_seams.h"
 #include "temporary_folder.h"
 #include "watching_as_the_program_does.h"
 #include "working_files.h"
@@ -93,22 +94,28 @@ class replacement_pass : public in_temporary_folder {
   };
   stopped_pass run_stopped_at_question(int question, std::size_t threads);
 
+  // Runs the pass on the files as they are with `watcher`; returns output.txt.
+  std::string output_of_a_watched_pass(output_line_ends line_ends, std::size_t threads,
+                                       pass_watcher& watcher, const pass_stop& stop = {},
+                                       std::size_t longest_line = std::size_t{1} << 30);
+
   std::optional<working_file_failure> failure_;
   pass_report report_;
   std::string many_blocks_;
 };
 
 // Lines of a few words, some of them the lists' search texts (кот in Windows-1251 too), some
-// ended by CR LF, some empty, and a last one without an end: about 700 KB, some blocks.
-std::string lines_of_words() {
+// ended by CR LF, some empty, and a last one without an end: about 700 KB, some blocks, or
+// another text of as many lines as asked.
+std::string lines_of_words(int lines = 40000, std::uint32_t seed = 12345) {
   const char* const words[] = {"cat", "dog", "a", "aa", "aaa", "b", "\xEA\xEE\xF2", "x", "ca", "t"};
-  std::uint32_t state = 12345;
+  std::uint32_t state = seed;
   const auto next = [&](std::uint32_t below) {
     state = state * 1103515245u + 12345u;
     return (state >> 16) % below;
   };
   std::string text;
-  for (int line = 0; line < 40000; ++line) {
+  for (int line = 0; line < lines; ++line) {
     // A word of one line near the end of the first block, which the second thread takes.
     if (line == 13000) text += "qqq\n";
     const std::uint32_t count = line % 11 == 0 ? 0 : 1 + next(8);
@@ -479,6 +486,216 @@ TEST_F(replacement_pass, many_threads_write_and_tell_what_one_does) {
         EXPECT_EQ(report_.text_encoding_seen, one_report.text_encoding_seen) << list.what;
       }
     }
+  }
+}
+
+namespace {
+
+// What the report must say alike of two passes over the same text and list.
+void expect_the_same_report(const pass_report& got, const pass_report& expected) {
+  EXPECT_EQ(got.lines, expected.lines);
+  EXPECT_EQ(got.replacements, expected.replacements);
+  EXPECT_EQ(got.lines_changed, expected.lines_changed);
+  EXPECT_EQ(got.interrupted, expected.interrupted);
+  EXPECT_EQ(got.text_encoding_seen, expected.text_encoding_seen);
+  EXPECT_EQ(got.pair_beyond_ascii_applied, expected.pair_beyond_ascii_applied);
+  EXPECT_EQ(got.lines_of_pairs_never_applied, expected.lines_of_pairs_never_applied);
+  ASSERT_EQ(got.pairs_replaced_once_each.size(), expected.pairs_replaced_once_each.size());
+  for (std::size_t each = 0; each < got.pairs_replaced_once_each.size(); ++each) {
+    EXPECT_EQ(got.pairs_replaced_once_each[each].line_number,
+              expected.pairs_replaced_once_each[each].line_number);
+    EXPECT_EQ(got.pairs_replaced_once_each[each].lines,
+              expected.pairs_replaced_once_each[each].lines);
+  }
+  ASSERT_EQ(got.pairs_left_in_another_case.size(), expected.pairs_left_in_another_case.size());
+  for (std::size_t each = 0; each < got.pairs_left_in_another_case.size(); ++each)
+    EXPECT_EQ(got.pairs_left_in_another_case[each].line_number,
+              expected.pairs_left_in_another_case[each].line_number);
+  EXPECT_EQ(got.lines_looked_at_for_letter_case, expected.lines_looked_at_for_letter_case);
+}
+
+// The program's watcher, which counts the parts taken, notes the lines of the first and which
+// part ended the pass early, and lets the workers held back go as it is told the
+// `let_go_at`-th (none when 0).
+class letting_the_workers_go final : public watching_as_the_program_does {
+ public:
+  letting_the_workers_go(pass_report& report, std::size_t let_go_at)
+      : watching_as_the_program_does(report), let_go_at_(let_go_at) {}
+  void part_rewritten(const ::part_rewritten& part) override {
+    watching_as_the_program_does::part_rewritten(part);
+    if (++parts == 1) lines_of_the_first_part = part.lines;
+    if (part.ended_early && part_ended_early == 0) part_ended_early = parts;
+    if (parts == let_go_at_) second_thread::hold_back_the_threads_started_from_now(false);
+  }
+
+  std::size_t parts = 0;
+  std::size_t lines_of_the_first_part = 0;
+  std::size_t part_ended_early = 0;
+
+ private:
+  const std::size_t let_go_at_;
+};
+
+// Each thread has its own: where a question is asked tells which thread asked it.
+thread_local const int this_threads_own = 0;
+
+}  // namespace
+
+std::string replacement_pass::output_of_a_watched_pass(output_line_ends line_ends,
+                                                       std::size_t threads, pass_watcher& watcher,
+                                                       const pass_stop& stop,
+                                                       std::size_t longest_line) {
+  working_files files = prepare_working_files();
+  failure_ = run_on(files, line_ends, {}, stop, threads, longest_line, &watcher);
+  return folder_.read("output.txt");
+}
+
+// Workers that begin no part until the test lets them go, at a part it chooses, or that the
+// pass always waits for, whatever moment they get a processor: what comes out, and what the
+// pass tells, is what one thread makes. Held throughout, no worker asks a question (every part
+// is taken back); always waited for, workers rewrite.
+TEST_F(replacement_pass, workers_let_go_at_any_part_or_always_waited_for_do_what_one_thread_does) {
+  const std::string texts[] = {lines_of_words(), lines_of_words(150000, 2026)};
+  const std::string lists[] = {
+      "cat\n[CAT]\n\n\xEA\xEE\xF2\n\xCA\xCE\xD2\n\nzzz\ny\n\nb\n\n\nqqq\nQ\n\n",
+      "cat\ndog\n\naa\na\n\ndog\nca t\n\nb\naaa\n\nzzz\ny\n\nt\ncat\n\nqqq\nQ\n\n",
+      // Replaced once each (the replacement holds the search text), and letters left in
+      // another case.
+      "a\nab\n\nCat\nDog\n\nt\nT\n\n",
+  };
+  enum class let_go { never, at_the_first_part, at_a_middle_part, at_the_last_part };
+  const struct {
+    const char* what;
+    bool held;
+    let_go moment;
+    bool waited_for;
+  } ways[] = {
+      // First: it counts the parts of the pass.
+      {"held throughout", true, let_go::never, false},
+      {"let go at the first part", true, let_go::at_the_first_part, false},
+      {"let go at a middle part", true, let_go::at_a_middle_part, false},
+      {"let go at the last part", true, let_go::at_the_last_part, false},
+      {"always waited for", false, let_go::never, true},
+      {"held, each until its part is waited for", true, let_go::never, true},
+  };
+  const int* const the_tests_thread = &this_threads_own;
+  for (const std::string& text : texts) {
+    folder_.write("input.txt", text);
+    for (const std::string& list : lists) {
+      folder_.write("list.txt", list);
+      for (const output_line_ends line_ends :
+           {output_line_ends::as_read, output_line_ends::carriage_return_line_feed}) {
+        const std::string one = output_of_a_pass(line_ends, 1);
+        ASSERT_FALSE(failure_);
+        const pass_report one_report = report_;
+        for (const std::size_t threads : {2, 8}) {
+          std::size_t parts = 0;
+          for (const auto& way : ways) {
+            SCOPED_TRACE(testing::Message()
+                         << text.size() << " bytes, list " << (&list - lists) << ", "
+                         << (line_ends == output_line_ends::as_read ? "as read" : "CR LF") << ", "
+                         << threads << " threads, the workers " << way.what);
+            const std::size_t let_go_at = way.moment == let_go::at_the_first_part ? 1
+                                          : way.moment == let_go::at_a_middle_part
+                                              ? std::max<std::size_t>(1, parts / 2)
+                                          : way.moment == let_go::at_the_last_part ? parts
+                                                                                   : 0;
+            const second_thread_seams seams(way.held, way.waited_for);
+            letting_the_workers_go watcher(report_, let_go_at);
+            std::atomic<std::size_t> asked_on_workers{0};
+            const std::string output =
+                output_of_a_watched_pass(line_ends, threads, watcher, pass_stop{[&] {
+                                           if (&this_threads_own != the_tests_thread)
+                                             ++asked_on_workers;
+                                           return false;
+                                         }});
+            ASSERT_FALSE(failure_);
+            if (parts == 0) parts = watcher.parts;
+            ASSERT_TRUE(output == one) << "the outputs differ";
+            expect_the_same_report(report_, one_report);
+            if (way.held && way.moment == let_go::never && !way.waited_for) {
+              EXPECT_EQ(asked_on_workers.load(), 0u);
+            }
+            if (way.waited_for) {
+              EXPECT_GT(asked_on_workers.load(), 0u);
+            }
+          }
+          EXPECT_GT(parts, 2u) << threads << " threads";
+        }
+      }
+    }
+  }
+}
+
+// Workers held until each part is waited for rewrite one at a time, in order, after the
+// pass's own part: a stop asked for on a worker, at its first question or later, and a line
+// grown too long in the first worker's part, end the pass in that part, after every line
+// before it.
+TEST_F(replacement_pass, a_stop_or_a_failure_in_a_workers_part_ends_the_pass_there) {
+  const int* const the_tests_thread = &this_threads_own;
+  {
+    const std::string input = lines_of_words();
+    folder_.write("input.txt", input);
+    folder_.write("list.txt", "cat\ndog\n\naa\na\n\nb\n[B]\n\n");
+    const std::string whole = output_of_a_pass(output_line_ends::as_read, 1);
+    ASSERT_FALSE(failure_);
+    for (const std::size_t threads : {2, 8}) {
+      for (const std::size_t stopping_question : {1, 50}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads, stopped at question "
+                                        << stopping_question << " on a worker");
+        const second_thread_seams seams(true, true);
+        letting_the_workers_go watcher(report_, 0);
+        std::atomic<std::size_t> asked_on_workers{0};
+        std::atomic<bool> stopped{false};
+        const std::string output = output_of_a_watched_pass(
+            output_line_ends::as_read, threads, watcher, pass_stop{[&] {
+              if (&this_threads_own != the_tests_thread && ++asked_on_workers >= stopping_question)
+                stopped = true;
+              return stopped.load();
+            }});
+        ASSERT_FALSE(failure_);
+        EXPECT_TRUE(report_.interrupted);
+        EXPECT_EQ(watcher.part_ended_early, 2u) << "not in the first worker's part";
+        ASSERT_FALSE(output.empty());
+        EXPECT_EQ(output.back(), '\n');
+        EXPECT_TRUE(output == whole.substr(0, output.size())) << "not the start of the result";
+        EXPECT_EQ(report_.lines,
+                  static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')));
+        // At its first question, before its first line.
+        if (stopping_question == 1) {
+          EXPECT_EQ(report_.lines, watcher.lines_of_the_first_part);
+        } else {
+          EXPECT_GT(report_.lines, watcher.lines_of_the_first_part);
+        }
+      }
+    }
+  }
+  std::string list;
+  for (int pair = 0; pair < 30; ++pair) list += "a\naa\n\n";
+  folder_.write("list.txt", list);
+  for (const std::size_t threads : {2, 8}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    std::string input;
+    for (int line = 0; line < 200000; ++line) input += "x\n";
+    folder_.write("input.txt", input);
+    const second_thread_seams seams(true, true);
+    // Where the first worker's part begins.
+    letting_the_workers_go cutting(report_, 0);
+    output_of_a_watched_pass(output_line_ends::as_read, threads, cutting);
+    ASSERT_FALSE(failure_);
+    const std::size_t failing = cutting.lines_of_the_first_part + 10;
+    input[2 * (failing - 1)] = 'a';
+    folder_.write("input.txt", input);
+    letting_the_workers_go watcher(report_, 0);
+    const std::string output = output_of_a_watched_pass(output_line_ends::as_read, threads, watcher,
+                                                        {}, std::size_t{1} << 20);
+    ASSERT_TRUE(failure_);
+    EXPECT_EQ(failure_->cause, failure_cause::line_too_long);
+    EXPECT_EQ(failure_->line_number, failing);
+    // 2^21 bytes, by the 21st pair, which begins on line 61.
+    EXPECT_EQ(failure_->list_line_number, 61u);
+    EXPECT_EQ(watcher.part_ended_early, 2u) << "not in the first worker's part";
+    EXPECT_TRUE(output == input.substr(0, 2 * (failing - 1)));
   }
 }
 
