@@ -34,6 +34,10 @@ void second_thread::hold_back_the_threads_started_from_now(bool held) noexcept {
   first_held = nullptr;
 }
 
+bool second_thread::work_is_never_taken_back() noexcept {
+  return work_never_taken_back.load();
+}
+
 void second_thread::never_take_work_back(bool never) noexcept {
   work_never_taken_back.store(never);
 }

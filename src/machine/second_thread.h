@@ -45,8 +45,10 @@ class second_thread {
   static void hold_back_the_threads_started_from_now(bool held) noexcept;
 
   // Set, take_back() never takes work back: its caller waits for every piece, which the
-  // thread then does.
+  // thread then does; a caller that would do some of the work itself rather than wait asks
+  // work_is_never_taken_back(), and leaves it all to the threads.
   static void never_take_work_back(bool never) noexcept;
+  static bool work_is_never_taken_back() noexcept;
 
  private:
   enum : int { idle, given, begun, done, ending };

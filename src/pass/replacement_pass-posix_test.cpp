@@ -191,8 +191,9 @@ std::optional<std::uint64_t> address_space_held() {
 }
 
 // The pass in a child process whose address space may grow by `room` bytes past what it holds
-// as it begins, on `threads`, the workers held until each part is waited for (so that every
-// part given to a worker is rewritten on it); what it told, or why it told nothing.
+// as it begins, on `threads`, the workers held until each is waited for and every part left to
+// them (so that the first worker waited for rewrites them in order); what it told, or why it
+// told nothing.
 struct pass_in_a_child {
   pass_told told;
   std::string trouble;
@@ -249,8 +250,8 @@ TEST_F(replacement_pass_posix, memory_that_runs_out_in_a_worker_ends_the_pass_at
   };
   for (const std::size_t threads : {std::size_t{2}, std::size_t{8}}) {
     SCOPED_TRACE(testing::Message() << threads << " threads");
-    // Where the first worker's part is, with the long line last, then in that part: the
-    // parts are cut by size alone.
+    // Where the second part is, with the long line last, then in that part: the parts are
+    // cut by size alone.
     std::size_t failing = 60000;
     for (int look = 0; look < 2; ++look) {
       folder_.write("input.txt", text_with(failing, false));
@@ -277,7 +278,8 @@ TEST_F(replacement_pass_posix, memory_that_runs_out_in_a_worker_ends_the_pass_at
       EXPECT_EQ(pass.told.line_number, failing);
       EXPECT_TRUE(folder_.read("output.txt") == expected_output) << "not the lines before it";
       if (on != 1) {
-        // The worker's part up to the line, then the line tried again on the pass's thread.
+        // The first part, the worker's second up to the line, then the line tried again on
+        // the pass's thread.
         EXPECT_EQ(pass.told.part_ended_early, 3u);
         EXPECT_EQ(pass.told.lines_of_part[0] + pass.told.lines_of_part[1], failing - 1);
       }

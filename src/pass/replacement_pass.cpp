@@ -368,7 +368,9 @@ class pass_over_the_lines {
       if (auto failure = output_.write()) return failure;
       input_.read_ahead();
     }
-    parts.rewrite(own_, shared_parts::rewritten_here);
+    // (Unless a test has every part rewritten on a worker.)
+    if (!second_thread::work_is_never_taken_back())
+      parts.rewrite(own_, shared_parts::rewritten_here);
     // A worker that has not begun (it got no processor) now finds no part left.
     for (const std::unique_ptr<worker>& each : workers_) {
       if (!each->thread.take_back()) each->thread.wait();

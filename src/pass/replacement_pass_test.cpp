@@ -627,10 +627,10 @@ TEST_F(replacement_pass, workers_let_go_at_any_part_or_always_waited_for_do_what
   }
 }
 
-// Workers held until each part is waited for rewrite one at a time, in order, after the
-// pass's own part: a stop asked for on a worker, at its first question or later, and a line
-// grown too long in the first worker's part, end the pass in that part, after every line
-// before it.
+// Workers held until each is waited for, and every part left to them: the first worker waited
+// for rewrites the parts in order, the others find none left. A stop asked for on a worker,
+// at its first question or later, and a line grown too long in the second part, end the pass
+// in that part, after every line before it.
 TEST_F(replacement_pass, a_stop_or_a_failure_in_a_workers_part_ends_the_pass_there) {
   const int* const the_tests_thread = &this_threads_own;
   {
@@ -655,17 +655,17 @@ TEST_F(replacement_pass, a_stop_or_a_failure_in_a_workers_part_ends_the_pass_the
             }});
         ASSERT_FALSE(failure_);
         EXPECT_TRUE(report_.interrupted);
-        EXPECT_EQ(watcher.part_ended_early, 2u) << "not in the first worker's part";
-        ASSERT_FALSE(output.empty());
-        EXPECT_EQ(output.back(), '\n');
         EXPECT_TRUE(output == whole.substr(0, output.size())) << "not the start of the result";
         EXPECT_EQ(report_.lines,
                   static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')));
-        // At its first question, before its first line.
+        // At its first question, before the first line of the first part.
         if (stopping_question == 1) {
-          EXPECT_EQ(report_.lines, watcher.lines_of_the_first_part);
+          EXPECT_EQ(watcher.part_ended_early, 1u);
+          EXPECT_EQ(output, "");
         } else {
-          EXPECT_GT(report_.lines, watcher.lines_of_the_first_part);
+          EXPECT_GE(watcher.part_ended_early, 1u);
+          ASSERT_FALSE(output.empty());
+          EXPECT_EQ(output.back(), '\n');
         }
       }
     }
@@ -679,7 +679,7 @@ TEST_F(replacement_pass, a_stop_or_a_failure_in_a_workers_part_ends_the_pass_the
     for (int line = 0; line < 200000; ++line) input += "x\n";
     folder_.write("input.txt", input);
     const second_thread_seams seams(true, true);
-    // Where the first worker's part begins.
+    // Where the second part begins.
     letting_the_workers_go cutting(report_, 0);
     output_of_a_watched_pass(output_line_ends::as_read, threads, cutting);
     ASSERT_FALSE(failure_);
@@ -694,7 +694,7 @@ TEST_F(replacement_pass, a_stop_or_a_failure_in_a_workers_part_ends_the_pass_the
     EXPECT_EQ(failure_->line_number, failing);
     // 2^21 bytes, by the 21st pair, which begins on line 61.
     EXPECT_EQ(failure_->list_line_number, 61u);
-    EXPECT_EQ(watcher.part_ended_early, 2u) << "not in the first worker's part";
+    EXPECT_EQ(watcher.part_ended_early, 2u) << "not in the second part";
     EXPECT_TRUE(output == input.substr(0, 2 * (failing - 1)));
   }
 }
