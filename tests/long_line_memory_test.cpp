@@ -77,3 +77,24 @@ TEST(end_to_end_linux_only, a_long_line_needs_at_most_twice_its_size_read_or_wri
   }
 }
 #endif  // !PROGRAM_UNDER_TEST_IS_SANITIZED
+
+// Lines one after another that the pairs lengthen a hundredfold, each to 5.5 MB, on as many
+// threads as the limit allows (two under it, where the machine has two processors): a block's
+// output is written once it is far larger than the block rather than held whole until the next
+// block, and a thread that stops at its bound keeps only its output, so that the whole text's 111
+// MB of output never needs more than a few lines' room at once.
+#if !PROGRAM_UNDER_TEST_IS_SANITIZED
+TEST(end_to_end_linux_only, lines_that_grow_long_one_after_another_are_not_held_whole) {
+  const std::string line = repeated("ab", 32500);
+  const std::string grown = repeated(std::string(170, 'Y') + "b", 32500);
+  temporary_folder folder;
+  folder.write("input.txt", repeated(line + "\n", 20));
+  folder.write("list.txt", "a\n" + std::string(170, 'Y') + "\n\n");
+  program_options options;
+  options.address_space_limit = 80 * megabyte;
+  const program_result result = run_program(folder.path(), options);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_error, "");
+  EXPECT_TRUE(folder.read("output.txt") == repeated(grown + "\n", 20));
+}
+#endif  // !PROGRAM_UNDER_TEST_IS_SANITIZED

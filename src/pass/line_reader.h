@@ -66,6 +66,9 @@ class line_reader {
   // reads blocks of the size before.
   void read_at_least(std::size_t block_size);
 
+  // The size of the blocks read from now on.
+  std::size_t block_size() const { return block_size_; }
+
   // How many bytes have been read from the file so far.
   std::uint64_t bytes_read() const { return bytes_read_; }
 

@@ -73,8 +73,12 @@ class part_rewriter {
                               const replacement_list& list, output_line_ends line_ends,
                               part_rewritten reused = {}) noexcept;
 
-  // Frees working space larger than `usual` bytes that a long line left.
-  void give_back_more_than(std::size_t usual) { rewriter_.give_back_more_than(usual); }
+  // Frees working space larger than `usual` bytes that a long line left, the room of the line
+  // itself included.
+  void give_back_more_than(std::size_t usual) {
+    rewriter_.give_back_more_than(usual);
+    if (line_.capacity() > usual) std::string().swap(line_);
+  }
 
   // A block's lines are walked this many bytes at a time, at most: what the walk finds of a
   // large block, with a list of many short texts, would take a few times its size. A line

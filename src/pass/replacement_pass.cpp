@@ -83,8 +83,8 @@ class pending_output {
     ++used_;
   }
 
-  // Whether what is held has reached the bound that a pass on one thread keeps to.
-  bool holds_much() const { return bytes_held_ >= most_output_held; }
+  // Whether what is held has reached `bound` bytes.
+  bool holds(std::size_t bound) const { return bytes_held_ >= bound; }
 
   // Writes what is held with one call (see write_pieces_to_file); the memory stays for the
   // outputs to come, but for a long line's.
@@ -169,6 +169,17 @@ struct shared_parts {
   void rewrite(part_rewriter& rewriter, unsigned char on) noexcept {
     std::size_t taken = 0;
     std::size_t made = 0;
+    // A thread that stops for its bound holds its output until the pass takes it, and no
+    // more: the room of the long lines it rewrote goes back.
+    const struct giving_back {
+      part_rewriter& rewriter;
+      const std::size_t& taken;
+      const std::size_t& made;
+      ~giving_back() {
+        if (made > taken + most_output_held)
+          rewriter.give_back_more_than(memory_kept_for_the_lines_to_come);
+      }
+    } gives_back{rewriter, taken, made};
     while (made <= taken + most_output_held) {
       const std::size_t each = next.fetch_add(1, std::memory_order_relaxed);
       if (each >= lines.size()) return;
@@ -424,8 +435,11 @@ class pass_over_the_lines {
     if (part.lines != 0) previous_end_ = part.last_end;
     output_.take(part.output, part.lines);
     // On one thread, what is held stays within a megabyte; with workers, a block's output
-    // is written while the workers rewrite the next.
-    if (!overlaps_the_workers() && output_.holds_much())
+    // is written while the workers rewrite the next, unless the pairs made it far larger
+    // than the block: then at once, so that a block of lines that grow long is not held
+    // whole.
+    if (output_.holds(overlaps_the_workers() ? 2 * input_.block_size() + most_output_held
+                                             : most_output_held))
       if (auto failure = output_.write()) return failure;
     if (!part.ended_early) return std::nullopt;
     const part_ended_early& early = *part.ended_early;
