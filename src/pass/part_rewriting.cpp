@@ -170,8 +170,12 @@ part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replac
   part_rewritten done = until_it_ends(std::move(reused), [&](part_rewritten& result) {
     count_for(list);
     // Room for what most lists make of the part, so that the output is not held in twice
-    // the room it needs.
-    result.output.reserve(std::min(lines.size() + lines.size() / 8, most_output));
+    // the room it needs: where that is more than the bound, the bound and what the part may
+    // pass it by (the lines of a piece without a search text, or a line), so that the room
+    // is not doubled for the last few bytes.
+    const std::size_t most_made = lines.size() + lines.size() / 8;
+    result.output.reserve(most_made < most_output ? most_made
+                                                  : most_output + most_lines_walked_at_once);
     while (result.bytes_done < lines.size()) {
       if (stop_requested()) throw rewriting_stopped{};
       const std::string_view rest = lines.substr(result.bytes_done);
