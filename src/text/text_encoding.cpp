@@ -328,7 +328,15 @@ text_encoding text_encoding_watch::encoding() const {
 
 text_encoding encoding_of(std::string_view text) {
   text_encoding_watch watch;
-  watch.look_at(text);
+  // A line at a time, up to a few hundred KB of them, so that a long list is looked at no
+  // further than a long text is.
+  constexpr std::size_t piece = std::size_t{1} << 16;
+  while (!text.empty() && !watch.decided()) {
+    const std::size_t line_feed = text.find('\n', std::min(text.size(), piece) - 1);
+    const std::size_t size = line_feed == std::string_view::npos ? text.size() : line_feed + 1;
+    watch.look_at(text.substr(0, size));
+    text.remove_prefix(size);
+  }
   return watch.encoding();
 }
 

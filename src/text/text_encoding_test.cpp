@@ -161,6 +161,15 @@ TEST(text_encoding, a_watch_looks_no_further_than_it_needs) {
   // What comes after the sample is not looked at.
   for (int i = 0; i < 1000; ++i) watch.look_at("\xD0\x9A\xD0\xBE\xD1\x82");
   EXPECT_EQ(watch.encoding(), text_encoding::koi8_r);
+  // Nor by a look at a whole text at once: a long list is told by its first few hundred KB,
+  // whatever follows them.
+  std::string text;
+  while (text.size() < 2 * text_encoding_watch::enough_to_decide) text += line;
+  const std::string utf8_line =
+      "\xD0\x9A\xD0\xBE\xD1\x82 \xD1\x81\xD0\xB8\xD0\xB4\xD0\xB5\xD0\xBB\n";
+  for (std::size_t lines = 10 * text.size() / utf8_line.size(); lines > 0; --lines)
+    text += utf8_line;
+  EXPECT_EQ(encoding_of(text), text_encoding::koi8_r);
 }
 
 TEST(text_encoding, only_known_encodings_that_differ_are_told) {
