@@ -85,6 +85,20 @@ void line_reader::read_at_least(std::size_t block_size) {
   block_size_ = block_size;
 }
 
+void line_reader::give_back_the_blocks() noexcept {
+  buffer_.reset();
+  capacity_ = 0;
+  ahead_.reset();
+  ahead_capacity_ = 0;
+  ahead_count_ = -1;
+  begin_ = end_ = 0;
+  std::free(started_line_);
+  started_line_ = nullptr;
+  started_size_ = started_capacity_ = 0;
+  started_ = false;
+  at_end_of_file_ = true;
+}
+
 void line_reader::read_ahead() {
   if (failed_ || at_end_of_file_ || ahead_count_ >= 0) return;
   // A help, not a need: where memory does not have the buffer, the next block is read then.

@@ -66,6 +66,9 @@ class line_reader {
   // reads blocks of the size before.
   void read_at_least(std::size_t block_size);
 
+  // The memory of the blocks and of a started line, once nothing more is to be read or taken.
+  void give_back_the_blocks() noexcept;
+
   // The size of the blocks read from now on.
   std::size_t block_size() const { return block_size_; }
 

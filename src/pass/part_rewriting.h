@@ -73,6 +73,14 @@ class part_rewriter {
                               const replacement_list& list, output_line_ends line_ends,
                               part_rewritten reused = {}) noexcept;
 
+  // Frees all the memory it keeps from part to part, once the parts are over.
+  void give_back_all() noexcept {
+    give_back_more_than(0);
+    found_ = {};
+    counts_ = {};
+    counts_version_ = 0;
+  }
+
   // Frees working space larger than `usual` bytes that a long line left, the room of the line
   // itself included.
   void give_back_more_than(std::size_t usual) {

@@ -41,12 +41,12 @@ constexpr std::size_t part_size = std::size_t{1} << 16;
 // file and little memory; once workers share the blocks, that much for each rewriting thread,
 // a millisecond of work or so for each hand-over and less than a megabyte more for each (its
 // part of the block, its output); and for a large list, which is read whole at every look,
-// twice its size (up to 8 MiB), which keeps the looks (a read and a comparison, at the speed
+// twice its size (up to 4 MiB), which keeps the looks (a read and a comparison, at the speed
 // of memory) a small part of the pass, and the memory of a large dictionary small.
 std::size_t block_size_for(std::size_t list_size, std::size_t rewriting_threads) {
   constexpr std::size_t usual = std::size_t{1} << 18;
   return std::max({usual, rewriting_threads * usual,
-                   std::min<std::size_t>(2 * list_size, std::size_t{1} << 23)});
+                   std::min<std::size_t>(2 * list_size, std::size_t{1} << 22)});
 }
 
 // More threads than this gain nothing a text of lines could show, and each holds its part.
@@ -100,6 +100,14 @@ class pending_output {
   }
 
   std::size_t lines_written() const { return written_lines_; }
+
+  // Once all is written: the memory of the outputs goes.
+  void give_back() noexcept {
+    held_ = {};
+    pieces_ = {};
+    used_ = 0;
+    bytes_held_ = 0;
+  }
 
  private:
   [[nodiscard]] std::optional<working_file_failure> write_what_is_held() {
@@ -291,6 +299,7 @@ class pass_over_the_lines {
       return after_writing_what_is_held(
           failure_at_line(line_number_ + 1, failure_cause::out_of_memory));
     }
+    give_back_the_memory_of_the_text();
     watcher_.pass_ended(list_.list(), ending(false));
     return std::nullopt;
   }
@@ -521,11 +530,24 @@ class pass_over_the_lines {
 
   [[nodiscard]] std::optional<working_file_failure> stopped() {
     auto failure = output_.write();
+    give_back_the_memory_of_the_text();
     watcher_.pass_ended(list_.list(), ending(true));
     return failure;
   }
 
   bool stop_requested() const { return stop_.requested && stop_.requested(); }
+
+  // Once the text is written: its blocks, outputs and rewriting go before what the watcher
+  // does at the end (the check of the list), which may need memory of its own.
+  void give_back_the_memory_of_the_text() noexcept {
+    input_.give_back_the_blocks();
+    output_.give_back();
+    own_.give_back_all();
+    for (const std::unique_ptr<worker>& each : workers_) each->rewriter.give_back_all();
+    own_result_ = {};
+    parts_.results = {};
+    std::string().swap(line_);
+  }
 
   // The failure of a line of the text to be rewritten.
   working_file_failure failure_at_line(std::size_t line_number, failure_cause cause) const {
