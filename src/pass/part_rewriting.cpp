@@ -83,6 +83,14 @@ part_rewritten until_it_ends(part_rewritten reused, Rewrite&& rewrite) noexcept 
   return result;
 }
 
+// A line, rewritten and in the output with its end, counted.
+void count_the_line(part_rewritten& result, const line_rewriting& rewriting, line_end end) {
+  ++result.lines;
+  result.replacements += rewriting.replacements;
+  result.lines_changed += rewriting.changed;
+  result.last_end = end;
+}
+
 }  // namespace
 
 void part_rewriter::count_for(const replacement_list& list) {
@@ -131,8 +139,9 @@ void part_rewriter::pass_on_unchanged(part_rewritten& result, std::string_view l
 void part_rewriter::rewrite_the_line(part_rewritten& result, const replacement_list& list,
                                      line_end end, const texts_in_lines* found, std::size_t each,
                                      std::size_t begins) {
+  // A line of a block here is one the one pass could not rewrite where it is.
   const line_rewriting rewriting =
-      found ? rewriter_.rewrite_found(line_, list, counts_, found->texts_of(each), begins)
+      found ? rewriter_.rewrite_found(line_, list, counts_, found->texts_of(each), begins, true)
             : rewriter_.rewrite(line_, list, counts_);
   // The rewriting's working space goes before the output copies a long line.
   rewriter_.give_back_more_than(memory_kept_for_the_lines_to_come);
@@ -140,10 +149,7 @@ void part_rewriter::rewrite_the_line(part_rewritten& result, const replacement_l
   result.output.reserve(result.output.size() + line_.size() + ending.size());
   result.output += line_;
   result.output += ending;
-  ++result.lines;
-  result.replacements += rewriting.replacements;
-  result.lines_changed += rewriting.changed;
-  result.last_end = end;
+  count_the_line(result, rewriting, end);
   if (!keeps_its_memory(line_.capacity(), line_.size())) std::string().swap(line_);
 }
 
@@ -157,10 +163,7 @@ bool part_rewriter::rewrite_where_it_is(part_rewritten& result, const replacemen
       line, list, counts_, found_.texts_of(each), begins, result.output);
   if (!rewriting) return false;
   result.output += text_of(end);
-  ++result.lines;
-  result.replacements += rewriting->replacements;
-  result.lines_changed += rewriting->changed;
-  result.last_end = end;
+  count_the_line(result, *rewriting, end);
   return true;
 }
 
@@ -204,16 +207,13 @@ part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replac
         line_end end = end_of_whole_line(whole, length);
         if (line_ends == output_line_ends::carriage_return_line_feed)
           end = line_end::carriage_return_line_feed;
-        // Most lines go from the block straight into the output.
-        if (!found.walked_alone &&
-            rewrite_where_it_is(result, list, whole.substr(0, length), end, each, found.begins)) {
-          result.bytes_done += whole.size();
-          done_in_piece = found.ends;
-          continue;
+        // Most lines go from the block straight into the output; the others by way of line_.
+        if (found.walked_alone ||
+            !rewrite_where_it_is(result, list, whole.substr(0, length), end, each, found.begins)) {
+          line_.assign(whole.data(), length);
+          rewrite_the_line(result, list, end, found.walked_alone ? nullptr : &found_, each,
+                           found.begins);
         }
-        line_.assign(whole.data(), length);
-        rewrite_the_line(result, list, end, found.walked_alone ? nullptr : &found_, each,
-                         found.begins);
         result.bytes_done += whole.size();
         done_in_piece = found.ends;
       }

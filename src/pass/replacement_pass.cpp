@@ -210,8 +210,7 @@ struct shared_parts {
   output_line_ends line_ends = output_line_ends::as_read;
 };
 
-// A thread beside the pass's, and whether it was given the parts of this block. The thread
-// goes first (it waits for the work it was given).
+// A thread beside the pass's. The thread goes first (it waits for the work it was given).
 struct worker {
   explicit worker(const rewriting_bounds& bounds) : rewriter(bounds) {}
   static void rewrite(void* self) noexcept {
@@ -221,7 +220,6 @@ struct worker {
 
   part_rewriter rewriter;
   shared_parts* parts = nullptr;
-  bool given = false;
   second_thread thread;
 };
 
@@ -347,8 +345,8 @@ class pass_over_the_lines {
   }
 
   // The lines that the block in hand holds whole, after the list is looked at for the first
-  // of them: cut into parts, one for each thread where there are enough of them, the first
-  // rewritten here while the workers rewrite the others; their results are taken in order.
+  // of them: where there are enough of them, cut into parts that this thread and the workers
+  // share (see shared_parts); the results are taken in order.
   std::optional<outcome> rewrite_the_whole_lines_of_the_block() {
     if (input_.whole_lines_unread().empty() || stop_requested()) return std::nullopt;
     if (!list_looked_at_)
@@ -365,36 +363,29 @@ class pass_over_the_lines {
     }
     shared_parts& parts = parts_;
     cut_into_parts(lines, count, parts);
-    // Settled on the way out, a failure, a stop or a thrown std::bad_alloc included: no part
-    // is begun any more, work no worker has begun is taken back, work begun is waited for (it
-    // is in the block, which stays until the next read).
-    const struct settling {
-      shared_parts& parts;
-      std::vector<std::unique_ptr<worker>>& workers;
-      ~settling() {
-        parts.next.store(parts.lines.size(), std::memory_order_relaxed);
-        for (const std::unique_ptr<worker>& each : workers)
-          if (each->given && !each->thread.take_back()) each->thread.wait();
-        for (const std::unique_ptr<worker>& each : workers) each->given = false;
+    {
+      // Every worker is given the parts. Once this thread is done with them, or leaves early
+      // (its write failed), a worker that has not begun (it got no processor) is taken back and
+      // one at work is waited for: the parts are in the block, which stays until the next read.
+      const struct settling {
+        std::vector<std::unique_ptr<worker>>& workers;
+        ~settling() {
+          for (const std::unique_ptr<worker>& each : workers)
+            if (!each->thread.take_back()) each->thread.wait();
+        }
+      } settles_the_parts{workers_};
+      for (const std::unique_ptr<worker>& each : workers_) {
+        each->parts = &parts;
+        each->thread.start(&worker::rewrite, each.get());
       }
-    } settles_the_parts{parts, workers_};
-    for (const std::unique_ptr<worker>& each : workers_) {
-      each->parts = &parts;
-      each->given = true;
-      each->thread.start(&worker::rewrite, each.get());
-    }
-    // The output of the block before, and the next block, while the workers rewrite.
-    if (overlaps_the_workers()) {
-      if (auto failure = output_.write()) return failure;
-      input_.read_ahead();
-    }
-    // (Unless a test has every part rewritten on a worker.)
-    if (!second_thread::work_is_never_taken_back())
-      parts.rewrite(own_, shared_parts::rewritten_here);
-    // A worker that has not begun (it got no processor) now finds no part left.
-    for (const std::unique_ptr<worker>& each : workers_) {
-      if (!each->thread.take_back()) each->thread.wait();
-      each->given = false;
+      // The output of the block before, and the next block, while the workers rewrite.
+      if (overlaps_the_workers()) {
+        if (auto failure = output_.write()) return failure;
+        input_.read_ahead();
+      }
+      // (Unless a test has every part rewritten on a worker.)
+      if (!second_thread::work_is_never_taken_back())
+        parts.rewrite(own_, shared_parts::rewritten_here);
     }
     bool workers_gave_back = false;
     for (std::size_t each = 0; each < parts.lines.size(); ++each) {

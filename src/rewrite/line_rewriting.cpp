@@ -57,18 +57,16 @@ line_rewriter::texts_given::~texts_given() {
 line_rewriting line_rewriter::rewrite_found(std::string& line, const replacement_list& list,
                                             std::span<pair_tally> tallies,
                                             std::span<const texts_in_lines::text_found> found,
-                                            std::size_t line_begins) {
+                                            std::size_t line_begins, bool one_pass_tried) {
   const texts_given given(*this, found, line_begins);
-  return rewrite(line, list, tallies);
+  return rewrite(line, list, tallies, !one_pass_tried);
 }
 
 std::optional<line_rewriting> line_rewriter::rewrite_found_onto(
     std::string_view line, const replacement_list& list, std::span<pair_tally> tallies,
     std::span<const texts_in_lines::text_found> found, std::size_t line_begins, std::string& to) {
-  if (line.size() > longest_line_in_one_pass || first_pair_to_apply_ != 0) return std::nullopt;
   begin_a_line(list, line.size());
-  if (!list.some_first_pair_makes_no_text() && !any_pair_makes_texts_only_inside_)
-    return std::nullopt;
+  if (!one_pass_may_take(list, line.size())) return std::nullopt;
   const texts_given given(*this, found, line_begins);
   const std::size_t size_before = to.size();
   std::optional<line_rewriting> done = rewrite_in_one_pass(line, list, tallies, to);
@@ -102,8 +100,19 @@ void line_rewriter::begin_a_line(const replacement_list& list, std::size_t line_
   byte_pairs_seen_at_changes_ = not_looked_at;
 }
 
+bool line_rewriter::one_pass_may_take(const replacement_list& list, std::size_t line_size) const {
+  return first_pair_to_apply_ == 0 &&
+         (list.some_first_pair_makes_no_text() || any_pair_makes_texts_only_inside_) &&
+         line_size <= longest_line_in_one_pass;
+}
+
 line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list& list,
                                       std::span<pair_tally> tallies) {
+  return rewrite(line, list, tallies, true);
+}
+
+line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list& list,
+                                      std::span<pair_tally> tallies, bool try_the_one_pass) {
   const search_text_index& index = list.index();
   begin_a_line(list, line.size());
   // A text found brings in its pairs that come after the pair just applied. Found again later,
@@ -130,9 +139,7 @@ line_rewriting line_rewriter::rewrite(std::string& line, const replacement_list&
     if (brought_[text / 64] >> (text % 64) & 1) return true;
     return bring_in_anew(text, position);
   };
-  if (first_pair_to_apply_ == 0 &&
-      (list.some_first_pair_makes_no_text() || any_pair_makes_texts_only_inside_) &&
-      line.size() <= longest_line_in_one_pass) {
+  if (try_the_one_pass && one_pass_may_take(list, line.size())) {
     std::string& result = scratch_.single_pass_text();
     result.clear();
     if (const auto done = rewrite_in_one_pass(line, list, tallies, result)) {

@@ -61,11 +61,12 @@ class line_rewriter {
 
   // As rewrite, for a line of a block whose texts a walk of the whole block found (see
   // search_text_index::find_in_lines): `found` holds the line's, their positions counted
-  // from `line_begins`. The line is not walked again for them.
+  // from `line_begins`. The line is not walked again for them. `one_pass_tried`: the line is
+  // one rewrite_found_onto could not rewrite, and goes pair by pair at once.
   line_rewriting rewrite_found(std::string& line, const replacement_list& list,
                                std::span<pair_tally> tallies,
                                std::span<const texts_in_lines::text_found> found,
-                               std::size_t line_begins);
+                               std::size_t line_begins, bool one_pass_tried = false);
 
   // As rewrite_found, for a line that stays where it is (in its block): where the one pass
   // can rewrite it (see rewrite_in_one_pass), the line as the pairs make it is appended to
@@ -120,6 +121,11 @@ class line_rewriter {
   // Made ready for `list` and a line of `line_size` bytes: what is kept for one version of a
   // list made anew for another, what the line before left taken away.
   void begin_a_line(const replacement_list& list, std::size_t line_size);
+  // Whether the one pass may take a line of `line_size` bytes, once begin_a_line was made.
+  bool one_pass_may_take(const replacement_list& list, std::size_t line_size) const;
+  // rewrite, with the one pass tried first or not.
+  line_rewriting rewrite(std::string& line, const replacement_list& list,
+                         std::span<pair_tally> tallies, bool try_the_one_pass);
   // A pair whose replacement can make texts only inside itself leaves, where it replaces, a
   // piece of line that no occurrence reaches into or out of: what the pairs after it make of
   // it is what they make of the replacement alone, wherever it is put. Where they each make
