@@ -261,25 +261,18 @@ void set_bits(std::vector<std::uint64_t>& bits, std::size_t position, std::size_
   }
 }
 
-// Copies a few bytes without a call: the pieces between occurrences are mostly short.
-void copy_bytes(char* to, const char* from, std::size_t count) {
-  if (count >= 8 && count <= 16) {
-    std::uint64_t first, last;
-    std::memcpy(&first, from, 8);
-    std::memcpy(&last, from + count - 8, 8);
-    std::memcpy(to, &first, 8);
-    std::memcpy(to + count - 8, &last, 8);
-  } else if (count >= 4 && count < 8) {
-    std::uint32_t first, last;
-    std::memcpy(&first, from, 4);
-    std::memcpy(&last, from + count - 4, 4);
-    std::memcpy(to, &first, 4);
-    std::memcpy(to + count - 4, &last, 4);
-  } else if (count < 4) {
-    for (std::size_t at = 0; at < count; ++at) to[at] = from[at];
-  } else {
-    std::memcpy(to, from, count);
+// Room past the end of a line written anew, for copy_short.
+constexpr std::size_t spill = 16;
+
+// Copies `count` bytes to `to`, which has `spill` bytes of room past them: the pieces between
+// occurrences are mostly short, and a copy of 16 bytes, where as many can be read before
+// `readable_end`, takes no branch on their length.
+inline void copy_short(char* to, const char* from, std::size_t count, const char* readable_end) {
+  if (count <= spill && readable_end - from >= static_cast<std::ptrdiff_t>(spill)) {
+    std::memcpy(to, from, spill);
+    return;
   }
+  std::memcpy(to, from, count);
 }
 
 }  // namespace
@@ -289,44 +282,114 @@ std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string_vie
                                                                  std::span<pair_tally> tallies,
                                                                  std::string& to) {
   const search_text_index& index = list.index();
-  // An occurrence that ends `reach` bytes or more before another found can overlap none still
-  // to come: those end no earlier, and are no longer than the longest text.
   const std::size_t reach = index.longest();
   window_.clear();
   runs_.clear();
   replaced_.clear();
+  std::span<const texts_in_lines::text_found> found = texts_given_;
+  std::size_t found_from = texts_given_from_;
+  if (!texts_given_in_) {
+    // A line no block walk went over is walked here; one where more texts end than it has
+    // bytes is a tangle the one pass would give up on anyway.
+    walked_.clear();
+    bool tangle = false;
+    index.find_in(line, [&](std::uint32_t text, std::size_t position) {
+      walked_.push_back({text, static_cast<std::uint32_t>(position)});
+      tangle = walked_.size() > line.size() + least_tangle;
+      return !tangle;
+    });
+    if (tangle) return std::nullopt;
+    found = walked_;
+    found_from = 0;
+  }
+  const auto replaced_key = [](const found_occurrence& each) {
+    return std::uint64_t{each.place} << 32 | each.pair_position;
+  };
+  // Whether no occurrence told after this one, which ends at `end`, can overlap what ends at
+  // `before` or earlier: one that did would begin before `before` and hold this one past its
+  // start, so it would be longer than the longest text, or hold the bytes between, one of
+  // which no text holds, or be a text that holds this one's past its first byte, and there is
+  // none.
+  const auto none_to_come_overlaps = [&](std::size_t before, std::size_t position, std::size_t end,
+                                         bool none_holds_this_one) {
+    if (before > position) return false;
+    if (none_holds_this_one || before + reach <= end) return true;
+    // From this one back: most begin a word, after a space.
+    for (std::size_t at = position; at > before;)
+      if (index.no_text_holds(line[--at])) return true;
+    return false;
+  };
   std::size_t first_open = 0;
   std::size_t last_end = 0;
-  bool one_pass = true;
-  find_texts_of_the_line(list, line, [&](std::uint32_t text, std::size_t position) {
-    const replacement_list::text_facts facts = list.facts_of(text);
+  // The last run found, while nothing waits in the window and it holds one occurrence or two
+  // (a short word and a longer one that begins with it, say): most are settled from here, with
+  // no run made, once the next found shows that none to come overlaps them.
+  found_occurrence held[2];
+  std::size_t held_count = 0;
+  const auto settle_the_held = [&] {
+    // Of two that overlap, the one its pair takes first is replaced, the other is gone.
+    const bool second = held_count == 2 && (held[1].pair_position != held[0].pair_position
+                                                ? held[1].pair_position < held[0].pair_position
+                                                : held[1].place < held[0].place);
+    replaced_.push_back(replaced_key(held[second]));
+  };
+  for (const texts_in_lines::text_found& each : found) {
+    const std::size_t position = each.position - found_from;
+    const replacement_list::text_facts facts = list.facts_of(each.text);
     const std::size_t end = position + facts.length;
+    // A text that takes in the carriage return of the line's end is not in the line.
+    if (end > line.size()) continue;
     // The runs are told closed by the order of ends: a walk that reported otherwise, or a
     // text whose pair may make one, leaves the line to the pairs one by one.
     if (end < last_end || (!(facts.first_pair & replacement_list::makes_no_text) &&
-                           inside_of(list, facts.first_pair) == nullptr)) {
-      one_pass = false;
-      return false;
-    }
+                           inside_of(list, facts.first_pair) == nullptr))
+      return std::nullopt;
     last_end = end;
-    if (first_open < runs_.size() && runs_[first_open].end + reach <= end) {
+    const found_occurrence occurrence{static_cast<std::uint32_t>(position),
+                                      static_cast<std::uint32_t>(end),
+                                      facts.first_pair & ~replacement_list::makes_no_text, false};
+    if (window_.empty()) {
+      if (held_count == 0) {
+        held[held_count++] = occurrence;
+        continue;
+      }
+      const std::uint32_t held_end = held[held_count - 1].end;
+      if (none_to_come_overlaps(held_end, position, end, facts.none_after_begins_before)) {
+        settle_the_held();
+        held[0] = occurrence;
+        held_count = 1;
+        continue;
+      }
+      if (held_count == 1 && position < held_end) {
+        held[held_count++] = occurrence;
+        continue;
+      }
+      // More than two, or one that may be overlapped still: the window takes the run.
+      runs_.push_back({0, held_end});
+      window_.insert(window_.end(), held, held + held_count);
+      held_count = 0;
+    }
+    const auto closed = [&](const open_run& run) {
+      return none_to_come_overlaps(run.end, position, end, facts.none_after_begins_before);
+    };
+    if (first_open < runs_.size() && closed(runs_[first_open])) {
       do {
         settle_run(runs_[first_open].first,
                    first_open + 1 < runs_.size() ? runs_[first_open + 1].first : window_.size());
         ++first_open;
-      } while (first_open < runs_.size() && runs_[first_open].end + reach <= end);
+      } while (first_open < runs_.size() && closed(runs_[first_open]));
       if (first_open == runs_.size()) {
         window_.clear();
         runs_.clear();
         first_open = 0;
+        held[0] = occurrence;
+        held_count = 1;
+        continue;
       }
     }
     // More occurrences waiting than bytes walked: a tangle from the start, given up at once
     // rather than at the bound.
-    if (window_.size() >= least_tangle && window_.size() > end) {
-      one_pass = false;
-      return false;
-    }
+    if (window_.size() >= least_tangle && window_.size() > end) return std::nullopt;
     if (window_.size() >= longest_line_in_one_pass) {
       // The settled runs make room; what is still open past the bound is a tangle (nested
       // texts on a run of one letter) that the pairs one by one take apart faster.
@@ -335,16 +398,8 @@ std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string_vie
       runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(first_open));
       for (open_run& run : runs_) run.first -= settled;
       first_open = 0;
-      // More occurrences waiting than bytes walked: a tangle from the start, given up at once
-      // rather than at the bound.
-      if (window_.size() >= least_tangle && window_.size() > end) {
-        one_pass = false;
-        return false;
-      }
-      if (window_.size() >= longest_line_in_one_pass) {
-        one_pass = false;
-        return false;
-      }
+      if (window_.size() >= least_tangle && window_.size() > end) return std::nullopt;
+      if (window_.size() >= longest_line_in_one_pass) return std::nullopt;
     }
     // The occurrence overlaps each run that ends after it begins, the last ones: they join.
     std::uint32_t first = static_cast<std::uint32_t>(window_.size());
@@ -353,11 +408,9 @@ std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string_vie
       runs_.pop_back();
     }
     runs_.push_back({first, static_cast<std::uint32_t>(end)});
-    window_.push_back({static_cast<std::uint32_t>(position), static_cast<std::uint32_t>(end),
-                       facts.first_pair & ~replacement_list::makes_no_text, false});
-    return true;
-  });
-  if (!one_pass) return std::nullopt;
+    window_.push_back(occurrence);
+  }
+  if (held_count != 0) settle_the_held();
   for (; first_open < runs_.size(); ++first_open)
     settle_run(runs_[first_open].first,
                first_open + 1 < runs_.size() ? runs_[first_open + 1].first : window_.size());
@@ -449,9 +502,11 @@ line_rewriting line_rewriter::write_replaced(std::string_view line, const replac
                                              std::size_t size, std::span<pair_tally> tallies,
                                              std::string& result) {
   const std::size_t begins = result.size();
-  // With room for a line end after it, which the caller may add without a failure.
-  result.reserve(begins + size + 2);
-  result.resize(begins + size);
+  // With room for the spill of the copies, and so for a line end after it, which the caller
+  // may add without a failure.
+  result.resize(begins + size + spill);
+  const char* const line_end = line.data() + line.size();
+  const char* const list_end = list.bytes().data() + list.bytes().size();
   char* to = result.data() + begins;
   std::size_t copied_to = 0;
   std::size_t replacements = replaced_.size();
@@ -460,17 +515,17 @@ line_rewriting line_rewriter::write_replaced(std::string_view line, const replac
     const std::size_t position = each >> 32;
     const std::uint32_t pair_position = static_cast<std::uint32_t>(each & 0xFFFFFFFF);
     const replacement_list::pair& pair = list.pairs()[pair_position];
-    copy_bytes(to, line.data() + copied_to, position - copied_to);
+    copy_short(to, line.data() + copied_to, position - copied_to, line_end);
     to += position - copied_to;
     copied_to = position + pair.search_text.size();
     if (!tallies.empty()) ++tally_of(tallies, pair_position).replacements;
     if (!pair.makes_texts_only_inside) {
-      copy_bytes(to, pair.replacement_text.data(), pair.replacement_text.size());
+      copy_short(to, pair.replacement_text.data(), pair.replacement_text.size(), list_end);
       to += pair.replacement_text.size();
       continue;
     }
     const rewritten_inside& inside = *inside_[pair_position];
-    copy_bytes(to, inside.text.data(), inside.text.size());
+    copy_short(to, inside.text.data(), inside.text.size(), inside.text.data() + inside.text.size());
     to += inside.text.size();
     for (const auto& [other, count] : inside.replacements) {
       replacements += count;
@@ -479,7 +534,8 @@ line_rewriting line_rewriter::write_replaced(std::string_view line, const replac
     once_each_in_line_.insert(once_each_in_line_.end(), inside.once_each.begin(),
                               inside.once_each.end());
   }
-  copy_bytes(to, line.data() + copied_to, line.size() - copied_to);
+  copy_short(to, line.data() + copied_to, line.size() - copied_to, line_end);
+  result.resize(begins + size);
   if (!tallies.empty() && !once_each_in_line_.empty()) {
     std::sort(once_each_in_line_.begin(), once_each_in_line_.end());
     const auto end = std::unique(once_each_in_line_.begin(), once_each_in_line_.end());

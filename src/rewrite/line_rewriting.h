@@ -284,6 +284,8 @@ class line_rewriter {
   std::vector<std::uint64_t> in_list_order_;
   std::vector<std::uint64_t> bytes_replaced_;
   std::vector<std::uint64_t> replaced_;
+  // The texts of a line that no walk of a block gave, found by its own walk.
+  std::vector<texts_in_lines::text_found> walked_;
 };
 
 // Two 64-bit hashes of the bytes, for telling whether a line too long to copy came back to

@@ -303,6 +303,24 @@ TEST(line_rewriter, one_pass_settles_overlapping_occurrences_as_the_pairs_one_by
        "abcde",
        {{"b", "1"}, {"d", "2"}, {"abcde", "3"}, {"c", "4"}},
        "a142e"},
+      // What settles a run at once must not settle one that a text still to come overlaps.
+      {"one right after a run, inside a later text that overlaps the run",
+       "abcd",
+       {{"bcd", "B"}, {"c", "C"}, {"ab", "A"}},
+       "aB"},
+      {"one after a byte that a text holds, inside a later text that holds that byte",
+       "abxcd",
+       {{"bxcd", "X"}, {"c", "C"}, {"ab", "A"}},
+       "aX"},
+      {"one after a byte that no text holds", "ab cd ab", {{"c", "C"}, {"ab", "A"}}, "A Cd A"},
+      {"two that overlap, then a third that overlaps them",
+       "abc",
+       {{"c", "1"}, {"abc", "2"}, {"ab", "3"}, {"b", "4"}},
+       "31"},
+      {"two that overlap, settled by the next word",
+       "kotenok kot kotenok",
+       {{"kotenok", "[KOTENOK]"}, {"kot", "[KOT]"}},
+       "[KOTENOK] [KOT] [KOTENOK]"},
   };
   for (const auto& each : cases) {
     replacement_list list;

@@ -54,7 +54,8 @@ void replacement_list::find_pairs() {
     const std::uint32_t first = index_.pairs_of(each).front();
     const bool makes_none = !pairs_[first].may_make_a_search_text;
     text_facts_[each] = {static_cast<std::uint32_t>(index_.text(each).size()),
-                         first | (makes_none ? makes_no_text : 0)};
+                         first | (makes_none ? makes_no_text : 0),
+                         !index_.occurs_inside_another(each)};
     some_first_pair_makes_no_text_ = some_first_pair_makes_no_text_ || makes_none;
   }
 }

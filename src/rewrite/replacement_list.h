@@ -70,10 +70,12 @@ class replacement_list {
   // Of text `each` of index(): its length, and its first pair (the one pair of that text that
   // can apply to a line that no pair makes texts in), with makes_no_text set where that pair's
   // replacement can make no search text. What the one pass asks of every occurrence, in one
-  // place, a word or two from the next text's.
+  // place, a word or two from the next text's. And whether no occurrence that a walk tells
+  // after one of it begins before it (see search_text_index::occurs_inside_another).
   struct text_facts {
     std::uint32_t length;
     std::uint32_t first_pair;
+    bool none_after_begins_before;
   };
   static constexpr std::uint32_t makes_no_text = 0x80000000;
   text_facts facts_of(std::uint32_t each) const { return text_facts_[each]; }

@@ -258,6 +258,9 @@ void search_text_index::build_automaton(std::size_t largest_table) {
   };
   // The fallback of each state, held, by its place in the tree.
   std::vector<std::uint32_t> fallback(count, 0);
+  // A text that ends at a state's fallback ends inside that state's prefix past its first
+  // byte; and every text that does so ends at the fallback of some state.
+  inside_another_.assign((texts_.size() + 63) / 64, 0);
   for (std::uint32_t state = 0; state < count; ++state) {
     const std::uint32_t falls_to = fallback[state];
     if (held[state] < rows_end) {
@@ -280,6 +283,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
       fallback[branch] = branch_falls_to;
       // The texts the fallback ends with end here too, after this state's own.
       const std::uint32_t shorter = first_text_at(branch_falls_to);
+      if (shorter != none) inside_another_[shorter / 64] |= std::uint64_t{1} << (shorter % 64);
       const std::uint32_t own = text_of[branch];
       if (own != none) shorter_of[own] = shorter;
       const std::uint32_t first_text = own != none ? own : shorter;

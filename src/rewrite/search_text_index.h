@@ -129,6 +129,18 @@ class search_text_index {
     return {pairs_.data() + first_pair_of_[each], pairs_.data() + first_pair_of_[each + 1]};
   }
 
+  // Whether text `each` occurs inside a longer text of the list past its first byte. Where it
+  // does not, an occurrence of it tells that none told after it by a walk (told in the order
+  // of their ends) begins before it: such an occurrence would hold it past its first byte.
+  bool occurs_inside_another(std::uint32_t each) const {
+    return inside_another_[each / 64] >> (each % 64) & 1;
+  }
+
+  // Whether no text holds `byte`: an occurrence that holds it holds none of the list's.
+  bool no_text_holds(char byte) const {
+    return class_of_byte_[static_cast<unsigned char>(byte)] == 0;
+  }
+
   // The length of the longest text: a change of a line can make new occurrences only where
   // they reach into it, so only that many positions before it are looked at again.
   std::size_t longest() const { return longest_; }
@@ -249,6 +261,8 @@ class search_text_index {
   std::vector<state_record> records_;
   // The length of each text.
   std::vector<std::uint32_t> length_of_;
+  // A bit for each text, set where it occurs inside another past its first byte.
+  std::vector<std::uint64_t> inside_another_;
   std::vector<wide_record> wide_;
   // The bytes that follow a text's first byte, and those that precede its last.
   end_bytes_of_texts end_bytes_;

@@ -45,6 +45,14 @@ std::vector<occurrence> reported_by_the_index(const std::vector<std::string>& te
   if (size.largest_table == 0) {
     EXPECT_EQ(index.states_with_rows(), 1u);
   }
+  // What lets the rewriting settle an occurrence before the walk has gone on past it.
+  for (std::uint32_t each = 0; each < index.text_count(); ++each) {
+    const std::string_view text = index.text(each);
+    const bool inside = std::any_of(texts.begin(), texts.end(), [&](const std::string& other) {
+      return other.find(text, 1) != std::string::npos;
+    });
+    EXPECT_EQ(index.occurs_inside_another(each), inside) << "\"" << text << "\", " << size.what;
+  }
   std::vector<occurrence> reported;
   index.find_at_positions(line, from, to, [&](std::uint32_t each, std::size_t position) {
     reported.emplace_back(index.text(each), position);
