@@ -1,6 +1,7 @@
 #include "current_replacement_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -13,16 +14,54 @@ namespace {
 
 // Reads `file`, the list `list_file`, from its current position to its end into `bytes`,
 // unless it holds more than `largest` bytes: a list larger than that is refused before it is
-// read whole. Returns why the reading failed, or none.
+// read whole. With `same_as`, bytes that come to exactly it are compared with it as they are
+// read, in pieces of at most `piece` bytes, and not kept: `same` is then set, and `bytes`
+// holds a piece. Returns why the reading failed, or none.
 std::optional<working_file_failure> read_whole_file(const owned_file& file, const char* list_file,
-                                                    std::string& bytes, std::uint64_t largest) {
+                                                    std::string& bytes, std::uint64_t largest,
+                                                    std::optional<std::string_view> same_as,
+                                                    bool& same, std::size_t piece) {
   constexpr std::size_t block_size = std::size_t{1} << 16;
   std::size_t size = 0;
-  // Room for the whole file and a little more, which tells its end: a large list is then not
-  // held in a buffer of twice its size at every look.
-  if (const std::optional<std::uint64_t> file_size = size_of_open_file(file)) {
+  same = false;
+  const std::optional<std::uint64_t> file_size = size_of_open_file(file);
+  if (file_size)
     if (auto refused = refusal_of_a_list_of(*file_size, list_file, largest)) return refused;
-    if (bytes.size() < *file_size + block_size) bytes.resize(*file_size + block_size);
+  if (same_as && (!file_size || *file_size == same_as->size())) {
+    // A piece and a little more, which tells the end of a list that fits in one.
+    const std::size_t room = std::min(same_as->size(), piece) + block_size;
+    if (bytes.size() < room) bytes.resize(room);
+    for (;;) {
+      forget_last_system_failure();
+      const long count = read_from_file(file, bytes.data(), bytes.size());
+      if (count == read_interrupted) continue;
+      if (count < 0) return failure_of_last_call(list_file, working_file_operation::read);
+      const std::size_t read = static_cast<std::size_t>(count);
+      if (read == 0 && size == same_as->size()) {
+        same = true;
+        return std::nullopt;
+      }
+      if (read == 0 || read > same_as->size() - size ||
+          std::memcmp(bytes.data(), same_as->data() + size, read) != 0) {
+        // Changed: what came so far is the list's up to here, and then this piece.
+        std::string whole;
+        whole.reserve(std::max<std::size_t>(file_size.value_or(0), size + read) + block_size);
+        whole.append(same_as->data(), size);
+        whole.append(bytes.data(), read);
+        bytes.swap(whole);
+        size = bytes.size();
+        if (read == 0) {
+          bytes.resize(size);
+          return std::nullopt;
+        }
+        break;
+      }
+      size += read;
+    }
+  } else if (file_size && bytes.size() < *file_size + block_size) {
+    // Room for the whole file and a little more, which tells its end: a large list is then not
+    // held in a buffer of twice its size at every look.
+    bytes.resize(*file_size + block_size);
   }
   for (;;) {
     if (bytes.size() - size < block_size) bytes.resize(std::max(size + block_size, 2 * size));
@@ -65,7 +104,9 @@ current_replacement_list::current_replacement_list(const char* list_file, waitin
       size_as_the_watch_began_(size_of(list_file_)) {}
 
 std::optional<working_file_failure> current_replacement_list::read_the_list(
-    std::string& bytes, std::size_t line_number) {
+    std::string& bytes, std::size_t line_number, std::optional<std::string_view> same_as,
+    bool* same) {
+  bool came_the_same = false;
   const std::size_t failing_line = read_before_ ? line_number : 0;
   wait_for_a_held_file held(list_file_, waits_, time_);
   // From the first opening that found no list.
@@ -80,7 +121,9 @@ std::optional<working_file_failure> current_replacement_list::read_the_list(
         failure = failure_of_last_call(list_file_, working_file_operation::open_for_reading);
       } else {
         ++readings_;
-        failure = read_whole_file(file, list_file_, bytes, largest_list_);
+        failure = read_whole_file(file, list_file_, bytes, largest_list_, same_as, came_the_same,
+                                  largest_reading_kept);
+        if (same) *same = came_the_same;
         if (!failure) {
           held_for_a_while_ = held_for_a_while_ || held.noticeable();
           return std::nullopt;
@@ -181,18 +224,23 @@ std::optional<working_file_failure> current_replacement_list::read_until_two_rea
 
 std::optional<working_file_failure> current_replacement_list::bring_up_to_date(
     std::size_t line_number) {
-  if (auto failure = read_the_list(reading_, line_number)) return failure;
+  // The list in use, which a reading that comes to the same bytes is compared with as it is
+  // read, not held beside it.
+  const std::optional<std::string_view> in_use =
+      read_before_ ? std::optional(list_.bytes()) : std::nullopt;
+  bool same = false;
+  if (auto failure = read_the_list(reading_, line_number, in_use, &same)) return failure;
   // Asked at every look, so that what it tells next is what came after this reading.
   list_save_state state = watch_->state_after_reading();
   bool change_told = false;
-  if (read_before_ && list_.holds(reading_)) {
+  if (same) {
     // The list in use is a whole save: the same bytes are the same list, whoever is writing.
     // A change told now may have come after the reading, though: the list is read again, so
     // that its word is not spent on a reading that came before it.
     if (state != list_save_state::saved_meanwhile && state != list_save_state::writer_at_work)
       return std::nullopt;
-    if (auto failure = read_the_list(reading_, line_number)) return failure;
-    if (list_.holds(reading_)) return std::nullopt;
+    if (auto failure = read_the_list(reading_, line_number, in_use, &same)) return failure;
+    if (same) return std::nullopt;
     change_told = true;
     state = watch_->state_after_reading();
   }
@@ -200,5 +248,8 @@ std::optional<working_file_failure> current_replacement_list::bring_up_to_date(
     return failure;
   read_before_ = true;
   list_.take_bytes(reading_);
+  // The list holds these bytes now.
+  for (std::string* const reading : {&reading_, &second_reading_})
+    if (reading->capacity() > largest_reading_kept) std::string().swap(*reading);
   return std::nullopt;
 }

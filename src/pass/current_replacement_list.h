@@ -80,8 +80,12 @@ class current_replacement_list {
   static constexpr std::uint64_t largest_list_indexed = largest_list_searched;
 
  private:
-  [[nodiscard]] std::optional<working_file_failure> read_the_list(std::string& bytes,
-                                                                  std::size_t line_number);
+  // Reads list.txt whole into `bytes`; with `same_as`, a reading that comes to exactly those
+  // bytes (the list in use) is compared with them as it comes, a piece at a time, and not
+  // kept: `bytes` then holds no more than a piece, and `same` is set.
+  [[nodiscard]] std::optional<working_file_failure> read_the_list(
+      std::string& bytes, std::size_t line_number,
+      std::optional<std::string_view> same_as = std::nullopt, bool* same = nullptr);
   // After a reading of changed bytes, with what the watch said of it and whether a change
   // was told in this look: reads again until the reading is a whole save whose change was
   // told, as the watch tells, or is taken as it is after the longest wait for another program
@@ -104,6 +108,9 @@ class current_replacement_list {
   std::optional<std::uint64_t> size_as_the_watch_began_;
   std::string reading_;
   std::string second_reading_;
+  // A reading of more than this goes once the list holds its bytes; a look at an unchanged
+  // list reads it into a piece of this size at most.
+  static constexpr std::size_t largest_reading_kept = std::size_t{1} << 18;
   bool read_before_ = false;
   std::size_t readings_ = 0;
   // The writer at work at the last look was waited for as long as it may be: until it is

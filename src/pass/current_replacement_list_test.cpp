@@ -160,6 +160,39 @@ TEST_F(current_list, every_edit_is_seen_whatever_the_file_times_say) {
   EXPECT_EQ(first_search_text(), "(none)") << "a list that stays empty is used";
 }
 
+// A reading of a large list is compared with the list in use piece by piece as it comes, not
+// held beside it: a change in any piece, at the ends of one, or of the size, is seen.
+TEST_F(current_list, a_large_list_compared_as_it_is_read_sees_every_change) {
+  std::string list;
+  for (int pair = 0; list.size() < 700'000; ++pair)
+    list += "w" + std::to_string(pair) + "\n" + std::to_string(pair % 7) + "\n\n";
+  start(list);
+  EXPECT_EQ(list_.bring_up_to_date(++line_number_), std::nullopt);
+  // Compared whole, not shown: a difference of lists this large takes the test's memory.
+  ASSERT_TRUE(list_.list().bytes() == list);
+  const std::size_t piece = 1 << 18;  // what a look keeps of a reading at most
+  const struct {
+    const char* what;
+    std::function<void(std::string&)> change;
+  } changes[] = {
+      {"the first byte", [](std::string& bytes) { bytes[0] = 'v'; }},
+      {"a byte a third of the way", [](std::string& bytes) { bytes[bytes.size() / 3] ^= 1; }},
+      {"a byte half way", [](std::string& bytes) { bytes[bytes.size() / 2] ^= 1; }},
+      {"a byte near the end", [](std::string& bytes) { bytes[bytes.size() - 7] ^= 1; }},
+      {"the last byte", [](std::string& bytes) { bytes.back() = 'x'; }},
+      {"a byte more", [](std::string& bytes) { bytes += '\n'; }},
+      {"a byte less", [](std::string& bytes) { bytes.pop_back(); }},
+      {"a piece less", [&](std::string& bytes) { bytes.resize(bytes.size() - piece); }},
+      {"the same bytes again", [](std::string&) {}},
+  };
+  for (const auto& each : changes) {
+    each.change(list);
+    folder_.write("list.txt", list);
+    EXPECT_EQ(list_.bring_up_to_date(++line_number_), std::nullopt) << each.what;
+    EXPECT_TRUE(list_.list().bytes() == list) << each.what;
+  }
+}
+
 TEST_F(current_list, an_unchanged_list_is_read_at_every_look_and_never_waited_for) {
   start("A\n1\n\n");
   for (int line = 0; line < 5; ++line) EXPECT_EQ(first_search_text(), "A");

@@ -18,10 +18,12 @@ line_end end_of_whole_line(std::string_view line, std::size_t& length) {
   return cut_line_end(line.substr(0, line.size() - 1), true, length);
 }
 
-// The first lines of `lines`, whole lines each ended by a line feed, to walk at once: up to
-// `most` bytes or the end of the first line.
+// The first lines of `lines`, whole lines each ended by a line feed, to walk at once: those
+// within `most` bytes, or the first line where it is longer.
 std::size_t first_lines_within(std::string_view lines, std::size_t most) {
   if (lines.size() <= most) return lines.size();
+  const std::size_t last_within = lines.rfind('\n', most - 1);
+  if (last_within != std::string_view::npos) return last_within + 1;
   const std::size_t line_feed = lines.find('\n', most - 1);
   return line_feed == std::string_view::npos ? lines.size() : line_feed + 1;
 }
@@ -172,13 +174,25 @@ part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replac
                                             part_rewritten reused) noexcept {
   part_rewritten done = until_it_ends(std::move(reused), [&](part_rewritten& result) {
     count_for(list);
-    // Room for what most lists make of the part, so that the output is not held in twice
+    // Room for what the list made of the parts before, as many bytes to a byte and a
+    // sixteenth more (an eighth more before any), so that the output is not held in twice
     // the room it needs: where that is more than the bound, the bound and what the part may
-    // pass it by (the lines of a piece without a search text, or a line), so that the room
-    // is not doubled for the last few bytes.
-    const std::size_t most_made = lines.size() + lines.size() / 8;
-    result.output.reserve(most_made < most_output ? most_made
-                                                  : most_output + most_lines_walked_at_once);
+    // pass it by (the lines of a piece without a search text, and a line made of at most as
+    // many bytes), so that the room is not doubled for the last few bytes.
+    const double made_to_a_byte =
+        bytes_taken_before_ == 0
+            ? 1.125
+            : static_cast<double>(bytes_made_before_) / static_cast<double>(bytes_taken_before_) +
+                  0.0625;
+    const double most_made = static_cast<double>(lines.size()) * made_to_a_byte;
+    const std::size_t room =
+        most_made < static_cast<double>(most_output)
+            ? static_cast<std::size_t>(most_made)
+            : most_output + most_lines_walked_at_once +
+                  static_cast<std::size_t>(most_lines_walked_at_once * made_to_a_byte);
+    // Exactly that room: a string made larger grows to twice what it had.
+    if (result.output.capacity() < room) std::string().swap(result.output);
+    result.output.reserve(room);
     while (result.bytes_done < lines.size()) {
       if (stop_requested()) throw rewriting_stopped{};
       const std::string_view rest = lines.substr(result.bytes_done);
@@ -223,6 +237,10 @@ part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replac
     }
   });
   take_the_tallies(done);
+  if (done.bytes_done != 0) {
+    bytes_taken_before_ = done.bytes_done;
+    bytes_made_before_ = done.output.size();
+  }
   return done;
 }
 

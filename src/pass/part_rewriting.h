@@ -118,6 +118,10 @@ class part_rewriter {
   rewriting_bounds bounds_;
   texts_in_lines found_;
   std::string line_;
+  // What the last part of whole lines made of how many bytes: the room of the next part's
+  // output.
+  std::size_t bytes_taken_before_ = 0;
+  std::size_t bytes_made_before_ = 0;
 };
 
 #endif  // REPLACE_BY_LIST_PART_REWRITING_H_

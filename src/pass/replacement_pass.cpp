@@ -30,6 +30,9 @@ constexpr bool the_machine_may_give_workers = true;
 
 // Output waiting for its write stays below this, whatever the rewriting makes of the lines.
 constexpr std::size_t most_output_held = std::size_t{1} << 20;
+// On one thread, whose output is written at once, half as much at a time: few writes, and
+// little memory beside a large list's.
+constexpr std::size_t most_output_at_once = most_output_held / 2;
 
 // The threads share a block in parts of this size or so: a fraction of a millisecond of work,
 // many for each thread, so that a thread slowed by the machine's other programs is made up for
@@ -41,12 +44,13 @@ constexpr std::size_t part_size = std::size_t{1} << 16;
 // file and little memory; once workers share the blocks, that much for each rewriting thread,
 // a millisecond of work or so for each hand-over and less than a megabyte more for each (its
 // part of the block, its output); and for a large list, which is read whole at every look,
-// twice its size (up to 4 MiB), which keeps the looks (a read and a comparison, at the speed
-// of memory) a small part of the pass, and the memory of a large dictionary small.
+// its size (up to 4 MiB), which keeps the looks (a read compared with the list as it comes,
+// at the speed of memory) a small part of the pass, and the memory of a large dictionary near
+// its own size.
 std::size_t block_size_for(std::size_t list_size, std::size_t rewriting_threads) {
   constexpr std::size_t usual = std::size_t{1} << 18;
-  return std::max({usual, rewriting_threads * usual,
-                   std::min<std::size_t>(2 * list_size, std::size_t{1} << 22)});
+  return std::max(
+      {usual, rewriting_threads * usual, std::min<std::size_t>(list_size, std::size_t{1} << 22)});
 }
 
 // More threads than this gain nothing a text of lines could show, and each holds its part.
@@ -90,12 +94,21 @@ class pending_output {
   // outputs to come, but for a long line's.
   [[nodiscard]] std::optional<working_file_failure> write() {
     std::optional<working_file_failure> failure = write_what_is_held();
-    for (std::size_t each = 0; each < used_; ++each) {
-      held_[each].bytes.clear();
-      if (!keeps_its_memory(held_[each].bytes.capacity())) std::string().swap(held_[each].bytes);
-    }
-    used_ = 0;
-    bytes_held_ = 0;
+    forget_what_is_held();
+    return failure;
+  }
+
+  // Writes what is held and then `bytes`, the output of a part's lines, with one call, as
+  // take() and write() would; `bytes` keeps its memory, emptied, so that the output of a part
+  // written at once is not held beside the room of the next. Throws std::bad_alloc, and then
+  // holds what it held before, and `bytes` is as it was.
+  [[nodiscard]] std::optional<working_file_failure> write_with(std::string& bytes,
+                                                               std::size_t lines) {
+    if (pieces_.size() == used_) pieces_.emplace_back();
+    std::optional<working_file_failure> failure = write_what_is_held(bytes, lines);
+    forget_what_is_held();
+    bytes.clear();
+    if (!keeps_its_memory(bytes.capacity())) std::string().swap(bytes);
     return failure;
   }
 
@@ -110,17 +123,22 @@ class pending_output {
   }
 
  private:
-  [[nodiscard]] std::optional<working_file_failure> write_what_is_held() {
-    if (bytes_held_ == 0) return std::nullopt;
-    std::size_t lines = 0;
+  // What is held, and `last` after it (with room for it in pieces_).
+  [[nodiscard]] std::optional<working_file_failure> write_what_is_held(std::string_view last = {},
+                                                                       std::size_t last_lines = 0) {
+    const std::size_t bytes = bytes_held_ + last.size();
+    if (bytes == 0) return std::nullopt;
+    std::size_t lines = last_lines;
     for (std::size_t each = 0; each < used_; ++each) {
       pieces_[each] = held_[each].bytes;
       lines += held_[each].lines;
     }
-    const std::span<const std::string_view> pieces(pieces_.data(), used_);
+    std::size_t count = used_;
+    if (!last.empty()) pieces_[count++] = last;
+    const std::span<const std::string_view> pieces(pieces_.data(), count);
     forget_last_system_failure();
     const std::size_t written = write_pieces_to_file(file_, pieces);
-    if (written == bytes_held_) {
+    if (written == bytes) {
       written_bytes_ += written;
       written_lines_ += lines;
       for (const std::string_view each : pieces) watcher_.output_written(each);
@@ -145,6 +163,15 @@ class pending_output {
       failure.last_line_may_be_torn = true;
     written_bytes_ += end_of_whole_lines;
     return failure;
+  }
+
+  void forget_what_is_held() noexcept {
+    for (std::size_t each = 0; each < used_; ++each) {
+      held_[each].bytes.clear();
+      if (!keeps_its_memory(held_[each].bytes.capacity())) std::string().swap(held_[each].bytes);
+    }
+    used_ = 0;
+    bytes_held_ = 0;
   }
 
   const owned_file& file_;
@@ -412,11 +439,13 @@ class pass_over_the_lines {
     return std::nullopt;
   }
 
-  // Whole lines rewritten on this thread, a megabyte of output at a time.
+  // Whole lines rewritten on this thread, a megabyte of output at a time (half that where
+  // it is the only one).
   std::optional<outcome> rewrite_here(std::string_view lines) {
+    const std::size_t most_output = workers_.empty() ? most_output_at_once : most_output_held;
     while (!lines.empty()) {
-      own_result_ = own_.rewrite_lines(lines, list_.list(), line_ends_, most_output_held,
-                                       std::move(own_result_));
+      own_result_ =
+          own_.rewrite_lines(lines, list_.list(), line_ends_, most_output, std::move(own_result_));
       lines.remove_prefix(own_result_.bytes_done);
       if (auto outcome = take(own_result_)) return outcome;
     }
@@ -433,14 +462,20 @@ class pass_over_the_lines {
     const std::size_t lines_before = line_number_;
     line_number_ += part.lines;
     if (part.lines != 0) previous_end_ = part.last_end;
-    output_.take(part.output, part.lines);
-    // On one thread, what is held stays within a megabyte; with workers, a block's output
-    // is written while the workers rewrite the next, unless the pairs made it far larger
-    // than the block: then at once, so that a block of lines that grow long is not held
-    // whole.
-    if (output_.holds(overlaps_the_workers() ? 2 * input_.block_size() + most_output_held
-                                             : most_output_held))
-      if (auto failure = output_.write()) return failure;
+    // On one thread, a part's output (a block's, or a megabyte of it) is written at once,
+    // from where it is, and its memory stays for the next. With workers, what is held stays
+    // within a megabyte, or, where a block's output is written while the workers rewrite the
+    // next, within twice the block and a megabyte: a block of lines that the pairs made far
+    // longer is not held whole.
+    const std::size_t most_held = workers_.empty() ? 0
+                                  : overlaps_the_workers()
+                                      ? 2 * input_.block_size() + most_output_held
+                                      : most_output_held;
+    if (output_.holds(most_held - std::min(most_held, part.output.size()))) {
+      if (auto failure = output_.write_with(part.output, part.lines)) return failure;
+    } else {
+      output_.take(part.output, part.lines);
+    }
     if (!part.ended_early) return std::nullopt;
     const part_ended_early& early = *part.ended_early;
     switch (early.why) {

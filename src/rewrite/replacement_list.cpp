@@ -22,7 +22,8 @@ void replacement_list::find_pairs() {
   pairs_.reserve(static_cast<std::size_t>(std::count(bytes_.begin(), bytes_.end(), '\n')) / 3 + 1);
   list_triple_reader reader(bytes_);
   for (list_triple triple; reader.next(triple) && triple.complete();)
-    pairs_.push_back({triple.search_text, triple.replacement_text, triple.line_number});
+    pairs_.push_back({triple.search_text, triple.replacement_text,
+                      static_cast<std::uint32_t>(triple.line_number)});
   std::vector<std::string_view> search_texts;
   search_texts.reserve(pairs_.size());
   for (const pair& each : pairs_) search_texts.push_back(each.search_text);
@@ -53,9 +54,10 @@ void replacement_list::find_pairs() {
   for (std::uint32_t each = 0; each < index_.text_count(); ++each) {
     const std::uint32_t first = index_.pairs_of(each).front();
     const bool makes_none = !pairs_[first].may_make_a_search_text;
-    text_facts_[each] = {static_cast<std::uint32_t>(index_.text(each).size()),
-                         first | (makes_none ? makes_no_text : 0),
-                         !index_.occurs_inside_another(each)};
+    text_facts& facts = text_facts_[each];
+    facts.length = static_cast<std::uint32_t>(index_.text(each).size());
+    facts.none_after_begins_before = !index_.occurs_inside_another(each);
+    facts.first_pair = first | (makes_none ? makes_no_text : 0);
     some_first_pair_makes_no_text_ = some_first_pair_makes_no_text_ || makes_none;
   }
 }

@@ -23,8 +23,9 @@ class replacement_list {
   struct pair {
     std::string_view search_text;
     std::string_view replacement_text;
-    // The line of list.txt that holds the search text.
-    std::size_t line_number;
+    // The line of list.txt that holds the search text (a list holds fewer lines than
+    // largest_texts bytes).
+    std::uint32_t line_number;
     // Whether the replacement text may make an occurrence of the pair's own search text, or
     // of any search text of the list, that the line did not hold (see replacement_may_make):
     // what the rewriting must search again after the pair changed a line.
@@ -73,9 +74,10 @@ class replacement_list {
   // place, a word or two from the next text's. And whether no occurrence that a walk tells
   // after one of it begins before it (see search_text_index::occurs_inside_another).
   struct text_facts {
-    std::uint32_t length;
+    // A text is at most search_text_index::largest_texts long.
+    std::uint32_t length : 31;
+    std::uint32_t none_after_begins_before : 1;
     std::uint32_t first_pair;
-    bool none_after_begins_before;
   };
   static constexpr std::uint32_t makes_no_text = 0x80000000;
   text_facts facts_of(std::uint32_t each) const { return text_facts_[each]; }
