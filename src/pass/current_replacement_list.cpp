@@ -247,7 +247,7 @@ std::optional<working_file_failure> current_replacement_list::bring_up_to_date(
   if (auto failure = read_until_a_whole_save_is_read(line_number, state, change_told))
     return failure;
   read_before_ = true;
-  list_.take_bytes(reading_);
+  list_.take_reading(std::move(reading_));
   // The list holds these bytes now.
   for (std::string* const reading : {&reading_, &second_reading_})
     if (reading->capacity() > largest_reading_kept) std::string().swap(*reading);

@@ -60,9 +60,16 @@ void pass_diagnostics::part_rewritten(const ::part_rewritten& part) {
   report_.replacements += part.replacements;
   report_.lines_changed += part.lines_changed;
   for (const tally_of_a_pair& each : part.tallies) {
-    if (each.position >= tallies_.size()) continue;
-    tallies_[each.position].replacements += each.tally.replacements;
-    tallies_[each.position].lines_replaced_once_each += each.tally.lines_replaced_once_each;
+    if (each.position >= applied_.size()) continue;
+    if (each.tally.replacements != 0) applied_[each.position] = true;
+    if (each.tally.lines_replaced_once_each == 0) continue;
+    const auto pair = std::lower_bound(
+        may_be_replaced_once_each_.begin(), may_be_replaced_once_each_.end(), each.position,
+        [](const pair_that_may_be_replaced_once_each& one, std::size_t position) {
+          return one.position < position;
+        });
+    if (pair != may_be_replaced_once_each_.end() && pair->position == each.position)
+      pair->lines_replaced_once_each += each.tally.lines_replaced_once_each;
   }
 }
 
@@ -103,12 +110,12 @@ void pass_diagnostics::pass_ended(const replacement_list& list, const pass_endin
                 return one.line_number < other.line_number;
               });
     if (!list_changed_) {
-      for (std::size_t p = 0; p < tallies_.size(); ++p)
-        if (tallies_[p].replacements == 0 && !list.pairs()[p].search_text.empty())
+      for (std::size_t p = 0; p < applied_.size(); ++p)
+        if (!applied_[p] && !list.pairs()[p].search_text.empty())
           report_.lines_of_pairs_never_applied.push_back(list.pairs()[p].line_number);
     }
     const bool every_pair_replaced =
-        !list_changed_ && !tallies_.empty() && report_.lines_of_pairs_never_applied.empty();
+        !list_changed_ && !applied_.empty() && report_.lines_of_pairs_never_applied.empty();
     // What the user is told of the list is about the list as it rewrote the last lines: a
     // mistake mended during the pass is no longer one.
     report_.list_mistakes = check_replacement_list(list.bytes(), every_pair_replaced);
@@ -142,7 +149,7 @@ void pass_diagnostics::note_pairs_left_in_another_case() {
 }
 
 void pass_diagnostics::count_for(const replacement_list& list) {
-  tallies_.assign(list.pairs().size(), pair_tally{});
+  applied_.assign(list.pairs().size(), false);
   beyond_ascii_.clear();
   may_be_replaced_once_each_.clear();
   for (std::size_t p = 0; p < list.pairs().size(); ++p) {
@@ -160,13 +167,13 @@ void pass_diagnostics::count_for(const replacement_list& list) {
 }
 
 void pass_diagnostics::note_pairs_beyond_ascii_applied() {
-  for (std::size_t p = 0; p < tallies_.size(); ++p)
-    if (tallies_[p].replacements != 0 && beyond_ascii_[p]) report_.pair_beyond_ascii_applied = true;
+  for (std::size_t p = 0; p < applied_.size(); ++p)
+    if (applied_[p] && beyond_ascii_[p]) report_.pair_beyond_ascii_applied = true;
 }
 
 void pass_diagnostics::note_pairs_replaced_once_each() {
   for (const pair_that_may_be_replaced_once_each& pair : may_be_replaced_once_each_) {
-    const std::size_t lines = tallies_[pair.position].lines_replaced_once_each;
+    const std::size_t lines = pair.lines_replaced_once_each;
     if (lines == 0) continue;
     // The same pair in the lists before and after a save is told once.
     auto& told = report_.pairs_replaced_once_each;

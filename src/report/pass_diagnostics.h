@@ -44,19 +44,22 @@ class pass_diagnostics final : public pass_watcher {
   pass_report& report_;
   // Made with the first list, within the pass, which turns a want of memory into its failure.
   std::optional<text_encoding_watch> text_encoding_;
-  // What each pair replaced, by its position in the list: counted against the list as read
-  // for the first line, which is the one the user is told about. A list changed during the
-  // pass starts the counts again, since the positions then stand for other pairs; the pairs
-  // that replaced nothing are then not told at all, as no list saw the whole text.
-  std::vector<pair_tally> tallies_;
+  // Whether each pair replaced something, by its position in the list (a bit each, for a
+  // list of any size): counted against the list as read for the first line, which is the one
+  // the user is told about. A list changed during the pass starts the counts again, since the
+  // positions then stand for other pairs; the pairs that replaced nothing are then not told
+  // at all, as no list saw the whole text.
+  std::vector<bool> applied_;
   std::vector<bool> beyond_ascii_;
   // The pairs of the list counted for that may have to be applied each occurrence once, with
-  // their texts: the list may change, and with it the pairs at their positions.
+  // their texts (the list may change, and with it the pairs at their positions), in list
+  // order, and the lines on which they were.
   struct pair_that_may_be_replaced_once_each {
     std::size_t position;
     std::size_t line_number;
     std::string search_text;
     std::string replacement_text;
+    std::size_t lines_replaced_once_each = 0;
   };
   std::vector<pair_that_may_be_replaced_once_each> may_be_replaced_once_each_;
   // Made at the first output, once the text's first lines have told its encoding; given up

@@ -9,6 +9,16 @@
 void replacement_list::take_bytes(std::string_view bytes) {
   if (holds(bytes)) return;
   bytes_.assign(bytes);
+  take_the_pairs();
+}
+
+void replacement_list::take_reading(std::string&& bytes) {
+  if (holds(bytes)) return;
+  bytes_.swap(bytes);
+  take_the_pairs();
+}
+
+void replacement_list::take_the_pairs() {
   find_pairs();
   // Counted over every list, so that a list made where another was, with as many changes,
   // is never taken for it.

@@ -46,6 +46,10 @@ class replacement_list {
   // Takes the list from `bytes`, the whole file, and finds its pairs, unless it holds them
   // already. Throws std::bad_alloc when the list does not fit in memory.
   void take_bytes(std::string_view bytes);
+  // As take_bytes, the list taking the memory of `bytes` where it takes them, so that a large
+  // list is not held twice while its pairs are found; `bytes` is then left with the memory of
+  // the list before.
+  void take_reading(std::string&& bytes);
 
   // Whether `bytes`, the whole file, are the list this holds: the one answer to whether the
   // list changed, for take_bytes and for whoever reads the file again. The bytes themselves
@@ -93,6 +97,8 @@ class replacement_list {
   bool some_first_pair_makes_no_text() const { return some_first_pair_makes_no_text_; }
 
  private:
+  // A new version of the list, its pairs found in bytes_.
+  void take_the_pairs();
   void find_pairs();
 
   std::string bytes_;
