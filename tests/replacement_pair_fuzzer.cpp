@@ -94,7 +94,8 @@ void check_a_block(const char* bytes, std::size_t size) {
       if (found.lines[next_found].walked_alone)
         rewriter.rewrite(fast, list);
       else
-        rewriter.rewrite_found(fast, list, {}, found.texts_of(next_found), begins);
+        rewriter.rewrite_found(fast, list, {}, found.texts_of(next_found), begins,
+                               found.lines[next_found].first_of_each_only);
       ++next_found;
     }
     if (fast != literal) std::abort();

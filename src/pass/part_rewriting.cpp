@@ -222,7 +222,8 @@ part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replac
         if (line_ends == output_line_ends::carriage_return_line_feed)
           end = line_end::carriage_return_line_feed;
         // Most lines go from the block straight into the output; the others by way of line_.
-        if (found.walked_alone ||
+        // A line that holds the first of each text only is one the one pass cannot take.
+        if (found.walked_alone || found.first_of_each_only ||
             !rewrite_where_it_is(result, list, whole.substr(0, length), end, each, found.begins)) {
           line_.assign(whole.data(), length);
           rewrite_the_line(result, list, end, found.walked_alone ? nullptr : &found_, each,

@@ -256,7 +256,8 @@ void letter_case_check::walk(std::string_view lines) {
       for (std::size_t each = 0; each < found_.lines.size(); ++each) {
         const texts_in_lines::line& line = found_.lines[each];
         const std::string_view text = piece.substr(line.begins, line.ends - line.begins);
-        if (line.walked_alone) {
+        // Every occurrence is looked at, not only the first of each text.
+        if (line.walked_alone || line.first_of_each_only) {
           walk_a_line_alone(text, offset + line.begins);
           continue;
         }

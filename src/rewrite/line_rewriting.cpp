@@ -289,13 +289,14 @@ std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string_vie
   std::span<const texts_in_lines::text_found> found = texts_given_;
   std::size_t found_from = texts_given_from_;
   if (!texts_given_in_) {
-    // A line no block walk went over is walked here; one where more texts end than it has
-    // bytes is a tangle the one pass would give up on anyway.
+    // A line no block walk went over is walked here; one where more texts end than the
+    // bytes walked is a tangle the one pass would give up on anyway, and is given up at once.
     walked_.clear();
     bool tangle = false;
     index.find_in(line, [&](std::uint32_t text, std::size_t position) {
       walked_.push_back({text, static_cast<std::uint32_t>(position)});
-      tangle = walked_.size() > line.size() + least_tangle;
+      tangle =
+          walked_.size() >= least_tangle && walked_.size() > position + list.facts_of(text).length;
       return !tangle;
     });
     if (tangle) return std::nullopt;

@@ -62,7 +62,8 @@ class line_rewriter {
   // As rewrite, for a line of a block whose texts a walk of the whole block found (see
   // search_text_index::find_in_lines): `found` holds the line's, their positions counted
   // from `line_begins`. The line is not walked again for them. `one_pass_tried`: the line is
-  // one rewrite_found_onto could not rewrite, and goes pair by pair at once.
+  // one rewrite_found_onto could not rewrite, or `found` holds only the first of each text
+  // (see texts_in_lines::line), and it goes pair by pair at once.
   line_rewriting rewrite_found(std::string& line, const replacement_list& list,
                                std::span<pair_tally> tallies,
                                std::span<const texts_in_lines::text_found> found,

@@ -435,14 +435,26 @@ void search_text_index::find_in_lines(std::string_view lines, texts_in_lines& fo
 
   // The notes, part after part, in the order of the bytes: each text that ends at a note's
   // byte is told, and with the first of a line, the line. A line where more texts end than it
-  // has bytes (texts nested in one another all along a run of one letter) keeps none: it is
-  // walked alone, by a walk that stops once every text is found, and what is held for a block
-  // stays within a few times its size.
+  // has bytes (texts nested in one another all along a run of one letter, or the texts of
+  // many pairs over every letter) keeps the first of each text only, and where those too are
+  // more, none: it is walked alone, by a walk that stops once every text is found, and what is
+  // held for a block stays within a few times its size.
+  std::vector<std::uint64_t>& held = found.texts_held;
+  if (held.size() != (texts_.size() + 63) / 64) held.assign((texts_.size() + 63) / 64, 0);
+  const auto is_held = [&](std::uint32_t each) { return held[each / 64] >> (each % 64) & 1; };
+  const auto hold = [&](std::uint32_t each) { held[each / 64] |= std::uint64_t{1} << (each % 64); };
+  // The bits of the line's texts go back to nought, once it is told.
+  const auto let_go_of = [&](const texts_in_lines::line& line) {
+    if (!line.first_of_each_only) return;
+    for (std::size_t each = line.first_text; each < found.texts.size(); ++each)
+      held[found.texts[each].text / 64] &= ~(std::uint64_t{1} << (found.texts[each].text % 64));
+  };
   std::size_t line_ends = 0;
   for (std::size_t walk = 0; walk < 3; ++walk)
     for (std::size_t each = part_begins[walk]; each < noted[walk]; ++each) {
       const std::size_t position = ends[each].position;
       if (position >= line_ends) {
+        if (!found.lines.empty()) let_go_of(found.lines.back());
         std::size_t begins = position;
         while (begins > part_begins[walk] && text[begins - 1] != '\n') --begins;
         line_ends = next_line(position, part_ends[walk]);
@@ -456,14 +468,31 @@ void search_text_index::find_in_lines(std::string_view lines, texts_in_lines& fo
                                               : text_of_record(state - rows_end);
       for (;;) {
         const std::uint32_t found_text = ending.text & ~shorter_texts_too;
-        found.texts.push_back(
-            {found_text, static_cast<std::uint32_t>(position + 1 - ending.length)});
+        if (!line.first_of_each_only || !is_held(found_text)) {
+          if (line.first_of_each_only) hold(found_text);
+          found.texts.push_back(
+              {found_text, static_cast<std::uint32_t>(position + 1 - ending.length)});
+        }
         if (!(ending.text & shorter_texts_too)) break;
         ending = shorter_text_[found_text];
       }
-      if (found.texts.size() - line.first_text > line.ends - line.begins) {
-        found.texts.resize(line.first_text);
-        line.walked_alone = true;
+      if (found.texts.size() - line.first_text <= line.ends - line.begins) continue;
+      if (!line.first_of_each_only) {
+        // The first of each text, in the order told.
+        line.first_of_each_only = true;
+        std::size_t kept = line.first_text;
+        for (std::size_t told = line.first_text; told < found.texts.size(); ++told) {
+          if (is_held(found.texts[told].text)) continue;
+          hold(found.texts[told].text);
+          found.texts[kept++] = found.texts[told];
+        }
+        found.texts.resize(kept);
+        if (found.texts.size() - line.first_text <= line.ends - line.begins) continue;
       }
+      let_go_of(line);
+      found.texts.resize(line.first_text);
+      line.first_of_each_only = false;
+      line.walked_alone = true;
     }
+  if (!found.lines.empty()) let_go_of(found.lines.back());
 }

@@ -22,13 +22,16 @@ struct texts_in_lines {
     std::uint32_t position;
   };
   // A line that holds a text: where it begins and ends (after its line feed) in the block,
-  // and where its texts begin in `texts`; none are held for a line `walked_alone`, which is
-  // to be walked on its own.
+  // and where its texts begin in `texts`. A line where more texts end than it has bytes holds
+  // only the first of each text (`first_of_each_only`): all that the pairs one by one ask of
+  // the walk; none are held for a line `walked_alone`, where even those are more than its
+  // bytes, which is to be walked on its own.
   struct line {
     std::size_t begins;
     std::size_t ends;
     std::size_t first_text;
     bool walked_alone = false;
+    bool first_of_each_only = false;
   };
   // The largest block walked at once: positions are counted in 32 bits.
   static constexpr std::size_t largest_block = std::size_t{1} << 31;
@@ -49,6 +52,9 @@ struct texts_in_lines {
   };
   std::unique_ptr<text_end[]> ends;
   std::size_t room_for_ends = 0;
+  // A bit for each text of the list, set for the texts of a line that holds the first of each
+  // only while its texts are told: nought between walks.
+  std::vector<std::uint64_t> texts_held;
 };
 
 // The distinct search texts of a list, sorted as byte strings, and an automaton (Aho and
@@ -113,8 +119,9 @@ class search_text_index {
   // hold one, ascending, each with its texts as find_in reports them for that line alone (by
   // where they end, the longest first among those ending together). No text holds a line
   // feed, so one walk over the whole block finds them all, and the lines without one need no
-  // further look. A line where more texts end than it has bytes is told with none, as
-  // walked_alone: what is held stays within a few words for each byte walked. A line is
+  // further look. A line where more texts end than it has bytes is told with the first of
+  // each text only, and where those too are more, with none, as walked_alone: what is held
+  // stays within a few words for each byte walked. A line is
   // taken as it is in the block: a text that ends with the carriage
   // return of its end is found, and belongs to no line once that end is cut off. Three walks
   // go side by side over three parts of the block, so that each one's chain of dependent

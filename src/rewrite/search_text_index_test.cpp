@@ -237,16 +237,23 @@ TEST(search_text_index, a_walk_of_a_block_finds_in_each_line_what_a_walk_of_the_
           ASSERT_LT(told, found.lines.size());
           EXPECT_EQ(found.lines[told].begins, begins);
           EXPECT_EQ(found.lines[told].ends, begins + line.size() + 1);
-          // More texts than bytes (its line feed counted), and the line is left to a walk of
-          // its own.
-          EXPECT_EQ(found.lines[told].walked_alone, expected.size() > line.size() + 1);
+          // More texts than bytes (its line feed counted), and the line keeps the first of
+          // each text; more of those too, and it is left to a walk of its own.
+          std::vector<occurrence> first_of_each;
+          std::set<std::string> seen;
+          for (const occurrence& each : expected)
+            if (seen.insert(each.first).second) first_of_each.push_back(each);
+          const bool tangle = expected.size() > line.size() + 1;
+          const bool too_many = first_of_each.size() > line.size() + 1;
+          EXPECT_EQ(found.lines[told].walked_alone, tangle && too_many);
+          EXPECT_EQ(found.lines[told].first_of_each_only, tangle && !too_many);
           std::vector<occurrence> reported;
           for (const texts_in_lines::text_found& each : found.texts_of(told))
             reported.emplace_back(index.text(each.text), each.position);
           if (found.lines[told].walked_alone)
             EXPECT_TRUE(reported.empty());
           else
-            EXPECT_EQ(reported, expected);
+            EXPECT_EQ(reported, tangle ? first_of_each : expected);
           ++told;
         }
         begins += line.size() + 1;
@@ -256,22 +263,37 @@ TEST(search_text_index, a_walk_of_a_block_finds_in_each_line_what_a_walk_of_the_
   }
 }
 
-// Texts nested all along a line, more of them than its bytes: the line is told, with none.
-TEST(search_text_index, a_line_where_more_texts_end_than_it_has_bytes_is_left_to_its_own_walk) {
-  const std::vector<std::string_view> texts = {"a", "aa", "aaa", "aaaa", "b"};
+// Texts nested all along a line, more of them than its bytes: the line is told with the first
+// of each text, or, where those are more than its bytes too, with none.
+TEST(search_text_index, a_line_where_more_texts_end_than_it_has_bytes_keeps_the_first_of_each) {
+  const std::vector<std::string_view> texts = {"a", "aa", "aaa", "aaaa", "b", "ab", "c", "bc"};
   search_text_index index;
   index.build(texts);
   texts_in_lines found;
-  index.find_in_lines("ab\naaaa\nb\n", found);
-  ASSERT_EQ(found.lines.size(), 3u);
+  // "ab" holds a, ab and b, three texts in three bytes with its line feed.
+  index.find_in_lines("ab\naaaa\nb\nabc\n", found);
+  ASSERT_EQ(found.lines.size(), 4u);
   EXPECT_FALSE(found.lines[0].walked_alone);
-  EXPECT_EQ(found.texts_of(0).size(), 2u);
-  EXPECT_TRUE(found.lines[1].walked_alone);
-  EXPECT_TRUE(found.texts_of(1).empty());
+  EXPECT_FALSE(found.lines[0].first_of_each_only);
+  EXPECT_EQ(found.texts_of(0).size(), 3u);
+  // Ten texts end in "aaaa", four of them different, all at its start.
+  EXPECT_FALSE(found.lines[1].walked_alone);
+  EXPECT_TRUE(found.lines[1].first_of_each_only);
   EXPECT_EQ(found.lines[1].begins, 3u);
+  ASSERT_EQ(found.texts_of(1).size(), 4u);
+  for (const texts_in_lines::text_found& each : found.texts_of(1))
+    EXPECT_EQ(each.position, 3u) << index.text(each.text);
   EXPECT_FALSE(found.lines[2].walked_alone);
+  EXPECT_FALSE(found.lines[2].first_of_each_only);
   ASSERT_EQ(found.texts_of(2).size(), 1u);
   EXPECT_EQ(found.texts_of(2)[0].position, 8u);
+  // a, ab, b, bc and c, each once, in four bytes.
+  EXPECT_TRUE(found.lines[3].walked_alone);
+  EXPECT_TRUE(found.texts_of(3).empty());
+  // What the walk held of a line's texts is let go of, for the next walk.
+  index.find_in_lines("aaaa\n", found);
+  ASSERT_EQ(found.lines.size(), 1u);
+  EXPECT_EQ(found.texts_of(0).size(), 4u);
 }
 
 TEST(search_text_index, gives_the_pairs_of_each_text_in_list_order) {
