@@ -101,16 +101,23 @@ void search_text_index::build_automaton(std::size_t largest_table) {
   column_of.push_back(0);
   text_of.push_back(none);
   texts_through.push_back(static_cast<std::uint32_t>(texts_.size()));
+  // The states along the text before: a text goes down the prefix it shares with it, and
+  // each of its bytes after that is a new branch, the last so far where it is made.
+  std::vector<std::uint32_t> path = {0};
   for (std::uint32_t each = 0; each < texts_.size(); ++each) {
-    std::uint32_t state = 0;
-    for (const char byte : texts_[each]) {
+    const std::string_view text = texts_[each];
+    const std::string_view before = each > 0 ? texts_[each - 1] : std::string_view();
+    const std::size_t shared = static_cast<std::size_t>(
+        std::mismatch(text.begin(), text.begin() + std::min(text.size(), before.size()),
+                      before.begin())
+            .first -
+        text.begin());
+    for (std::size_t depth = 1; depth <= shared; ++depth) ++texts_through[path[depth]];
+    path.resize(shared + 1);
+    std::uint32_t state = path[shared];
+    for (const char byte : text.substr(shared)) {
       const std::uint16_t column = class_of_byte_[static_cast<unsigned char>(byte)];
       const std::uint32_t last = last_branch[state];
-      if (last != none && column_of[last] == column) {
-        state = last;
-        ++texts_through[state];
-        continue;
-      }
       const std::uint32_t made = static_cast<std::uint32_t>(column_of.size());
       (last == none ? first_branch[state] : next_branch[last]) = made;
       last_branch[state] = made;
@@ -121,6 +128,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
       text_of.push_back(none);
       texts_through.push_back(1);
       state = made;
+      path.push_back(state);
     }
     text_of[state] = each;
   }
