@@ -174,16 +174,17 @@ part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replac
                                             part_rewritten reused) noexcept {
   part_rewritten done = until_it_ends(std::move(reused), [&](part_rewritten& result) {
     count_for(list);
-    // Room for what the list made of the parts before, as many bytes to a byte and a
-    // sixteenth more (an eighth more before any), so that the output is not held in twice
+    // Room for what the list made of the part before, as many bytes to a byte and a
+    // sixteenth more (an eighth more before any, and at most twice the part: lines that grow
+    // longer than that grow their room as they go), so that the output is not held in twice
     // the room it needs: where that is more than the bound, the bound and what the part may
     // pass it by (the lines of a piece without a search text, and a line made of at most as
     // many bytes), so that the room is not doubled for the last few bytes.
     const double made_to_a_byte =
-        bytes_taken_before_ == 0
-            ? 1.125
-            : static_cast<double>(bytes_made_before_) / static_cast<double>(bytes_taken_before_) +
-                  0.0625;
+        bytes_taken_before_ == 0 ? 1.125
+                                 : std::min(2.0, static_cast<double>(bytes_made_before_) /
+                                                         static_cast<double>(bytes_taken_before_) +
+                                                     0.0625);
     const double most_made = static_cast<double>(lines.size()) * made_to_a_byte;
     const std::size_t room =
         most_made < static_cast<double>(most_output)
