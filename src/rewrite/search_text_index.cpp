@@ -72,17 +72,19 @@ void search_text_index::build_automaton(std::size_t largest_table) {
   // pass through it: a walk over the texts, each from the start, comes to it as often.
   // The states are counted first, from what each text shares with the one before it, so that
   // the build's tables are made once at their size, not grown by copies of twice it.
-  std::size_t states_made = 1;
-  for (std::size_t each = 0; each < texts_.size(); ++each) {
+  // The length of the prefix that text `each` shares with the one before it.
+  const auto shared_with_the_one_before = [&](std::size_t each) {
     const std::string_view text = texts_[each];
     const std::string_view before = each > 0 ? texts_[each - 1] : std::string_view();
-    const std::size_t shared = static_cast<std::size_t>(
+    return static_cast<std::size_t>(
         std::mismatch(text.begin(), text.begin() + std::min(text.size(), before.size()),
                       before.begin())
             .first -
         text.begin());
-    states_made += text.size() - shared;
-  }
+  };
+  std::size_t states_made = 1;
+  for (std::size_t each = 0; each < texts_.size(); ++each)
+    states_made += texts_[each].size() - shared_with_the_one_before(each);
   std::vector<std::uint32_t> first_branch;
   std::vector<std::uint32_t> last_branch;
   std::vector<std::uint32_t> next_branch;
@@ -106,12 +108,7 @@ void search_text_index::build_automaton(std::size_t largest_table) {
   std::vector<std::uint32_t> path = {0};
   for (std::uint32_t each = 0; each < texts_.size(); ++each) {
     const std::string_view text = texts_[each];
-    const std::string_view before = each > 0 ? texts_[each - 1] : std::string_view();
-    const std::size_t shared = static_cast<std::size_t>(
-        std::mismatch(text.begin(), text.begin() + std::min(text.size(), before.size()),
-                      before.begin())
-            .first -
-        text.begin());
+    const std::size_t shared = shared_with_the_one_before(each);
     for (std::size_t depth = 1; depth <= shared; ++depth) ++texts_through[path[depth]];
     path.resize(shared + 1);
     std::uint32_t state = path[shared];
