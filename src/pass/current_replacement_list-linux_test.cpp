@@ -1,11 +1,17 @@
 // The list on Linux, with the saves of list.txt as inotify tells them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -111,3 +117,60 @@ TEST(current_list_elsewhere, a_list_in_another_folder_is_read_and_its_saves_watc
   EXPECT_EQ(list.list().pairs()[0].search_text, "C");
   EXPECT_FALSE(elsewhere.exists("output.txt"));
 }
+
+// An address-space limit cannot stand beside AddressSanitizer, which reserves terabytes of it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define REPLACE_BY_LIST_ADDRESS_SPACE_UNLIMITED 1
+#endif  // __has_feature(address_sanitizer)
+#endif  // defined(__has_feature)
+#ifdef __SANITIZE_ADDRESS__
+#define REPLACE_BY_LIST_ADDRESS_SPACE_UNLIMITED 1
+#endif  // __SANITIZE_ADDRESS__
+
+#ifndef REPLACE_BY_LIST_ADDRESS_SPACE_UNLIMITED
+namespace {
+
+// The address space this process holds, from /proc.
+std::optional<std::uint64_t> address_space_held() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0;
+  if (!(statm >> pages)) return std::nullopt;
+  return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+// A large list whose change keeps its size (a letter of a word mended) is compared with the
+// list in use up to the change, then read on into room for the file and a little more, as a
+// list of another size is: beside the list in use, half as much again is enough for the look.
+TEST_F(current_list_linux, a_list_changed_to_as_many_bytes_is_read_into_room_for_them) {
+  // One pair whose replacement is nearly all the list: its bytes are nearly all its memory.
+  const std::string list = "A\n" + std::string(std::size_t{32} << 20, 'x') + "\n\n";
+  folder_.write("list.txt", list);
+  paced_time time;
+  current_replacement_list current(list_txt, time);
+  ASSERT_FALSE(current.bring_up_to_date(1));
+  std::string changed = list;
+  changed[changed.size() / 2] = 'y';
+  folder_.write("list.txt", changed);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::optional<std::uint64_t> held = address_space_held();
+    if (!held) _exit(2);
+    const rlimit limit{*held + list.size() + list.size() / 2, RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+    try {
+      if (current.bring_up_to_date(2)) _exit(4);
+    } catch (const std::bad_alloc&) {
+      _exit(5);
+    }
+    _exit(current.list().bytes() == changed ? 0 : 6);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "5: out of memory, 4: another failure, 6: a wrong list";
+}
+#endif  // REPLACE_BY_LIST_ADDRESS_SPACE_UNLIMITED

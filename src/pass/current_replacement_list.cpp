@@ -54,6 +54,8 @@ std::optional<working_file_failure> read_whole_file(const owned_file& file, cons
           bytes.resize(size);
           return std::nullopt;
         }
+        // The rest into the room for the whole file, not a buffer grown to twice its size.
+        bytes.resize(bytes.capacity());
         break;
       }
       size += read;

@@ -221,6 +221,33 @@ TEST(part_rewriting, ends_once_its_output_passes_the_bound) {
   expect_the_same(sum, whole);
 }
 
+// The room of a part's output is told by what the part before made of its bytes, but stays
+// within a few times the bound: a part whose first line grew a million times over gives the
+// next part, of lines that stay as long, no room for a million times its size.
+TEST(part_rewriting, the_room_of_a_part_after_lines_that_grew_stays_near_its_bound) {
+  replacement_list list;
+  list.take_bytes("b\n" + std::string(std::size_t{1} << 22, 'Y') + "\n\nx\nz\n\n");
+  std::string rest;
+  std::string rest_rewritten;
+  for (int line = 0; line < 100; ++line) {
+    rest += "x\n";
+    rest_rewritten += "z\n";
+  }
+  const std::string text = "bb\n" + rest;
+  constexpr std::size_t bound = std::size_t{1} << 19;
+  part_rewriter rewriter(rewriting_bounds{});
+  const part_rewritten grown = rewriter.rewrite_lines(text, list, output_line_ends::as_read, bound);
+  ASSERT_FALSE(grown.ended_early);
+  ASSERT_EQ(grown.bytes_done, 3u);
+  ASSERT_EQ(grown.output.size(), (std::size_t{2} << 22) + 1);
+  const part_rewritten next = rewriter.rewrite_lines(std::string_view(text).substr(3), list,
+                                                     output_line_ends::as_read, bound);
+  EXPECT_FALSE(next.ended_early);
+  EXPECT_EQ(next.output, rest_rewritten);
+  EXPECT_EQ(next.lines, 100u);
+  EXPECT_LT(next.output.capacity(), 4 * bound);
+}
+
 // A stop asked for at the n-th question ends the part before a line: its output is the first
 // lines of the whole result, and the line named is the first not in it.
 TEST(part_rewriting, a_stop_keeps_the_lines_before_it) {
