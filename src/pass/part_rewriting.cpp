@@ -179,8 +179,7 @@ part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replac
     // longer than that grow their room as they go), so that the output is not held in twice
     // the room it needs: where that is more than the bound, the bound and what the part may
     // pass it by (the lines of a piece without a search text, and a line made of at most as
-    // many bytes, that room at most the bound again: a line the pairs made a million times
-    // longer tells nothing of the next), so that the room is not doubled for the last few bytes.
+    // many bytes), so that the room is not doubled for the last few bytes.
     const double made_to_a_byte =
         bytes_taken_before_ == 0 ? 1.125
                                  : std::min(2.0, static_cast<double>(bytes_made_before_) /
@@ -191,8 +190,7 @@ part_rewritten part_rewriter::rewrite_lines(std::string_view lines, const replac
         most_made < static_cast<double>(most_output)
             ? static_cast<std::size_t>(most_made)
             : most_output + most_lines_walked_at_once +
-                  static_cast<std::size_t>(std::min(most_lines_walked_at_once * made_to_a_byte,
-                                                    static_cast<double>(most_output)));
+                  static_cast<std::size_t>(most_lines_walked_at_once * made_to_a_byte);
     // Exactly that room: a string made larger grows to twice what it had.
     if (result.output.capacity() < room) std::string().swap(result.output);
     result.output.reserve(room);
