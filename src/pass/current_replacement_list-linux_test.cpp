@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -98,6 +99,27 @@ TEST_F(current_list_linux, an_emptied_list_is_taken_once_no_further_save_begins)
     EXPECT_EQ(search_texts_of(list), row.expected);
     EXPECT_EQ(watch->waits_for_word_made, 1);
   }
+}
+
+// A file whose size as told is not what it holds, such as one of /proc (told as empty), that
+// holds the same bytes at the next look is the same list: nothing is waited for, neither word
+// of a change nor a second reading.
+TEST_F(current_list_linux, a_list_whose_size_is_told_wrong_is_known_unchanged_by_its_bytes) {
+  std::filesystem::create_symlink("/proc/self/cmdline", "list.txt");
+  auto* watch = new watch_with_a_step_before_the_word([] { return false; });
+  int pauses = 0;
+  paced_time time([&] { ++pauses; });
+  current_replacement_list list(list_txt, time, std::unique_ptr<list_save_watch>(watch));
+  ASSERT_FALSE(list.bring_up_to_date(1));
+  ASSERT_FALSE(list.list().bytes().empty());
+  const std::uint64_t version = list.list().version();
+  const int pauses_before = pauses;
+  const std::size_t readings_before = list.readings();
+  ASSERT_FALSE(list.bring_up_to_date(2));
+  EXPECT_EQ(list.list().version(), version);
+  EXPECT_EQ(watch->waits_for_word_made, 0);
+  EXPECT_EQ(pauses, pauses_before);
+  EXPECT_EQ(list.readings(), readings_before + 1);
 }
 
 // The list is where it is given, not in the current folder: its saves are watched there, and

@@ -77,6 +77,9 @@ std::optional<working_file_failure> read_whole_file(const owned_file& file, cons
     if (auto refused = refusal_of_a_list_of(size, list_file, largest)) return refused;
   }
   bytes.resize(size);
+  // A file whose size as told is not what it holds (a file of /proc, of some file systems in
+  // user space) is compared once it is read.
+  same = same_as && std::string_view(bytes) == *same_as;
   return std::nullopt;
 }
 
