@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "address_space_limit.h"
 #include "current_replacement_list.h"
 #include "paced_time.h"
 #include "temporary_folder.h"
@@ -140,29 +141,7 @@ TEST(current_list_elsewhere, a_list_in_another_folder_is_read_and_its_saves_watc
   EXPECT_FALSE(elsewhere.exists("output.txt"));
 }
 
-// An address-space limit cannot stand beside AddressSanitizer, which reserves terabytes of it.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define REPLACE_BY_LIST_ADDRESS_SPACE_UNLIMITED 1
-#endif  // __has_feature(address_sanitizer)
-#endif  // defined(__has_feature)
-#ifdef __SANITIZE_ADDRESS__
-#define REPLACE_BY_LIST_ADDRESS_SPACE_UNLIMITED 1
-#endif  // __SANITIZE_ADDRESS__
-
 #ifndef REPLACE_BY_LIST_ADDRESS_SPACE_UNLIMITED
-namespace {
-
-// The address space this process holds, from /proc.
-std::optional<std::uint64_t> address_space_held() {
-  std::ifstream statm("/proc/self/statm");
-  std::uint64_t pages = 0;
-  if (!(statm >> pages)) return std::nullopt;
-  return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-}
-
-}  // namespace
-
 // A large list whose change keeps its size (a letter of a word mended) is compared with the
 // list in use up to the change, then read on into room for the file and a little more, as a
 // list of another size is: beside the list in use, half as much again is enough for the look.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "address_space_limit.h"
 #include "pass_diagnostics.h"
 #include "replacement_pass.h"
 #include "second_thread_seams.h"
@@ -120,16 +121,6 @@ TEST_F(replacement_pass_posix, a_failure_names_the_file_by_the_name_given_with_i
   }
 }
 
-// An address-space limit cannot stand beside AddressSanitizer, which reserves terabytes of it.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define REPLACE_BY_LIST_ADDRESS_SPACE_UNLIMITED 1
-#endif  // __has_feature(address_sanitizer)
-#endif  // defined(__has_feature)
-#ifdef __SANITIZE_ADDRESS__
-#define REPLACE_BY_LIST_ADDRESS_SPACE_UNLIMITED 1
-#endif  // __SANITIZE_ADDRESS__
-
 #ifndef REPLACE_BY_LIST_ADDRESS_SPACE_UNLIMITED
 namespace {
 
@@ -180,14 +171,6 @@ pass_told pass_on_the_working_files(std::size_t threads) {
     told.line_number = failure->line_number;
   }
   return told;
-}
-
-// The address space this process holds, from /proc; none where there is no /proc.
-std::optional<std::uint64_t> address_space_held() {
-  std::ifstream statm("/proc/self/statm");
-  std::uint64_t pages = 0;
-  if (!(statm >> pages)) return std::nullopt;
-  return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
 // The pass in a child process whose address space may grow by `room` bytes past what it holds
