@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "list_triples.h"
 #include "replacement_pair.h"
@@ -38,7 +39,7 @@ void replacement_list::find_pairs() {
   search_texts.reserve(pairs_.size());
   for (const pair& each : pairs_) search_texts.push_back(each.search_text);
   std::vector<std::uint32_t> text_of_each(pairs_.size());
-  index_.build(search_texts, text_of_each);
+  index_.build(std::move(search_texts), text_of_each);
   texts_made_.clear();
   first_made_.assign(pairs_.size() + 1, 0);
   for (std::size_t position = 0; position < pairs_.size(); ++position) {

@@ -8,6 +8,19 @@
 
 void search_text_index::build(std::span<const std::string_view> search_texts,
                               std::span<std::uint32_t> text_of_each, std::size_t largest_table) {
+  take_the_texts(search_texts, text_of_each);
+  build_automaton(largest_table);
+}
+
+void search_text_index::build(std::vector<std::string_view>&& search_texts,
+                              std::span<std::uint32_t> text_of_each, std::size_t largest_table) {
+  take_the_texts(search_texts, text_of_each);
+  std::vector<std::string_view>().swap(search_texts);
+  build_automaton(largest_table);
+}
+
+void search_text_index::take_the_texts(std::span<const std::string_view> search_texts,
+                                       std::span<std::uint32_t> text_of_each) {
   // The pairs by their search text, and in list order among the pairs of one text. A large
   // list is often written sorted, or nearly so (a dictionary sorted in another encoding, whose
   // few letters of another place come out of order): the pairs that keep the order as they
@@ -53,7 +66,6 @@ void search_text_index::build(std::span<const std::string_view> search_texts,
   end_bytes_ = end_bytes_of_texts(texts_);
   longest_ = 0;
   for (const std::string_view text : texts_) longest_ = std::max(longest_, text.size());
-  build_automaton(largest_table);
 }
 
 void search_text_index::build_automaton(std::size_t largest_table) {
@@ -261,13 +273,16 @@ void search_text_index::build_automaton(std::size_t largest_table) {
       state = record.falls_back_to;
     }
   };
-  // The fallback of each state, held, by its place in the tree.
-  std::vector<std::uint32_t> fallback(count, 0);
+  // The fallback of each state, held: a record holds its own, set with the record's first
+  // text, before its state's turn; the states with rows have theirs here, by row.
+  std::vector<std::uint32_t> row_falls_back_to(states_with_rows_, 0);
   // A text that ends at a state's fallback ends inside that state's prefix past its first
   // byte; and every text that does so ends at the fallback of some state.
   inside_another_.assign((texts_.size() + 63) / 64, 0);
   for (std::uint32_t state = 0; state < count; ++state) {
-    const std::uint32_t falls_to = fallback[state];
+    const std::uint32_t falls_to = held[state] < rows_end
+                                       ? row_falls_back_to[held[state] / row_width]
+                                       : records_[held[state] - rows_end].falls_back_to;
     if (held[state] < rows_end) {
       // The fallback's steps, with this state's own branches over them.
       std::uint32_t* const row = &table_[held[state]];
@@ -280,22 +295,22 @@ void search_text_index::build_automaton(std::size_t largest_table) {
       }
       for (std::uint32_t branch = children_from[state]; branch < children_from[state + 1]; ++branch)
         row[column_of[branch]] = held[branch];
-    } else {
-      records_[held[state] - rows_end].falls_back_to = falls_to;
     }
     for (std::uint32_t branch = children_from[state]; branch < children_from[state + 1]; ++branch) {
       const std::uint32_t branch_falls_to = state == 0 ? 0 : step(falls_to, column_of[branch]);
-      fallback[branch] = branch_falls_to;
       // The texts the fallback ends with end here too, after this state's own.
       const std::uint32_t shorter = first_text_at(branch_falls_to);
       if (shorter != none) inside_another_[shorter / 64] |= std::uint64_t{1} << (shorter % 64);
       const std::uint32_t own = text_of[branch];
       if (own != none) shorter_of[own] = shorter;
       const std::uint32_t first_text = own != none ? own : shorter;
-      if (held[branch] < rows_end)
+      if (held[branch] < rows_end) {
         table_[held[branch]] = first_text;
-      else
+        row_falls_back_to[held[branch] / row_width] = branch_falls_to;
+      } else {
         records_[held[branch] - rows_end].first_text = first_text;
+        records_[held[branch] - rows_end].falls_back_to = branch_falls_to;
+      }
     }
   }
   // Each first text with its length, and whether shorter ones end there too.

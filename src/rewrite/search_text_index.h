@@ -84,6 +84,11 @@ class search_text_index {
   void build(std::span<const std::string_view> search_texts,
              std::span<std::uint32_t> text_of_each = {},
              std::size_t largest_table = largest_table_made);
+  // The same, the texts given back once they are sorted, before the automaton is made: a
+  // large list's are not held twice while it is.
+  void build(std::vector<std::string_view>&& search_texts,
+             std::span<std::uint32_t> text_of_each = {},
+             std::size_t largest_table = largest_table_made);
 
   static constexpr std::uint32_t none = 0xFFFFFFFF;
   // A megabyte of entries of four bytes: every state of a list of a few thousand bytes of
@@ -164,6 +169,9 @@ class search_text_index {
   }
 
  private:
+  // The texts sorted, their pairs, and what the rewriting asks of them all; then the automaton.
+  void take_the_texts(std::span<const std::string_view> search_texts,
+                      std::span<std::uint32_t> text_of_each);
   void build_automaton(std::size_t largest_table);
 
   // A state as the walk holds it: for a state with a row, the offset of its row in table_;

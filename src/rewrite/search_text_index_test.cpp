@@ -322,7 +322,7 @@ TEST(search_text_index, tells_whether_a_replacement_may_make_a_text) {
   EXPECT_TRUE(index.replacement_may_make_a_text("xa")) << "out of its end";
   EXPECT_TRUE(index.replacement_may_make_a_text("")) << "joining its sides";
   search_text_index empty;
-  empty.build({});
+  empty.build(std::vector<std::string_view>{});
   EXPECT_FALSE(empty.replacement_may_make_a_text(""));
 }
 
