@@ -462,16 +462,14 @@ class pass_over_the_lines {
     const std::size_t lines_before = line_number_;
     line_number_ += part.lines;
     if (part.lines != 0) previous_end_ = part.last_end;
-    // On one thread, a part's output (a block's, or a megabyte of it) is written at once,
+    // On one thread, a part's output (a block's, or half a megabyte of it) is written at once,
     // from where it is, and its memory stays for the next. With workers, what is held stays
     // within a megabyte, or, where a block's output is written while the workers rewrite the
     // next, within twice the block and a megabyte: a block of lines that the pairs made far
     // longer is not held whole.
-    const std::size_t most_held = workers_.empty() ? 0
-                                  : overlaps_the_workers()
-                                      ? 2 * input_.block_size() + most_output_held
-                                      : most_output_held;
-    if (output_.holds(most_held - std::min(most_held, part.output.size()))) {
+    const std::size_t most_held =
+        overlaps_the_workers() ? 2 * input_.block_size() + most_output_held : most_output_held;
+    if (workers_.empty() || output_.holds(most_held - std::min(most_held, part.output.size()))) {
       if (auto failure = output_.write_with(part.output, part.lines)) return failure;
     } else {
       output_.take(part.output, part.lines);

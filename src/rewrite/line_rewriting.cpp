@@ -303,9 +303,6 @@ std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string_vie
     found = walked_;
     found_from = 0;
   }
-  const auto replaced_key = [](const found_occurrence& each) {
-    return std::uint64_t{each.place} << 32 | each.pair_position;
-  };
   // Whether no occurrence told after this one, which ends at `end`, can overlap what ends at
   // `before` or earlier: one that did would begin before `before` and hold this one past its
   // start, so it would be longer than the longest text, or hold the bytes between, one of
@@ -329,9 +326,7 @@ std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string_vie
   std::size_t held_count = 0;
   const auto settle_the_held = [&] {
     // Of two that overlap, the one its pair takes first is replaced, the other is gone.
-    const bool second = held_count == 2 && (held[1].pair_position != held[0].pair_position
-                                                ? held[1].pair_position < held[0].pair_position
-                                                : held[1].place < held[0].place);
+    const bool second = held_count == 2 && taken_before(held[1], held[0]);
     replaced_.push_back(replaced_key(held[second]));
   };
   for (const texts_in_lines::text_found& each : found) {
@@ -430,13 +425,6 @@ std::optional<line_rewriting> line_rewriter::rewrite_in_one_pass(std::string_vie
 }
 
 void line_rewriter::settle_run(std::size_t first, std::size_t end) {
-  const auto replaced_key = [](const found_occurrence& each) {
-    return std::uint64_t{each.place} << 32 | each.pair_position;
-  };
-  const auto taken_before = [](const found_occurrence& one, const found_occurrence& other) {
-    return one.pair_position != other.pair_position ? one.pair_position < other.pair_position
-                                                    : one.place < other.place;
-  };
   if (end - first == 1) {
     replaced_.push_back(replaced_key(window_[first]));
     return;

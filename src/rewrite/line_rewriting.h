@@ -272,6 +272,15 @@ class line_rewriter {
     std::uint32_t pair_position;
     bool replaced;
   };
+  // An occurrence as replaced_ holds it: place, then pair position.
+  static std::uint64_t replaced_key(const found_occurrence& each) {
+    return std::uint64_t{each.place} << 32 | each.pair_position;
+  }
+  // Whether the pairs take `one` before `other`: in list order, and left to right.
+  static bool taken_before(const found_occurrence& one, const found_occurrence& other) {
+    return one.pair_position != other.pair_position ? one.pair_position < other.pair_position
+                                                    : one.place < other.place;
+  }
   struct open_run {
     std::uint32_t first;
     std::uint32_t end;
